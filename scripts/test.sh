@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, starts a throw-away PostgreSQL server on loopback for the database
+# tests, builds cat44 and runs every test (extra arguments go to ctest, e.g. -L unit).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+eval "$(scripts/pg-start.sh)"
+scripts/build.sh build
+cd build && ctest --output-on-failure "$@"

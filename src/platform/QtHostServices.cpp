@@ -1,0 +1,83 @@
+#include "QtHostServices.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace {
+
+// Messages use a lone carriage return as their line break; Qt's boxes want "\n".
+QString forDisplay(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+} // namespace
+
+QtHostServices::QtHostServices(QWidget *parent)
+    : m_window(parent)
+{
+}
+
+void QtHostServices::message(const QString &text)
+{
+    // A message must be readable even while the busy pointer is up.
+    const bool wasBusy = m_busy;
+    if (wasBusy)
+        QGuiApplication::restoreOverrideCursor();
+    QMessageBox::information(m_window, QCoreApplication::applicationName(), forDisplay(text));
+    if (wasBusy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+bool QtHostServices::ask(const QString &text, bool defaultNo)
+{
+    const auto answer = QMessageBox::question(m_window, QCoreApplication::applicationName(),
+                                              forDisplay(text), QMessageBox::Yes | QMessageBox::No,
+                                              defaultNo ? QMessageBox::No : QMessageBox::Yes);
+    return answer == QMessageBox::Yes;
+}
+
+void QtHostServices::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void QtHostServices::processPendingEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void QtHostServices::setClipboardText(const QString &text)
+{
+    if (auto *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+void QtHostServices::moveFocus(bool forward)
+{
+    QWidget *from = QApplication::focusWidget();
+    if (!from)
+        return;
+    QWidget *next = forward ? from->nextInFocusChain() : from->previousInFocusChain();
+    // Skip widgets that cannot take the focus by Tab, as Tab itself would.
+    for (QWidget *start = next; next && !(next->isEnabled() && next->isVisible()
+                                           && (next->focusPolicy() & Qt::TabFocus));) {
+        next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+        if (next == start || next == from)
+            break;
+    }
+    if (next && next != from)
+        next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}

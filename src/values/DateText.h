@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+/// Dates as the fields show them: dd/mm/yyyy.
+namespace DateText {
+
+/// A valid calendar date written dd/mm/yyyy (blanks around it allowed); nullopt for
+/// "00/00/0000", an impossible day or month, or anything that is not such a date.
+std::optional<QDate> read(QStringView text);
+
+/// The SQL form of a date text, cut by position whatever the text holds: an apostrophe, the
+/// last four characters, "/", the fourth and fifth, "/", the first two, an apostrophe.
+/// "31/12/2025" gives "'2025/12/31'"; "00/00/0000" gives "'0000/00/00'".
+QString quoted(QStringView text);
+
+} // namespace DateText

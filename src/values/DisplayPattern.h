@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QVector>
+
+/// A display pattern such as "###,##0.00" or "00/00/0000", compiled once and applied to
+/// number texts.
+///
+/// "0" is a digit position always shown, "#" one shown only for a significant digit, "."
+/// marks the decimal separator (rounding a half away from zero, shown as ","), "," between
+/// integer positions groups the integer digits by three (shown as "."); every other
+/// character stands at its place. Integer digits fill the positions from the right; surplus
+/// digits go to the leftmost position. A negative number gets a leading "-". A text that does
+/// not read as a number is returned unchanged. Works on the decimal digits of the text,
+/// never through a binary double.
+class DisplayPattern
+{
+public:
+    DisplayPattern() = default;
+    explicit DisplayPattern(QStringView pattern);
+
+    /// True when the pattern, trimmed, is empty: nothing is formatted.
+    bool isBlank() const { return m_blank; }
+    QString pattern() const { return m_pattern; }
+
+    QString apply(QStringView text) const;
+
+    /// One-off convenience: compiles the pattern and applies it.
+    static QString format(QStringView text, QStringView pattern);
+
+private:
+    QString m_pattern;
+    bool m_blank = true;
+    // Compiled form, filled by the constructor.
+    struct Element
+    {
+        enum Kind : unsigned char { Zero, Hash, Literal } kind;
+        QChar literal;
+    };
+    QVector<Element> m_integerPart; ///< left of the decimal point, grouping commas removed
+    QVector<Element> m_fractionPart;
+    bool m_hasPoint = false;
+    bool m_grouping = false;
+};
