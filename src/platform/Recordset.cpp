@@ -1,0 +1,190 @@
+#include "Recordset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTime>
+
+#include <cmath>
+#include <QLocale>
+
+namespace {
+const QString ownSource = QStringLiteral("Recordset");
+
+QString numberText(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+} // namespace
+
+Recordset::Recordset(const QSqlDatabase &connection)
+    : m_connection(connection)
+{
+}
+
+bool Recordset::Open(const QString &statement, const QVariantList &boundValues)
+{
+    Close();
+    m_error = {};
+    if (!m_connection.isValid()) {
+        fail(ownSource, QStringLiteral("Nenhuma conexão com o banco de dados."));
+        return false;
+    }
+    const QString source = m_connection.driverName();
+    if (!m_connection.isOpen()) {
+        fail(source, QStringLiteral("A conexão com o banco de dados não está aberta."));
+        return false;
+    }
+
+    QSqlQuery query(m_connection);
+    query.setForwardOnly(true);
+    bool ran = false;
+    if (boundValues.isEmpty()) {
+        ran = query.exec(statement);
+    } else {
+        ran = query.prepare(statement);
+        if (ran) {
+            for (const QVariant &value : boundValues)
+                query.addBindValue(value);
+            ran = query.exec();
+        }
+    }
+    if (!ran) {
+        const QString text = query.lastError().text().trimmed();
+        fail(source, text.isEmpty() ? QStringLiteral("Erro desconhecido do banco de dados.") : text);
+        return false;
+    }
+    if (!query.isSelect()) {
+        fail(ownSource, QStringLiteral("O comando não devolve registros."));
+        return false;
+    }
+
+    const QSqlRecord record = query.record();
+    const int fieldCount = record.count();
+    for (int i = 0; i < fieldCount; ++i)
+        m_names.append(record.fieldName(i));
+
+    int rows = 0;
+    while (query.next()) {
+        for (int i = 0; i < fieldCount; ++i)
+            m_values.append(query.isNull(i) ? Null() : query.value(i));
+        ++rows;
+    }
+    if (query.lastError().isValid()) {
+        // A failure while fetching (a value the driver cannot read) fails the whole query.
+        const QString text = query.lastError().text().trimmed();
+        m_names.clear();
+        m_values.clear();
+        fail(source, text);
+        return false;
+    }
+    m_rowCount = rows;
+    m_position = 0;
+    m_open = true;
+    return true;
+}
+
+QString Recordset::FieldName(int index) const
+{
+    return index >= 0 && index < m_names.size() ? m_names.at(index) : QString();
+}
+
+int Recordset::FieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant Recordset::Value(int index) const
+{
+    if (Eof() || index < 0 || index >= m_names.size())
+        return {};
+    return m_values.at(qsizetype(m_position) * m_names.size() + index);
+}
+
+Recordset::Field Recordset::FieldAt(int index) const
+{
+    return {FieldName(index), Value(index)};
+}
+
+bool Recordset::FieldByName(const QString &name, Field &field)
+{
+    const int index = FieldIndex(name);
+    if (index < 0) {
+        fail(ownSource, QStringLiteral("O campo \"%1\" não existe no resultado da consulta.").arg(name));
+        return false;
+    }
+    if (Eof()) {
+        fail(ownSource, QStringLiteral("Não há registro atual."));
+        return false;
+    }
+    field = FieldAt(index);
+    return true;
+}
+
+void Recordset::MoveNext()
+{
+    if (!Eof())
+        ++m_position;
+}
+
+void Recordset::Close()
+{
+    m_open = false;
+    m_names.clear();
+    m_values.clear();
+    m_rowCount = 0;
+    m_position = 0;
+}
+
+QVariant Recordset::Null()
+{
+    return QVariant::fromValue(nullptr);
+}
+
+bool Recordset::IsNull(const QVariant &value)
+{
+    return value.metaType().id() == QMetaType::Nullptr;
+}
+
+QString Recordset::ValueText(const QVariant &value)
+{
+    if (!value.isValid() || IsNull(value))
+        return {};
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+        return numberText(value.toDouble());
+    case QMetaType::Float:
+        return numberText(double(value.toFloat()));
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDateTime: {
+        const QDateTime moment = value.toDateTime();
+        if (moment.time() == QTime(0, 0))
+            return moment.date().toString(QStringLiteral("dd/MM/yyyy"));
+        return moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+void Recordset::fail(const QString &source, const QString &description)
+{
+    m_error = {source, description};
+}

@@ -1,0 +1,187 @@
+#include "Recordset.h"
+#include "TestDatabases.h"
+
+#include <QDate>
+#include <QtTest>
+
+class tst_Recordset : public QObject
+{
+    Q_OBJECT
+
+private:
+    static bool makeProducts(TestDatabases::TestDatabase &db)
+    {
+        return db.exec(QStringLiteral("CREATE TABLE produto (codigo INTEGER PRIMARY KEY, "
+                                      "descricao VARCHAR(60), preco DOUBLE PRECISION)"))
+               && db.insertRows(QStringLiteral("produto"), {"codigo", "descricao", "preco"},
+                                {{1, "CAFE", 12.5}, {2, "ACUCAR", QVariant()}, {3, "ARROZ", 7.0}});
+    }
+
+private Q_SLOTS:
+    void readsEveryRecord_data() { TestDatabases::addRows(); }
+    void readsEveryRecord()
+    {
+        CAT44_OPEN_TEST_DATABASE(db);
+        QVERIFY2(makeProducts(db), qPrintable(db.lastError()));
+
+        Recordset records(db.connection());
+        QVERIFY2(records.Open(QStringLiteral("SELECT codigo, descricao, preco FROM produto ORDER BY codigo")),
+                 qPrintable(records.LastError().description));
+        QCOMPARE(records.RecordCount(), 3);
+        QCOMPARE(records.FieldCount(), 3);
+        QCOMPARE(records.FieldName(1).toLower(), QStringLiteral("descricao"));
+        QCOMPARE(records.FieldName(3), QString());
+
+        QStringList names;
+        QList<bool> nullPrices;
+        while (!records.Eof()) {
+            Recordset::Field field;
+            QVERIFY(records.FieldByName(QStringLiteral("DESCRICAO"), field)); // letter case ignored
+            names << field.Value.toString();
+            nullPrices << Recordset::IsNull(records.Value(2));
+            records.MoveNext();
+        }
+        QCOMPARE(names, QStringList({"CAFE", "ACUCAR", "ARROZ"}));
+        QCOMPARE(nullPrices, QList<bool>({false, true, false}));
+
+        // Past the end and outside the fields there is no value at all (Empty, not Null).
+        QVERIFY(Recordset::IsEmpty(records.Value(0)));
+        records.MoveNext();
+        QVERIFY(records.Eof());
+        records.Close();
+        QVERIFY(!records.IsOpen());
+        QCOMPARE(records.RecordCount(), 0);
+
+        // The host's connection is left as it was.
+        QVERIFY(db.connection().isOpen());
+    }
+
+    void nullIsNotEmpty()
+    {
+        QVERIFY(Recordset::IsNull(Recordset::Null()));
+        QVERIFY(!Recordset::IsEmpty(Recordset::Null()));
+        QVERIFY(Recordset::IsEmpty(QVariant()));
+        QVERIFY(!Recordset::IsNull(QVariant()));
+        QVERIFY(!Recordset::IsNull(QVariant(0)));
+        QVERIFY(!Recordset::IsNull(QVariant(QString())));
+    }
+
+    void emptyResult_data() { TestDatabases::addRows(); }
+    void emptyResult()
+    {
+        CAT44_OPEN_TEST_DATABASE(db);
+        QVERIFY2(makeProducts(db), qPrintable(db.lastError()));
+        Recordset records(db.connection());
+        QVERIFY(records.Open(QStringLiteral("SELECT codigo FROM produto WHERE codigo > 100")));
+        QCOMPARE(records.RecordCount(), 0);
+        QVERIFY(records.Eof());
+        QCOMPARE(records.FieldCount(), 1);
+        Recordset::Field field;
+        QVERIFY(!records.FieldByName(QStringLiteral("codigo"), field));
+        records.Close();
+    }
+
+    // Bound values are data: a payload never changes the statement.
+    void boundValuesStayValues_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("payload");
+        const QStringList payloads = {QStringLiteral("X' OR '1'='1"), QStringLiteral("'; DROP TABLE produto; --"),
+                                      QStringLiteral("\\' OR 1=1 --"), QStringLiteral("CAFE\\")};
+        for (const QString &driver : {QStringLiteral("QSQLITE"), QStringLiteral("QPSQL")}) {
+            for (int i = 0; i < payloads.size(); ++i)
+                QTest::addRow("%s:%d", driver == "QPSQL" ? "postgresql" : "sqlite", i) << driver << payloads.at(i);
+        }
+    }
+    void boundValuesStayValues()
+    {
+        QFETCH(QString, payload);
+        CAT44_OPEN_TEST_DATABASE(db);
+        QVERIFY2(makeProducts(db), qPrintable(db.lastError()));
+        Recordset records(db.connection());
+        QVERIFY2(records.Open(QStringLiteral("SELECT codigo FROM produto WHERE descricao = ?"), {payload}),
+                 qPrintable(records.LastError().description));
+        QCOMPARE(records.RecordCount(), 0);
+        QCOMPARE(db.rowCount(QStringLiteral("produto")), 3);
+
+        // And the same value finds itself when it is stored.
+        QVERIFY(db.insertRows(QStringLiteral("produto"), {"codigo", "descricao"}, {{9, payload}}));
+        QVERIFY(records.Open(QStringLiteral("SELECT codigo FROM produto WHERE descricao = ?"), {payload}));
+        QCOMPARE(records.RecordCount(), 1);
+        QCOMPARE(records.Value(0).toInt(), 9);
+    }
+
+    void failures_data() { TestDatabases::addRows(); }
+    void failures()
+    {
+        CAT44_OPEN_TEST_DATABASE(db);
+        QVERIFY2(makeProducts(db), qPrintable(db.lastError()));
+
+        Recordset records(db.connection());
+        QVERIFY(!records.Open(QStringLiteral("SELECT nada FROM tabela_que_nao_existe")));
+        QVERIFY(!records.IsOpen());
+        QVERIFY(records.Eof());
+        QCOMPARE(records.LastError().source, db.connection().driverName());
+        QVERIFY(!records.LastError().description.isEmpty());
+
+        // A failure does not stick: the next statement runs.
+        QVERIFY(records.Open(QStringLiteral("SELECT codigo FROM produto")));
+        QCOMPARE(records.RecordCount(), 3);
+
+        // A column name that the result lacks is an error that names it.
+        Recordset::Field field;
+        QVERIFY(!records.FieldByName(QStringLiteral("preco"), field));
+        QVERIFY2(records.LastError().description.contains(QStringLiteral("preco")),
+                 qPrintable(records.LastError().description));
+        QVERIFY(records.FieldByName(QStringLiteral("codigo"), field)); // the records are still there
+        QCOMPARE(field.Value.toInt(), 1);
+    }
+
+    void noConnection()
+    {
+        Recordset missing{QSqlDatabase()};
+        QVERIFY(!missing.Open(QStringLiteral("SELECT 1")));
+        QCOMPARE(missing.LastError().source, QStringLiteral("Recordset"));
+        QVERIFY(!missing.LastError().description.isEmpty());
+
+        // A connection that the host never opened is not opened here.
+        const QString name = QStringLiteral("tst_recordset_closed");
+        {
+            QSqlDatabase closed = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            closed.setDatabaseName(QStringLiteral(":memory:"));
+            Recordset records(closed);
+            QVERIFY(!records.Open(QStringLiteral("SELECT 1")));
+            QCOMPARE(records.LastError().source, QStringLiteral("QSQLITE"));
+            QVERIFY(!closed.isOpen());
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    void valueText_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QVariant() << QString();
+        QTest::newRow("null") << Recordset::Null() << QString();
+        QTest::newRow("integer") << QVariant(-42) << "-42";
+        QTest::newRow("long") << QVariant(qint64(12345678901)) << "12345678901";
+        QTest::newRow("double") << QVariant(1234.5) << "1234,5";
+        QTest::newRow("double whole") << QVariant(7.0) << "7";
+        QTest::newRow("double small") << QVariant(0.1) << "0,1";
+        QTest::newRow("true") << QVariant(true) << "True";
+        QTest::newRow("false") << QVariant(false) << "False";
+        QTest::newRow("date") << QVariant(QDate(2025, 12, 31)) << "31/12/2025";
+        QTest::newRow("midnight") << QVariant(QDateTime(QDate(2025, 1, 2), QTime(0, 0))) << "02/01/2025";
+        QTest::newRow("moment") << QVariant(QDateTime(QDate(2025, 1, 2), QTime(13, 5, 9))) << "02/01/2025 13:05:09";
+        QTest::newRow("text") << QVariant(QStringLiteral("Açúcar")) << "Açúcar";
+    }
+    void valueText()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QCOMPARE(Recordset::ValueText(value), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Recordset)
+#include "tst_recordset.moc"
