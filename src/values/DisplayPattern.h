@@ -14,6 +14,12 @@
 /// digits go to the leftmost position. A negative number gets a leading "-". A text that does
 /// not read as a number is returned unchanged. Works on the decimal digits of the text,
 /// never through a binary double.
+///
+/// Beyond those rules: "\\" shows the next character as it is; a "," that does not stand
+/// between two integer digit positions, and any "," or "." right of the decimal point, is
+/// shown as written; "#" positions right of the point drop trailing zeros, and the ","
+/// separator is shown only when a fraction digit follows it. A value that rounds to zero
+/// shows no minus ("-0,001" under "0.00" gives "0,00").
 class DisplayPattern
 {
 public:
@@ -42,4 +48,6 @@ private:
     QVector<Element> m_fractionPart;
     bool m_hasPoint = false;
     bool m_grouping = false;
+    qsizetype m_integerPositions = 0;  ///< "0" and "#" left of the point
+    qsizetype m_fractionPositions = 0; ///< "0" and "#" right of the point
 };

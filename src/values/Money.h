@@ -51,6 +51,13 @@ public:
 
     friend constexpr auto operator<=>(Money, Money) = default;
 
+    /// Registers QVariant converters to QString (toText) and double. Runs by itself when the
+    /// library is linked; calling it again does nothing.
+    static bool registerMetaType();
+
+    /// Lets QCOMPARE print Money values (found by argument-dependent lookup only).
+    friend char *toString(const Money &money);
+
 private:
     qint64 m_raw = 0;
 };
