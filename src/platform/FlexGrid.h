@@ -1,0 +1,282 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+
+/// The flex grid component: a table of cell texts with fixed (title) rows and columns, a
+/// current cell and the layout values a grid view needs. It is a QAbstractTableModel, so the
+/// QTableView that shows it reads the same object that the controls write.
+///
+/// Every row and column counts, the fixed ones included: row 0 is the first fixed row. An
+/// impossible cell (negative, or beyond the counts) is never undefined behaviour: reads give
+/// "" with *ok false, writes return false and change nothing.
+///
+/// Storage: one short vector of texts per row, allocated only when the row gets a non-empty
+/// text, so that Rows = 100000 costs one allocation and blank rows cost nothing.
+class FlexGrid : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    /// MSFlexGrid's alignment codes (ColAlignment, FixedAlignment).
+    enum Alignment : short {
+        AlignLeftTop = 0,
+        AlignLeftCenter = 1,
+        AlignLeftBottom = 2,
+        AlignCenterTop = 3,
+        AlignCenterCenter = 4,
+        AlignCenterBottom = 5,
+        AlignRightTop = 6,
+        AlignRightCenter = 7,
+        AlignRightBottom = 8,
+        AlignGeneral = 9, ///< text left, numbers right, centred vertically
+    };
+    /// Values of Sort. Generic: cells that read as numbers in the Brazilian convention
+    /// ("1.234,5") compare as numbers and come before every other text; other texts compare
+    /// case-insensitively, then case-sensitively. Numeric: a text that is not a number
+    /// counts as 0. Every sort is stable: equal keys keep their order.
+    enum SortOrder : int {
+        SortNone = 0,
+        SortGenericAscending = 1,
+        SortGenericDescending = 2,
+        SortNumericAscending = 3,
+        SortNumericDescending = 4,
+        SortStringNoCaseAscending = 5,
+        SortStringNoCaseDescending = 6,
+        SortStringAscending = 7,
+        SortStringDescending = 8,
+    };
+    static constexpr int DefaultColWidth = 960;  ///< twips, a new column
+    static constexpr int DefaultRowHeight = 240; ///< twips, a row without its own height
+    /// Nominal width of one title character (twips) used by FormatString to fit a column to
+    /// its title, plus the margin of the cell; the view may refine them with real metrics.
+    static constexpr int TitleCharWidth = 90;
+    static constexpr int TitleMargin = 120;
+
+    explicit FlexGrid(QObject *parent = nullptr);
+
+    // ---- QAbstractItemModel ----
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // ---- cell store ----
+    int Rows() const { return static_cast<int>(m_rows.size()); }
+    /// Raising appends blank rows, lowering drops the last ones; false for a negative count.
+    bool setRows(int rows);
+    int Cols() const { return m_cols; }
+    bool setCols(int cols);
+    int FixedRows() const { return m_fixedRows; }
+    /// Refused (false) when negative or not below Rows.
+    bool setFixedRows(int fixedRows);
+    int FixedCols() const { return m_fixedCols; }
+    bool setFixedCols(int fixedCols);
+
+    bool isValidCell(int row, int col) const
+    {
+        return row >= 0 && col >= 0 && row < Rows() && col < m_cols;
+    }
+    /// The text of a cell; "" and *ok false for an impossible cell.
+    QString TextMatrix(int row, int col, bool *ok = nullptr) const;
+    /// False, and nothing written, for an impossible cell.
+    bool setTextMatrix(int row, int col, const QString &text);
+    /// The current cell's text.
+    QString Text() const { return TextMatrix(m_row, m_col); }
+    bool setText(const QString &text) { return setTextMatrix(m_row, m_col, text); }
+
+    // ---- current cell ----
+    int Row() const { return m_row; }
+    int Col() const { return m_col; }
+    /// False for a row outside 0..Rows-1. A change raises RowColChange and EnterCell.
+    bool setRow(int row);
+    bool setCol(int col);
+    /// Both at once (a click): one RowColChange and one EnterCell when the cell changes.
+    bool setCurrentCell(int row, int col);
+    int TopRow() const { return m_topRow; }
+    void setTopRow(int row);
+    int LeftCol() const { return m_leftCol; }
+    void setLeftCol(int col);
+    int MouseRow() const { return m_mouseRow; }
+    int MouseCol() const { return m_mouseCol; }
+    /// Set by the view as the mouse moves.
+    void setMouseCell(int row, int col);
+
+    // ---- titles and rows ----
+    QString FormatString() const { return m_formatString; }
+    /// "|" between columns; "<" left, "^" centred, ">" right before a title. Sets Cols to
+    /// the number of titles, the texts of row 0, the alignments and widths that fit the
+    /// titles. An empty text changes nothing but the stored value.
+    void setFormatString(const QString &format);
+    /// Inserts a row at index (-1 or Rows: at the end); item holds the cells' texts
+    /// separated by tabs. False, nothing inserted, for an index outside -1..Rows.
+    bool AddItem(const QString &item = QString(), int index = -1);
+    /// False for a fixed row or a row beyond the last.
+    bool RemoveItem(int index);
+    /// Empties every cell, fixed ones too; keeps the counts and the layout.
+    void Clear();
+    int Sort() const { return m_sort; }
+    /// Sorts the non-fixed rows by the current column (see SortOrder); other values are
+    /// stored and do nothing.
+    void setSort(int order);
+
+    /// False while filling in bulk: cell writes send no dataChanged; true again sends one
+    /// dataChanged over everything written meanwhile. Row and column insertions and
+    /// removals are always announced, as the model rules require.
+    bool Redraw() const { return m_redraw; }
+    void setRedraw(bool redraw);
+
+    // ---- layout (twips) ----
+    int ColWidth(int col) const;
+    bool setColWidth(int col, int width);
+    int RowHeight(int row) const;
+    bool setRowHeight(int row, int height);
+    int RowHeightMin() const { return m_rowHeightMin; }
+    void setRowHeightMin(int height);
+    short ColAlignment(int col) const;
+    bool setColAlignment(int col, short alignment);
+    short FixedAlignment(int col) const;
+    bool setFixedAlignment(int col, short alignment);
+    bool MergeCol(int col) const;
+    bool setMergeCol(int col, bool merge);
+    bool MergeRow(int row) const;
+    bool setMergeRow(int row, bool merge);
+    /// MSFlexGrid's RowPosition moves a row; the controls only read it back as stored.
+    int RowPosition(int row) const { return row >= 0 && row < Rows() ? row : 0; }
+    int RowPos(int row) const;
+    int ColPos(int col) const;
+    bool RowIsVisible(int row) const;
+    bool ColIsVisible(int col) const;
+
+    /// The current cell's rectangle in twips within the grid. The view installs a provider
+    /// with its real geometry; without one, the rectangle follows the stored widths and
+    /// heights from TopRow and LeftCol.
+    int CellLeft() const { return cellRect().left(); }
+    int CellTop() const { return cellRect().top(); }
+    int CellWidth() const { return cellRect().width(); }
+    int CellHeight() const { return cellRect().height(); }
+    QRect cellRect() const;
+    void setCellRectProvider(std::function<QRect(int row, int col)> provider);
+
+    // ---- as a placed control ----
+    int Top() const { return m_geometry.top(); }
+    int Left() const { return m_geometry.left(); }
+    int Width() const { return m_geometry.width(); }
+    int Height() const { return m_geometry.height(); }
+    /// Position and size within the owning control, twips.
+    void setGeometry(const QRect &twips);
+    int TabIndex() const { return m_tabIndex; }
+    void setTabIndex(int index) { m_tabIndex = index; }
+    /// Asks the view to take the focus (focusRequested).
+    void SetFocus();
+
+// Appearance: values stored with the owning control and read by the view.
+#define CAT44_FLEX_VALUE(Type, Name, Default)                                                \
+public:                                                                                      \
+    Type Name() const { return m_##Name; }                                                   \
+    void set##Name(Type value)                                                               \
+    {                                                                                        \
+        if (m_##Name == value)                                                               \
+            return;                                                                          \
+        m_##Name = value;                                                                    \
+        Q_EMIT appearanceChanged();                                                          \
+    }                                                                                        \
+                                                                                             \
+private:                                                                                     \
+    Type m_##Name = Default;
+
+    CAT44_FLEX_VALUE(bool, AllowBigSelection, true)
+    CAT44_FLEX_VALUE(int, AllowUserResizing, 0)
+    CAT44_FLEX_VALUE(int, Appearance, 1)
+    CAT44_FLEX_VALUE(quint32, BackColor, 0x80000005u)
+    CAT44_FLEX_VALUE(quint32, BackColorBkg, 0x808080u)
+    CAT44_FLEX_VALUE(quint32, BackColorFixed, 0x8000000Fu)
+    CAT44_FLEX_VALUE(quint32, BackColorSel, 0x8000000Du)
+    CAT44_FLEX_VALUE(int, BorderStyle, 1)
+    CAT44_FLEX_VALUE(quint32, CellBackColor, 0u)
+    CAT44_FLEX_VALUE(bool, CellFontBold, false)
+    CAT44_FLEX_VALUE(bool, CellFontItalic, false)
+    CAT44_FLEX_VALUE(float, CellFontSize, 8.25f)
+    CAT44_FLEX_VALUE(quint32, CellForeColor, 0u)
+    CAT44_FLEX_VALUE(QVariant, CellPicture, QVariant())
+    CAT44_FLEX_VALUE(short, CellPictureAlignment, 0)
+    CAT44_FLEX_VALUE(int, FocusRect, 1)
+    CAT44_FLEX_VALUE(QFont, Font, QFont())
+    CAT44_FLEX_VALUE(quint32, ForeColor, 0x80000008u)
+    CAT44_FLEX_VALUE(quint32, ForeColorFixed, 0x80000012u)
+    CAT44_FLEX_VALUE(quint32, ForeColorSel, 0x8000000Eu)
+    CAT44_FLEX_VALUE(quint32, GridColor, 0xC0C0C0u)
+    CAT44_FLEX_VALUE(quint32, GridColorFixed, 0u)
+    CAT44_FLEX_VALUE(int, GridLines, 1)
+    CAT44_FLEX_VALUE(int, GridLinesFixed, 2)
+    CAT44_FLEX_VALUE(short, GridLineWidth, 1)
+    CAT44_FLEX_VALUE(int, MergeCells, 0)
+    CAT44_FLEX_VALUE(int, PictureType, 0)
+    CAT44_FLEX_VALUE(int, TextStyle, 0)
+    CAT44_FLEX_VALUE(int, TextStyleFixed, 0)
+#undef CAT44_FLEX_VALUE
+
+public:
+    /// A colour number as stored (red in the low byte); system colours (0x80000000 + index)
+    /// give an invalid QColor, left to the view's palette.
+    static QVariant colorFromNumber(quint32 number);
+
+Q_SIGNALS:
+    /// The current cell changed (by code or by the user).
+    void RowColChange();
+    /// A cell was entered; follows RowColChange.
+    void EnterCell();
+    void focusRequested();
+    void topRowChanged(int row);
+    void appearanceChanged();
+    void layoutValuesChanged();
+
+private:
+    struct RowData
+    {
+        QVector<QString> cells; ///< empty until the row holds a text; never longer than Cols
+        int height = -1;        ///< -1: the default height
+        bool merge = false;
+    };
+    struct ColumnData
+    {
+        int width = DefaultColWidth;
+        short alignment = AlignLeftTop;
+        short fixedAlignment = AlignLeftTop;
+        bool merge = false;
+    };
+
+    void cellWritten(int row, int col);
+    void notifyCells(int top, int left, int bottom, int right, const QList<int> &roles = {});
+    void clampCurrentCell();
+    bool moveCurrentCell(int row, int col);
+    void sortRows(int order);
+
+    QVector<RowData> m_rows;
+    QVector<ColumnData> m_columns;
+    int m_cols = 0;
+    int m_fixedRows = 1;
+    int m_fixedCols = 1;
+    int m_row = 1;
+    int m_col = 1;
+    int m_topRow = 1;
+    int m_leftCol = 1;
+    int m_mouseRow = 0;
+    int m_mouseCol = 0;
+    int m_rowHeightMin = 0;
+    int m_sort = SortNone;
+    QString m_formatString;
+    bool m_redraw = true;
+    // Bounding box of the cells written while Redraw was off; top > bottom when none.
+    int m_dirtyTop = 1, m_dirtyLeft = 1, m_dirtyBottom = 0, m_dirtyRight = 0;
+    QRect m_geometry;
+    int m_tabIndex = 0;
+    std::function<QRect(int, int)> m_cellRectProvider;
+};
