@@ -1,0 +1,387 @@
+#include "StockFileParser.h"
+#include "StockFileWriter.h"
+#include "StockText.h"
+#include "StockTestPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray bom = "\xEF\xBB\xBF";
+
+/// Lines joined by a line end, each line ended by it (the writer's layout).
+QByteArray joined(const QList<QByteArray> &lines, const QByteArray &lineEnd = "\r\n")
+{
+    QByteArray bytes;
+    for (const QByteArray &line : lines)
+        bytes += line + lineEnd;
+    return bytes;
+}
+
+const QByteArray headerLine = "1|12345678000195|110042490114|Mercearia Sao Joao|1|2|31/12/2025";
+const QByteArray itemLine1 = "2|A1|1500,000|2,50|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG";
+const QByteArray itemLine2 = "2|B-2|10,000|1234,56|12345,60|12,00|1,50|9,99|1481,47|1|Cafe|PCT";
+const QByteArray totalsLine = "3|0,00|2156,47|-2156,47|3";
+
+const StockHeader expectedHeader{u"12345678000195"_qs, u"110042490114"_qs,
+                                 u"Mercearia Sao Joao"_qs, u"1"_qs, u"31/12/2025"_qs};
+const StockTotals expectedTotals{u"0,00"_qs, u"2156,47"_qs, u"-2156,47"_qs, u"3"_qs};
+
+/// An item row from its texts in the grid's column order.
+StockItem gridRow(const QStringList &texts)
+{
+    StockItem row;
+    for (int i = 0; i < StockColumnCount && i < texts.size(); ++i)
+        row[StockColumns[i]] = texts.at(i);
+    return row;
+}
+
+const StockItem expectedItem1 = gridRow({u"A1"_qs, u"Acucar"_qs, u"KG"_qs, u"0"_qs,
+                                         u"1500,000"_qs, u"2,50"_qs, u"3750,00"_qs, u"18,00"_qs,
+                                         u"0,00"_qs, u"0,00"_qs, u"675,00"_qs});
+const StockItem expectedItem2 = gridRow({u"B-2"_qs, u"Cafe"_qs, u"PCT"_qs, u"1"_qs,
+                                         u"10,000"_qs, u"1234,56"_qs, u"12345,60"_qs,
+                                         u"12,00"_qs, u"1,50"_qs, u"9,99"_qs, u"1481,47"_qs});
+
+/// What the written file must give back: the texts after the writer's changes.
+StockDeclaration asWritten(const StockDeclaration &d)
+{
+    StockDeclaration w = d;
+    w.header.cnpj = SoNumero(d.header.cnpj);
+    w.header.inscricao = SoNumero(d.header.inscricao);
+    w.header.nome = SemAcento(d.header.nome);
+    const auto noPoints = [](QString s) { return s.remove(u'.'); };
+    for (StockItem &row : w.items) {
+        for (StockColumn c : {StockColumn::Codigo, StockColumn::Descricao, StockColumn::Unidade})
+            row[c] = SemAcento(row[c]);
+        for (StockColumn c : {StockColumn::Quantidade, StockColumn::Unitario, StockColumn::Total,
+                              StockColumn::PerICMS, StockColumn::PerIVA, StockColumn::PrecoFinal,
+                              StockColumn::Imposto})
+            row[c] = noPoints(row[c]);
+    }
+    w.totals.saldoCredor = noPoints(d.totals.saldoCredor);
+    w.totals.icmsDevido = noPoints(d.totals.icmsDevido);
+    w.totals.icmsRecolher = noPoints(d.totals.icmsRecolher);
+    return w;
+}
+
+StockDeclaration roundTripDeclaration()
+{
+    StockDeclaration d;
+    d.header = {u"12.345.678/0001-95"_qs, u"110.042.490.114"_qs,
+                u"Comércio 1ª Região Ñandú Ltda. € 40°"_qs, u"2"_qs, u"31/12/2025"_qs};
+    d.items.append(gridRow({u"Ç-1"_qs, u"Açúcar cristal nº 1 ª ° ñ €"_qs, u"KG"_qs, u"0"_qs,
+                            u"1.234.567,125"_qs, u"1.234,56"_qs, u"9.999.999,99"_qs, u"18,00"_qs,
+                            u"0,00"_qs, u"0,00"_qs, u"1.800,00"_qs}));
+    d.items.append(StockItem()); // a blank row comes back blank
+    d.items.append(gridRow({u" X "_qs, u"  espaços  "_qs, u"UN"_qs, u"999"_qs, u"0,000"_qs,
+                            u"0,00"_qs, u"0,00"_qs, u"0,00"_qs, u"0,00"_qs, u"0,00"_qs,
+                            u"-1,00"_qs}));
+    d.totals = {u"1.000,00"_qs, u"1.800,00"_qs, u"-1.500,00"_qs, u"12"_qs};
+    return d;
+}
+
+} // namespace
+
+class tst_StockFileParser : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsWrittenLayout();
+    void lineEndsAndMark_data();
+    void lineEndsAndMark();
+    void notAStockFile_data();
+    void notAStockFile();
+    void windows1252Fallback_data();
+    void windows1252Fallback();
+    void shortAndLongRecords_data();
+    void shortAndLongRecords();
+    void recordsAfterTheHeader();
+    void severalTotalsLastWins();
+    void noTotals();
+    void fieldTextsUnchangedButLineFeedsAndVerticalTabs();
+    void roundTrip();
+    void roundTripThroughFile();
+    void roundTripManyItems();
+    void openFailure_data();
+    void openFailure();
+};
+
+void tst_StockFileParser::readsWrittenLayout()
+{
+    const StockParseResult r =
+        StockFileParser::parse(bom + joined({headerLine, itemLine1, itemLine2, totalsLine}));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.error, QString());
+    QCOMPARE(r.header, expectedHeader);
+    QCOMPARE(r.items.size(), 2);
+    QCOMPARE(r.items.at(0), expectedItem1);
+    QCOMPARE(r.items.at(1), expectedItem2);
+    QVERIFY(r.totals.has_value());
+    QCOMPARE(*r.totals, expectedTotals);
+    QCOMPARE(r.skippedLines, 0);
+}
+
+void tst_StockFileParser::lineEndsAndMark_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QList<QByteArray> lines{headerLine, itemLine1, itemLine2, totalsLine};
+    QTest::newRow("CR LF with mark") << bom + joined(lines, "\r\n");
+    QTest::newRow("CR LF without mark") << joined(lines, "\r\n");
+    QTest::newRow("CR alone") << bom + joined(lines, "\r");
+    QTest::newRow("LF alone") << bom + joined(lines, "\n");
+    QTest::newRow("mixed") << bom + headerLine + "\n" + itemLine1 + "\r" + itemLine2 + "\r\n"
+                                  + totalsLine;
+    QTest::newRow("last line without end") << joined(lines.first(3)) + totalsLine;
+    QTest::newRow("blank lines between records")
+        << bom + headerLine + "\r\n\r\n" + itemLine1 + "\n\n\r" + itemLine2 + "\r\n  \t\r\n"
+               + totalsLine + "\r\n\r\n";
+}
+
+void tst_StockFileParser::lineEndsAndMark()
+{
+    QFETCH(QByteArray, bytes);
+    const StockParseResult r = StockFileParser::parse(bytes);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.header, expectedHeader);
+    QCOMPARE(r.items, (QList<StockItem>{expectedItem1, expectedItem2}));
+    QCOMPARE(r.totals, std::optional<StockTotals>(expectedTotals));
+    QCOMPARE(r.skippedLines, 0);
+}
+
+void tst_StockFileParser::notAStockFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("mark only") << bom;
+    QTest::newRow("blank first line") << "\r\n" + joined({headerLine, totalsLine});
+    QTest::newRow("item record first") << joined({itemLine1, headerLine});
+    QTest::newRow("totals record first") << joined({totalsLine});
+    QTest::newRow("type without separator") << QByteArray("1\r\n");
+    QTest::newRow("type 11") << QByteArray("11|2|3|4|5|6|7\r\n");
+    QTest::newRow("blank before the type") << QByteArray(" 1|2|3\r\n");
+    QTest::newRow("text") << QByteArray("Hello, world\n1|2|3\n");
+    QTest::newRow("UTF-16 file") << QByteArray("\xFF\xFE" "1\0|\0" "2\0", 8);
+}
+
+void tst_StockFileParser::notAStockFile()
+{
+    QFETCH(QByteArray, bytes);
+    const StockParseResult r = StockFileParser::parse(bytes);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, u"Não é um arquivo CAT44"_qs);
+    QVERIFY(r.items.isEmpty());
+    QVERIFY(!r.totals);
+}
+
+void tst_StockFileParser::windows1252Fallback_data()
+{
+    QTest::addColumn<QByteArray>("nameBytes");
+    QTest::addColumn<QString>("nome");
+
+    QTest::newRow("UTF-8") << QByteArray("Jos\xC3\xA9 1\xC2\xAA \xE2\x82\xAC") << u"José 1ª €"_qs;
+    QTest::newRow("Windows-1252 letters") << QByteArray("Jos\xE9 1\xAA") << u"José 1ª"_qs;
+    QTest::newRow("Windows-1252 euro") << QByteArray("\x80 10") << u"€ 10"_qs;
+    // One bad sequence makes the whole file Windows-1252, so no text is half decoded.
+    QTest::newRow("valid UTF-8 beside a bad byte")
+        << QByteArray("\xC3\xA9\xE9") << u"Ã©é"_qs;
+    QTest::newRow("UTF-8 cut short") << QByteArray("ab\xE2\x82") << u"abâ‚"_qs;
+    QTest::newRow("encoded surrogate is not UTF-8") << QByteArray("\xED\xA0\x80")
+                                                    << u"í\u00A0€"_qs;
+    QTest::newRow("overlong form is not UTF-8") << QByteArray("\xC0\xAF") << u"À¯"_qs;
+}
+
+void tst_StockFileParser::windows1252Fallback()
+{
+    QFETCH(QByteArray, nameBytes);
+    QFETCH(QString, nome);
+
+    for (const QByteArray &mark : {bom, QByteArray()}) {
+        const QByteArray bytes = mark + "1|1|2|" + nameBytes + "|1|1|01/01/2025\r\n"
+                                 + itemLine1 + "\r\n" + totalsLine + "\r\n";
+        const StockParseResult r = StockFileParser::parse(bytes);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.header.nome, nome);
+        QCOMPARE(r.header.data, u"01/01/2025"_qs);
+        QCOMPARE(r.items, QList<StockItem>{expectedItem1});
+        QCOMPARE(r.totals, std::optional<StockTotals>(expectedTotals));
+    }
+}
+
+void tst_StockFileParser::shortAndLongRecords_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<StockHeader>("header");
+    QTest::addColumn<StockItem>("item");
+    QTest::addColumn<StockTotals>("totals");
+
+    const QByteArray fullItemAndTotals = itemLine1 + "\r\n" + totalsLine + "\r\n";
+    QTest::newRow("header with the CNPJ only")
+        << "1|123\r\n" + fullItemAndTotals << StockHeader{u"123"_qs, {}, {}, {}, {}}
+        << expectedItem1 << expectedTotals;
+    QTest::newRow("header without date")
+        << "1|1|2|N|1|0\r\n" + fullItemAndTotals
+        << StockHeader{u"1"_qs, u"2"_qs, u"N"_qs, u"1"_qs, {}} << expectedItem1 << expectedTotals;
+    QTest::newRow("header with nothing after the type")
+        << "1|\r\n" + fullItemAndTotals << StockHeader{} << expectedItem1 << expectedTotals;
+    QTest::newRow("item with code and quantity")
+        << headerLine + "\r\n2|A|10\r\n" + totalsLine
+        << expectedHeader
+        << gridRow({u"A"_qs, {}, {}, {}, u"10"_qs, {}, {}, {}, {}, {}, {}}) << expectedTotals;
+    QTest::newRow("item type alone") << headerLine + "\r\n2\r\n" + totalsLine << expectedHeader
+                                     << StockItem() << expectedTotals;
+    QTest::newRow("item with trailing separator")
+        << headerLine + "\r\n2|A|\r\n" + totalsLine << expectedHeader << gridRow({u"A"_qs})
+        << expectedTotals;
+    QTest::newRow("totals with saldo only")
+        << headerLine + "\r\n" + itemLine1 + "\r\n3|5,00" << expectedHeader << expectedItem1
+        << StockTotals{u"5,00"_qs, {}, {}, {}};
+    QTest::newRow("extra fields ignored")
+        << "1|1|2|N|1|9|01/01/2025|extra|more\r\n" + itemLine1 + "|x|y\r\n" + totalsLine + "|z\r\n"
+        << StockHeader{u"1"_qs, u"2"_qs, u"N"_qs, u"1"_qs, u"01/01/2025"_qs} << expectedItem1
+        << expectedTotals;
+}
+
+void tst_StockFileParser::shortAndLongRecords()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(StockHeader, header);
+    QFETCH(StockItem, item);
+    QFETCH(StockTotals, totals);
+
+    const StockParseResult r = StockFileParser::parse(bom + bytes);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.header, header);
+    QCOMPARE(r.items, QList<StockItem>{item});
+    QCOMPARE(r.totals, std::optional<StockTotals>(totals));
+    QCOMPARE(r.skippedLines, 0);
+}
+
+void tst_StockFileParser::recordsAfterTheHeader()
+{
+    // Items after the totals still count; other record types are skipped and counted;
+    // blank lines are passed over without a count.
+    const QByteArray bytes = joined({headerLine, itemLine1, totalsLine, "", itemLine2, headerLine,
+                                     "garbage", "4|x", "20|A|1", "", " 2|A", "   "});
+    const StockParseResult r = StockFileParser::parse(bytes);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.items, (QList<StockItem>{expectedItem1, expectedItem2}));
+    QCOMPARE(r.totals, std::optional<StockTotals>(expectedTotals));
+    QCOMPARE(r.skippedLines, 5);
+    QCOMPARE(r.header, expectedHeader); // a second header changes nothing
+}
+
+void tst_StockFileParser::severalTotalsLastWins()
+{
+    const StockParseResult r = StockFileParser::parse(
+        joined({headerLine, "3|1|2|3|4", itemLine1, totalsLine, "3|9,99"}));
+    QVERIFY(r.ok);
+    // The last record wins whole: its missing fields are empty, not the earlier values.
+    QCOMPARE(r.totals, std::optional<StockTotals>(StockTotals{u"9,99"_qs, {}, {}, {}}));
+    QCOMPARE(r.items, QList<StockItem>{expectedItem1});
+}
+
+void tst_StockFileParser::noTotals()
+{
+    const StockParseResult r = StockFileParser::parse(bom + headerLine + "\r\n");
+    QVERIFY(r.ok);
+    QCOMPARE(r.header, expectedHeader);
+    QVERIFY(r.items.isEmpty());
+    QVERIFY(!r.totals.has_value());
+}
+
+void tst_StockFileParser::fieldTextsUnchangedButLineFeedsAndVerticalTabs()
+{
+    const QByteArray bytes = "1| 12 |\x0B"
+                             "34\x0B|  Nome  \t|\x0B|0|\r\n"
+                             "2|\x0B|a\x0B\x0B"
+                             "b|\tc|1.000,00| x \r\n";
+    const StockParseResult r = StockFileParser::parse(bytes);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.header, (StockHeader{u" 12 "_qs, u"34"_qs, u"  Nome  \t"_qs, QString(), QString()}));
+    QCOMPARE(r.items, QList<StockItem>{gridRow({QString(), {}, {}, {}, u"ab"_qs, u"\tc"_qs,
+                                                u"1.000,00"_qs, u" x "_qs})});
+}
+
+void tst_StockFileParser::roundTrip()
+{
+    const StockDeclaration d = roundTripDeclaration();
+    QByteArray bytes;
+    const StockFileWriter::Result written = StockFileWriter::encode(d, bytes);
+    QVERIFY2(written.ok, qPrintable(written.message));
+
+    const StockParseResult r = StockFileParser::parse(bytes);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const StockDeclaration expected = asWritten(d);
+    QCOMPARE(r.header, expected.header);
+    QCOMPARE(r.items, expected.items);
+    QCOMPARE(r.totals, std::optional<StockTotals>(expected.totals));
+    QCOMPARE(r.skippedLines, 0);
+    // The characters outside the accent table survive as themselves.
+    QCOMPARE(r.header.nome, u"Comercio 1ª Regiao Ñandu Ltda. € 40°"_qs);
+    QCOMPARE(r.items.at(0)[StockColumn::Descricao], u"Acucar cristal n  1 ª ° ñ €"_qs);
+}
+
+void tst_StockFileParser::roundTripThroughFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"Cat44.txt"_qs);
+    const StockDeclaration d = roundTripDeclaration();
+    const StockFileWriter::Result written = StockFileWriter::write(d, path);
+    QVERIFY2(written.ok, qPrintable(written.message));
+
+    const StockParseResult r = StockFileParser::parseFile(path);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const StockDeclaration expected = asWritten(d);
+    QCOMPARE(r.header, expected.header);
+    QCOMPARE(r.items, expected.items);
+    QCOMPARE(r.totals, std::optional<StockTotals>(expected.totals));
+}
+
+void tst_StockFileParser::roundTripManyItems()
+{
+    StockDeclaration d = roundTripDeclaration();
+    d.items.clear();
+    for (int i = 0; i < 5000; ++i) {
+        d.items.append(gridRow({QString::number(i), u"Item %1 ção"_qs.arg(i), u"UN"_qs, u"0"_qs,
+                                u"%1,000"_qs.arg(i), u"1,00"_qs}));
+    }
+    QByteArray bytes;
+    QVERIFY(StockFileWriter::encode(d, bytes).ok);
+    const StockParseResult r = StockFileParser::parse(bytes);
+    QVERIFY(r.ok);
+    QCOMPARE(r.items, asWritten(d).items);
+}
+
+void tst_StockFileParser::openFailure_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::newRow("no such file") << u"missing.txt"_qs;
+    QTest::newRow("folder") << u"folder"_qs;
+    QTest::newRow("empty path") << QString();
+}
+
+void tst_StockFileParser::openFailure()
+{
+    QFETCH(QString, relativePath);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(u"folder"_qs));
+    const QString path = relativePath.isEmpty() ? QString() : dir.filePath(relativePath);
+
+    const StockParseResult r = StockFileParser::parseFile(path);
+    QVERIFY(!r.ok);
+    const QString prefix = u"Falha na abertura do arquivo!\r"_qs;
+    QVERIFY2(r.error.startsWith(prefix), qPrintable(r.error));
+    QVERIFY2(r.error.size() > prefix.size(), "the system's description is missing");
+}
+
+QTEST_GUILESS_MAIN(tst_StockFileParser)
+#include "tst_stockfileparser.moc"
