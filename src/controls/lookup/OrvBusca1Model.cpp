@@ -1,0 +1,732 @@
+#include "OrvBusca1Model.h"
+
+#include "HostServices.h"
+#include "LookupControlResolver.h"
+#include "LookupFieldView.h"
+#include "Recordset.h"
+
+namespace {
+
+const QChar lineBreak(13);
+const QString queryFailed = QStringLiteral("Falha na consulta!");
+const QString notFoundMessage = QStringLiteral("Não encontrado!");
+const QString notFoundInBox = QStringLiteral("*** Não Encontrado ***!");
+
+/// One piece of a statement template: plain SQL text or a placeholder.
+struct TemplateToken
+{
+    enum Kind { Text, NameText, Code, Reference };
+    Kind kind = Text;
+    QString text;   ///< Text: the characters; Reference: the whole "#(...)" as written
+    QString name;   ///< Reference: the characters before the first "."
+    QString suffix; ///< Reference: the first "." and everything after it
+};
+
+/// Splits a template at its placeholders "#1", "#2" and "#(...)"; a reference runs to the
+/// first ")" or to the end of the template.
+QList<TemplateToken> tokenize(const QString &templateText)
+{
+    QList<TemplateToken> tokens;
+    QString run;
+    const auto flush = [&] {
+        if (!run.isEmpty()) {
+            tokens.append({TemplateToken::Text, run, {}, {}});
+            run.clear();
+        }
+    };
+    const qsizetype size = templateText.size();
+    for (qsizetype i = 0; i < size;) {
+        if (templateText.at(i) == QLatin1Char('#') && i + 1 < size) {
+            const QChar next = templateText.at(i + 1);
+            if (next == QLatin1Char('1') || next == QLatin1Char('2')) {
+                flush();
+                tokens.append({next == QLatin1Char('1') ? TemplateToken::NameText : TemplateToken::Code, {}, {}, {}});
+                i += 2;
+                continue;
+            }
+            if (next == QLatin1Char('(')) {
+                flush();
+                const qsizetype close = templateText.indexOf(QLatin1Char(')'), i + 2);
+                const qsizetype innerEnd = close < 0 ? size : close;
+                const qsizetype end = close < 0 ? size : close + 1;
+                const QString inner = templateText.mid(i + 2, innerEnd - (i + 2));
+                const qsizetype dot = inner.indexOf(QLatin1Char('.'));
+                tokens.append({TemplateToken::Reference, templateText.mid(i, end - i),
+                               dot < 0 ? inner : inner.left(dot), dot < 0 ? QString() : inner.mid(dot)});
+                i = end;
+                continue;
+            }
+        }
+        run += templateText.at(i);
+        ++i;
+    }
+    flush();
+    return tokens;
+}
+
+QString propertyOfSuffix(const QString &suffix)
+{
+    const QString key = suffix.trimmed().toUpper();
+    if (key == QLatin1String(".TEXT"))
+        return QStringLiteral("Text");
+    if (key == QLatin1String(".ID"))
+        return QStringLiteral("Id");
+    if (key == QLatin1String(".VALUE"))
+        return QStringLiteral("Value");
+    if (key == QLatin1String(".CAPTION"))
+        return QStringLiteral("Caption");
+    if (key == QLatin1String(".VALOR"))
+        return QStringLiteral("Valor");
+    if (key == QLatin1String(".TAG"))
+        return QStringLiteral("Tag");
+    return {};
+}
+
+bool isBlank(const QVariant &value)
+{
+    return !Recordset::IsNull(value) && Recordset::ValueText(value).trimmed().isEmpty();
+}
+
+} // namespace
+
+OrvBusca1Model::OrvBusca1Model(HostServices &host, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_listaSQL(defaultListaSQL())
+    , m_sqlID(defaultSQLID())
+{
+}
+
+OrvBusca1Model::~OrvBusca1Model() = default;
+
+QString OrvBusca1Model::defaultListaSQL()
+{
+    return QStringLiteral("Select #CAMPOLISTA, #NOMEID from #TABELA where #CAMPOLISTA like '#1%' order by #CAMPOLISTA");
+}
+
+QString OrvBusca1Model::defaultSQLID()
+{
+    return QStringLiteral("Select #CAMPOLISTA, #NOMEID from #TABELA where #NOMEID = #2");
+}
+
+// ---------------------------------------------------------------- texts and Id
+
+void OrvBusca1Model::setId(const QVariant &value)
+{
+    m_id = isBlank(value) ? QVariant() : value;
+    report(QStringLiteral("ID"));
+    setCodeText(Recordset::ValueText(m_id));
+}
+
+void OrvBusca1Model::setText(const QString &text)
+{
+    setNameText(text);
+    report(QStringLiteral("Text"));
+}
+
+void OrvBusca1Model::setNameText(const QString &text)
+{
+    if (text == m_nameText)
+        return;
+    m_nameText = text;
+    Q_EMIT nameTextChanged(m_nameText);
+    Q_EMIT Change();
+}
+
+void OrvBusca1Model::setCodeText(const QString &text)
+{
+    if (text == m_codeText)
+        return;
+    m_codeText = text;
+    Q_EMIT codeTextChanged(m_codeText);
+}
+
+// ---------------------------------------------------------------- engine members
+
+void OrvBusca1Model::Conectar(const QSqlDatabase &CnAtiva)
+{
+    if (!CnAtiva.isValid()) {
+        m_host.message(QStringLiteral("Falha na conexão do QorBusca!"));
+        return;
+    }
+    m_connection = CnAtiva;
+}
+
+QVariant OrvBusca1Model::Fields(const QString &NomeCampo) const
+{
+    const auto found = m_fieldMap.constFind(NomeCampo.toUpper());
+    if (found == m_fieldMap.constEnd())
+        return {};
+    const int index = found.value();
+    if (index < 0 || index >= m_fieldValues.size())
+        return {};
+    const QVariant value = m_fieldValues.at(index);
+    return Recordset::IsNull(value) ? QVariant() : value;
+}
+
+bool OrvBusca1Model::Valido()
+{
+    if (Recordset::IsNull(m_id))
+        setId(QVariant());
+    if (!m_id.isValid())
+        return false;
+    setCodeText(Recordset::ValueText(m_id));
+    Recordset records(m_connection);
+    QString failure;
+    if (!openStatement(records, m_sqlID, Recordset::ValueText(m_id), Pointer::Leave, failure))
+        return false;
+    clearFieldValues(records);
+    if (records.RecordCount() == 0) {
+        records.Close();
+        return false;
+    }
+    readCurrentRecord(records);
+    takeRecordName(records);
+    records.Close();
+    return true;
+}
+
+void OrvBusca1Model::Refresh()
+{
+    m_notFound = false;
+    bool cancel = false;
+    Q_EMIT AntesDoRefresh(cancel);
+    if (cancel)
+        return;
+    if (Recordset::IsNull(m_id))
+        setId(QVariant());
+    if (!m_id.isValid())
+        return;
+
+    setCodeText(Recordset::ValueText(m_id));
+    Recordset records(m_connection);
+    QString failure;
+    if (!openStatement(records, m_sqlID, Recordset::ValueText(m_id), Pointer::Busy, failure)) {
+        setBusy(false);
+        setNameText(queryFailed);
+        return;
+    }
+    clearFieldValues(records);
+    if (records.RecordCount() == 0) {
+        m_notFound = true;
+        setBusy(false);
+        setNameText(notFoundInBox);
+        records.Close();
+        Q_EMIT AposLeitura();
+        return;
+    }
+    readCurrentRecord(records);
+    takeRecordName(records);
+    records.Close();
+    Q_EMIT AposLeitura();
+    setBusy(false);
+}
+
+// ---------------------------------------------------------------- searches
+
+void OrvBusca1Model::BuscaPorNome()
+{
+    // A list-all press sets the flag before it runs this search; it goes back to "0" as the
+    // list is about to be filled, so remember who started the search.
+    const bool startedByListAll = m_listAllFlag.toInt() != 0;
+
+    m_notFound = false;
+    setText(m_nameText);
+    setId(m_codeText);
+
+    bool cancel = false;
+    Q_EMIT AntesDeBuscar(cancel);
+    if (cancel)
+        return;
+
+    Recordset records(m_connection);
+    QString failure;
+    if (!openStatement(records, m_listaSQL, Recordset::ValueText(m_id), Pointer::Busy, failure)) {
+        m_notFound = true;
+        setBusy(false);
+        showFailure(failure);
+        focusNameBox();
+        return;
+    }
+
+    const int count = records.RecordCount();
+    bool taken = false;
+    if (count == 0) {
+        m_notFound = true;
+        setBusy(false);
+        m_host.message(notFoundMessage);
+        records.Close();
+    } else if (count > 32766) {
+        m_notFound = true;
+        setBusy(false);
+        m_host.message(QStringLiteral("Existem muitos registros!") + lineBreak
+                       + QStringLiteral("Por favor, refine a busca a fim de reduzir") + lineBreak
+                       + QStringLiteral("a quantidade de registros retornados."));
+        records.Close();
+    } else {
+        bool consent = true;
+        if (count > 1000) {
+            setBusy(false);
+            consent = m_host.ask(QStringLiteral("Existem %1 registros!").arg(count) + lineBreak
+                                     + QStringLiteral("Deseja realmente apresentar o resultado da busca?"),
+                                 false);
+            if (consent) {
+                setBusy(true);
+            } else {
+                m_notFound = true;
+                records.Close();
+            }
+        }
+        if (consent) {
+            taken = true;
+            if (count == 1 && m_listAllFlag.toInt() == 0) {
+                readCurrentRecord(records);
+                Recordset::Field code;
+                if (records.FieldByName(m_nomeID, code))
+                    setId(code.Value);
+                takeRecordName(records);
+                records.Close();
+                setBusy(false);
+                int key = 13;
+                Q_EMIT KeyPress(key);
+                if (m_enterToTab) {
+                    if (m_exibirBrowse) {
+                        if (m_view)
+                            m_view->setSearchButtonEnabled(false);
+                        processPendingEvents();
+                        sendTab();
+                        processPendingEvents();
+                        if (m_view)
+                            m_view->setSearchButtonEnabled(true);
+                        processPendingEvents();
+                    } else {
+                        processPendingEvents();
+                        sendTab();
+                        processPendingEvents();
+                    }
+                }
+                Q_EMIT AposLeitura();
+                return;
+            }
+            m_listAllFlag = QStringLiteral("0");
+            const int row = m_list ? m_list->show(records, LookupResultList::Positioning::NameSearch) : 0;
+            records.Close();
+            setBusy(false);
+            if (row > 0) {
+                SelecionaDaLista(row);
+            } else {
+                if (m_list)
+                    m_list->unload();
+                // Only the list-all button saved a name text to put back; a typed search that
+                // is cancelled keeps what the user typed.
+                if (startedByListAll)
+                    setNameText(m_savedNameText);
+            }
+            return;
+        }
+    }
+    if (!taken) {
+        if (m_autoSelecao && m_view)
+            m_view->selectAllNameText();
+        focusNameBox();
+    }
+}
+
+void OrvBusca1Model::BuscaPorCodigo()
+{
+    m_notFound = false;
+    setText(m_nameText);
+    setId(m_codeText);
+
+    bool cancel = false;
+    Q_EMIT AntesDeBuscarID(cancel);
+    if (cancel)
+        return;
+    if (!m_id.isValid())
+        return;
+
+    Recordset records(m_connection);
+    QString failure;
+    if (!openStatement(records, m_sqlID, m_codeText, Pointer::Busy, failure)) {
+        setBusy(false);
+        showFailure(failure);
+        focusCodeBox();
+        return;
+    }
+
+    const int count = records.RecordCount();
+    if (count == 0) {
+        m_notFound = true;
+        setBusy(false);
+        m_host.message(notFoundMessage);
+        records.Close();
+        if (m_autoSelecao) {
+            if (!m_formatoID.trimmed().isEmpty()) {
+                QString bare = m_codeText;
+                for (const QChar separator : {u'/', u'-', u'.', u':'})
+                    bare.remove(separator);
+                setCodeText(bare);
+            }
+            if (m_view)
+                m_view->selectAllCodeText();
+        }
+        focusCodeBox();
+        return;
+    }
+    if (count == 1) {
+        readCurrentRecord(records);
+        setId(m_codeText);
+        takeRecordName(records);
+        records.Close();
+        setBusy(false);
+        int key = 13;
+        Q_EMIT KeyPress(key);
+        if (m_enterToTab) {
+            if (m_exibirBrowse) {
+                if (m_view)
+                    m_view->focusSearchButton();
+                processPendingEvents();
+                sendTab();
+                processPendingEvents();
+            } else {
+                processPendingEvents();
+                sendTab();
+                processPendingEvents();
+                sendTab(); // steps over the name box
+                processPendingEvents();
+            }
+        }
+        Q_EMIT AposLeitura();
+        return;
+    }
+
+    m_listAllFlag = QStringLiteral("0");
+    const int row = m_list ? m_list->show(records, LookupResultList::Positioning::CodeSearch) : 0;
+    records.Close();
+    setBusy(false);
+    if (row > 0)
+        SelecionaDaLista(row);
+    else if (m_list)
+        m_list->unload();
+}
+
+void OrvBusca1Model::SelecionaDaLista(int row)
+{
+    if (m_list) {
+        setId(m_list->cellText(row, m_listaColID));
+        setNameText(m_list->cellText(row, m_listaColCampo));
+        m_list->unload();
+    }
+    setCodeText(Recordset::ValueText(m_id));
+    setText(m_nameText);
+
+    Recordset records(m_connection);
+    QString failure;
+    if (!openStatement(records, m_sqlID, m_codeText, Pointer::Busy, failure)) {
+        setBusy(false);
+        showFailure(failure);
+        return;
+    }
+    if (records.RecordCount() == 0) {
+        setBusy(false);
+        m_host.message(notFoundMessage);
+        records.Close();
+        return;
+    }
+    readCurrentRecord(records);
+    processPendingEvents();
+    setId(m_codeText);
+    processPendingEvents();
+    takeRecordName(records);
+    processPendingEvents();
+    records.Close();
+    setBusy(false);
+    Q_EMIT AposLeitura();
+}
+
+// ---------------------------------------------------------------- statements
+
+LookupStatement OrvBusca1Model::MontaSQL(const QString &templateText, const QString &code) const
+{
+    QList<TemplateToken> tokens = tokenize(templateText);
+
+    // A reference with a blank name ends the expansion: it and every later reference stay as
+    // written, and so do the markers and the letter case.
+    bool expand = true;
+    for (TemplateToken &token : tokens) {
+        if (token.kind != TemplateToken::Reference)
+            continue;
+        if (!expand || token.name.trimmed().isEmpty()) {
+            expand = false;
+            token.kind = TemplateToken::Text;
+        }
+    }
+
+    LookupStatement statement;
+    QStringList referenceValues; // in the order of the references
+    for (const TemplateToken &token : std::as_const(tokens)) {
+        if (token.kind != TemplateToken::Reference)
+            continue;
+        bool ok = false;
+        const QString value = valueOfReference(token.name.trimmed(), token.suffix, token.text, ok, statement.failure);
+        if (!ok)
+            return statement;
+        referenceValues.append(value);
+    }
+
+    const auto sqlText = [&](const QString &text) {
+        if (!expand)
+            return text;
+        QString upper = text.toUpper();
+        upper.replace(QStringLiteral("#TABELA"), m_tabela.toUpper());
+        upper.replace(QStringLiteral("#NOMEID"), m_nomeID.toUpper());
+        upper.replace(QStringLiteral("#CAMPOLISTA"), m_campoLista.toUpper());
+        return upper;
+    };
+    const auto valueText = [&](const QString &text) { return expand ? text.toUpper() : text; };
+
+    QString outside;        // template text outside quotes not yet written
+    bool inLiteral = false; // inside a quoted literal of the template
+    QChar quote;
+    QString literalAsWritten; // the literal with its quotes, as the template has it
+    QString literalText;      // template text of the literal not yet added to its value
+    QString literalValue;     // the literal's content with its placeholders filled in
+    bool literalHasPlaceholder = false;
+
+    const auto flushOutside = [&] {
+        statement.text += sqlText(outside);
+        outside.clear();
+    };
+    const auto endLiteral = [&] {
+        if (literalHasPlaceholder) {
+            literalValue += sqlText(literalText);
+            flushOutside();
+            statement.text += QLatin1Char('?');
+            statement.values.append(literalValue);
+        } else {
+            outside += literalAsWritten;
+        }
+        inLiteral = false;
+        literalAsWritten.clear();
+        literalText.clear();
+        literalValue.clear();
+        literalHasPlaceholder = false;
+    };
+    const auto placeholder = [&](const QString &value) {
+        if (inLiteral) {
+            literalHasPlaceholder = true;
+            literalValue += sqlText(literalText) + valueText(value);
+            literalText.clear();
+        } else {
+            flushOutside();
+            statement.text += QLatin1Char('?');
+            statement.values.append(valueText(value));
+        }
+    };
+
+    qsizetype nextReference = 0;
+    for (const TemplateToken &token : std::as_const(tokens)) {
+        switch (token.kind) {
+        case TemplateToken::NameText:
+            placeholder(m_nameText);
+            break;
+        case TemplateToken::Code:
+            placeholder(code);
+            break;
+        case TemplateToken::Reference:
+            placeholder(referenceValues.at(nextReference++));
+            break;
+        case TemplateToken::Text:
+            for (qsizetype i = 0; i < token.text.size(); ++i) {
+                const QChar ch = token.text.at(i);
+                if (!inLiteral) {
+                    if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+                        inLiteral = true;
+                        quote = ch;
+                        literalAsWritten = ch;
+                    } else {
+                        outside += ch;
+                    }
+                } else if (ch == quote) {
+                    if (i + 1 < token.text.size() && token.text.at(i + 1) == quote) {
+                        // A doubled quote is one quote character of the literal's content.
+                        literalAsWritten += ch;
+                        literalAsWritten += ch;
+                        literalText += ch;
+                        ++i;
+                    } else {
+                        literalAsWritten += ch;
+                        endLiteral();
+                    }
+                } else {
+                    literalAsWritten += ch;
+                    literalText += ch;
+                }
+            }
+            break;
+        }
+    }
+    if (inLiteral) {
+        if (literalHasPlaceholder)
+            endLiteral();
+        else
+            outside += literalAsWritten;
+    }
+    flushOutside();
+    return statement;
+}
+
+QString OrvBusca1Model::valueOfReference(const QString &name, const QString &suffix, const QString &raw, bool &ok,
+                                         QString &failure) const
+{
+    ok = false;
+    std::optional<QVariant> value;
+    if (suffix.trimmed().isEmpty()) {
+        if (m_resolver)
+            value = m_resolver->defaultValue(name);
+    } else {
+        const QString property = propertyOfSuffix(suffix);
+        if (property.isEmpty()) {
+            failure = QStringLiteral("Propriedade desconhecida na referência %1.").arg(raw);
+            return {};
+        }
+        if (m_resolver)
+            value = m_resolver->property(name, property);
+    }
+    if (!value) {
+        failure = QStringLiteral("Controle não encontrado na referência %1.").arg(raw);
+        return {};
+    }
+    ok = true;
+    return Recordset::ValueText(*value);
+}
+
+bool OrvBusca1Model::openStatement(Recordset &records, const QString &templateText, const QString &code,
+                                   Pointer pointer, QString &failure)
+{
+    if (pointer == Pointer::Busy)
+        setBusy(true);
+    const LookupStatement statement = MontaSQL(templateText, code);
+    if (!statement.ok()) {
+        failure = statement.failure;
+        return false;
+    }
+    if (!records.Open(statement.text, statement.values)) {
+        failure = records.LastError().description;
+        return false;
+    }
+    if (m_fieldMap.isEmpty())
+        fillFieldMap(records);
+    return true;
+}
+
+// ---------------------------------------------------------------- records
+
+void OrvBusca1Model::fillFieldMap(const Recordset &records)
+{
+    for (int i = 0; i < records.FieldCount(); ++i) {
+        const QString key = records.FieldName(i).toUpper();
+        if (!m_fieldMap.contains(key))
+            m_fieldMap.insert(key, i);
+    }
+}
+
+void OrvBusca1Model::clearFieldValues(const Recordset &records)
+{
+    m_fieldValues = QList<QVariant>(records.FieldCount() + 1);
+}
+
+void OrvBusca1Model::readCurrentRecord(const Recordset &records)
+{
+    clearFieldValues(records);
+    for (int i = 0; i < records.FieldCount(); ++i)
+        m_fieldValues[i] = records.Value(i);
+}
+
+void OrvBusca1Model::takeRecordName(Recordset &records)
+{
+    Recordset::Field name;
+    // A statement without the name column, or a Null name, leaves the name box as it is.
+    if (records.FieldByName(m_campoLista, name) && !Recordset::IsNull(name.Value))
+        setNameText(Recordset::ValueText(name.Value));
+}
+
+// ---------------------------------------------------------------- services
+
+void OrvBusca1Model::showFailure(const QString &description)
+{
+    m_host.message(queryFailed + lineBreak + description);
+}
+
+void OrvBusca1Model::setBusy(bool busy)
+{
+    m_host.setBusy(busy);
+}
+
+void OrvBusca1Model::processPendingEvents()
+{
+    m_host.processPendingEvents();
+}
+
+void OrvBusca1Model::sendTab()
+{
+    m_host.moveFocus(true);
+}
+
+void OrvBusca1Model::focusNameBox()
+{
+    if (m_view)
+        m_view->focusNameBox();
+}
+
+void OrvBusca1Model::focusCodeBox()
+{
+    if (m_view)
+        m_view->focusCodeBox();
+}
+
+// ---------------------------------------------------------------- quote substitution
+
+int OrvBusca1Model::substituteQuote(int KeyAscii, bool *substituted) const
+{
+    if (substituted)
+        *substituted = false;
+    const QString *replacement = nullptr;
+    if (KeyAscii == '\'' && !m_aceitaApostrofe)
+        replacement = &m_subApostrofe;
+    else if (KeyAscii == '"' && !m_aceitaAspas)
+        replacement = &m_subAspas;
+    if (!replacement)
+        return KeyAscii;
+    if (substituted)
+        *substituted = true;
+    // Without a substitute the quote is dropped rather than let through.
+    return replacement->isEmpty() ? 0 : replacement->at(0).unicode();
+}
+
+// ---------------------------------------------------------------- settings
+
+#define CAT44_SETTING(Setter, Type, member, Name)                                                                     \
+    void OrvBusca1Model::Setter(Type value)                                                                           \
+    {                                                                                                                 \
+        member = value;                                                                                               \
+        report(QStringLiteral(Name));                                                                                 \
+    }
+
+CAT44_SETTING(setTabela, const QString &, m_tabela, "Tabela")
+CAT44_SETTING(setQor_NomeID, const QString &, m_nomeID, "Qor_NomeID")
+CAT44_SETTING(setQor_CampoLista, const QString &, m_campoLista, "Qor_CampoLista")
+CAT44_SETTING(setQor_Lista_SQL, const QString &, m_listaSQL, "Qor_Lista_SQL")
+CAT44_SETTING(setQor_SQLID, const QString &, m_sqlID, "Qor_SQLID")
+CAT44_SETTING(setQor_Lista_ColID, int, m_listaColID, "Qor_Lista_ColID")
+CAT44_SETTING(setQor_Lista_ColCampo, int, m_listaColCampo, "Qor_Lista_ColCampo")
+CAT44_SETTING(setAutoSelecao, bool, m_autoSelecao, "AutoSelecao")
+CAT44_SETTING(setEnterToTab, bool, m_enterToTab, "EnterToTab")
+CAT44_SETTING(setQor_ExibirBrowse, bool, m_exibirBrowse, "Qor_ExibirBrowse")
+CAT44_SETTING(setFormatoID, const QString &, m_formatoID, "FormatoID")
+CAT44_SETTING(setQor_AceitaApostrofe, bool, m_aceitaApostrofe, "Qor_AceitaApostrofe")
+CAT44_SETTING(setQor_AceitaAspas, bool, m_aceitaAspas, "Qor_AceitaAspas")
+CAT44_SETTING(setQor_SubApostrofe, const QString &, m_subApostrofe, "Qor_SubApostrofe")
+CAT44_SETTING(setQor_SubAspas, const QString &, m_subAspas, "Qor_SubAspas")
+
+#undef CAT44_SETTING
