@@ -4,46 +4,18 @@ namespace ValuesDetail {
 
 namespace {
 
-inline bool isDigit(QChar c)
-{
-    return unsigned(c.unicode()) - u'0' < 10u;
-}
-
 inline bool isBlank(QChar c)
 {
-    return c == u' ' || c == u'\t' || (c.unicode() > 127 && c.isSpace());
-}
-
-/// Group points are accepted only in well-formed groups: a first group of one to three
-/// digits that does not begin with "0", then groups of exactly three. This is a safety
-/// choice: a text such as "2.5" or "1.23" (a decimal point typed the English way) must never
-/// silently read as 25 or 123, so anything that is not plainly a grouped integer is refused.
-bool wellGrouped(QStringView integerPart)
-{
-    const qsizetype firstPoint = integerPart.indexOf(u'.');
-    if (firstPoint < 0)
-        return true;
-    if (firstPoint == 0 || firstPoint > 3 || integerPart.front() == u'0')
-        return false;
-    qsizetype i = firstPoint;
-    const qsizetype n = integerPart.size();
-    while (i < n) {
-        // integerPart[i] is a point: exactly three digits must follow it.
-        if (i + 4 > n)
-            return false;
-        if (!isDigit(integerPart[i + 1]) || !isDigit(integerPart[i + 2])
-            || !isDigit(integerPart[i + 3]))
-            return false;
-        i += 4;
-        if (i < n && integerPart[i] != u'.')
-            return false;
-    }
-    return true;
+    return c.isSpace(); // inline and cheap for Latin-1
 }
 
 } // namespace
 
-std::optional<NumberScan> scanNumber(QStringView text)
+// Group points are accepted only in well-formed groups: a first group of one to three
+// digits that does not begin with "0", then groups of exactly three. This is a safety
+// choice: a text such as "2.5" or "1.23" (a decimal point typed the English way) must never
+// silently read as 25 or 123, so anything that is not plainly a grouped integer is refused.
+bool readDigits(QStringView text, NumberDigits &out)
 {
     const QChar *p = text.data();
     const QChar *e = p + text.size();
@@ -52,9 +24,8 @@ std::optional<NumberScan> scanNumber(QStringView text)
     while (e > p && isBlank(e[-1]))
         --e;
     if (p == e)
-        return std::nullopt;
+        return false;
 
-    NumberScan scan;
     const bool leadingMinus = *p == u'-';
     if (leadingMinus)
         ++p;
@@ -62,47 +33,56 @@ std::optional<NumberScan> scanNumber(QStringView text)
     if (trailingMinus)
         --e;
     if (leadingMinus && trailingMinus)
-        return std::nullopt;
-    scan.negative = leadingMinus || trailingMinus;
+        return false;
+    out.negative = leadingMinus || trailingMinus;
 
+    char *const first = out.digits();
+    char *d = first;
     const QChar *integerStart = p;
-    while (p < e && (isDigit(*p) || *p == u'.'))
-        ++p;
-    scan.integerPart = QStringView(integerStart, p);
+    bool leadingZero = true;
+    bool grouped = false;
+    int groupLength = 0;
+    for (; p < e; ++p) {
+        const unsigned v = unsigned(p->unicode()) - u'0';
+        if (v < 10u) {
+            if (v != 0 || !leadingZero) {
+                *d++ = char('0' + v);
+                leadingZero = false;
+            }
+            ++groupLength;
+            continue;
+        }
+        if (*p != u'.')
+            break;
+        if (grouped ? groupLength != 3
+                    : (groupLength == 0 || groupLength > 3 || *integerStart == u'0'))
+            return false;
+        grouped = true;
+        groupLength = 0;
+    }
+    if (grouped && groupLength != 3)
+        return false;
+    const bool integerEmpty = p == integerStart;
+    out.integerCount = d - first;
+
+    bool fractionEmpty = true;
     if (p < e && *p == u',') {
         ++p;
         const QChar *fractionStart = p;
-        while (p < e && isDigit(*p))
-            ++p;
-        scan.fractionPart = QStringView(fractionStart, p);
+        for (; p < e; ++p) {
+            const unsigned v = unsigned(p->unicode()) - u'0';
+            if (v >= 10u)
+                break;
+            *d++ = char('0' + v);
+        }
+        fractionEmpty = p == fractionStart;
     }
     // Anything left over (a letter, a second comma, a minus between digits, a blank inside)
     // makes the text unreadable.
-    if (p != e)
-        return std::nullopt;
-    if (scan.integerPart.isEmpty() && scan.fractionPart.isEmpty())
-        return std::nullopt;
-    if (!wellGrouped(scan.integerPart))
-        return std::nullopt;
-    return scan;
-}
-
-void collectDigits(const NumberScan &scan, DigitBuffer &out)
-{
-    out.digits.clear();
-    out.digits.reserve(scan.integerPart.size() + scan.fractionPart.size() + 1);
-    bool leading = true;
-    for (QChar c : scan.integerPart) {
-        if (c == u'.')
-            continue;
-        if (leading && c == u'0')
-            continue;
-        leading = false;
-        out.digits.append(char(c.unicode()));
-    }
-    out.integerCount = out.digits.size();
-    for (QChar c : scan.fractionPart)
-        out.digits.append(char(c.unicode()));
+    if (p != e || (integerEmpty && fractionEmpty))
+        return false;
+    out.size = d - first;
+    return true;
 }
 
 std::optional<UInt128> scaledMagnitude(const char *intDigits, qsizetype intCount,

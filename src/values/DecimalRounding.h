@@ -5,7 +5,8 @@
 // the public interface; other folders use NumberText, Money and DisplayPattern.
 
 #include <QStringView>
-#include <QVarLengthArray>
+
+#include <memory>
 
 #include <optional>
 
@@ -16,26 +17,50 @@ namespace ValuesDetail {
 __extension__ typedef __int128 Int128;
 __extension__ typedef unsigned __int128 UInt128;
 
-/// Where the parts of a readable number text lie, as views into the text.
-struct NumberScan
+/// Scratch space of T on the stack for every ordinary size, on the heap beyond it; the
+/// elements are left uninitialised.
+template <typename T, qsizetype N>
+class ScratchBuffer
 {
-    bool negative = false;
-    QStringView integerPart;  ///< digits, possibly with well-formed "." group separators
-    QStringView fractionPart; ///< digits only
+public:
+    explicit ScratchBuffer(qsizetype size)
+    {
+        if (size > N) {
+            m_heap.reset(new T[size_t(size)]);
+            m_data = m_heap.get();
+        }
+    }
+    ScratchBuffer(const ScratchBuffer &) = delete;
+    ScratchBuffer &operator=(const ScratchBuffer &) = delete;
+    T *data() { return m_data; }
+
+private:
+    T m_local[N];
+    std::unique_ptr<T[]> m_heap;
+    T *m_data = m_local;
 };
 
-/// Scans a number text in the Brazilian convention; nullopt when it does not read.
-std::optional<NumberScan> scanNumber(QStringView text);
-
-/// ASCII digits of a scanned number: the integer digits without group points and without
-/// leading zeros (empty for a zero integer part), then the fraction digits as written.
-/// A stack buffer holds every ordinary number; only absurdly long texts reach the heap.
-struct DigitBuffer
+/// The ASCII digits of a number text read in the Brazilian convention: the integer digits
+/// without group points and without leading zeros (none for a zero integer part), then the
+/// fraction digits as written.
+struct NumberDigits
 {
-    QVarLengthArray<char, 64> digits;
+    /// `spare` more places are kept after the digits, for a caller that pads them; one place
+    /// is kept before them for a carry.
+    explicit NumberDigits(QStringView text, qsizetype spare = 0)
+        : buffer(1 + text.size() + spare)
+    {
+    }
+    ScratchBuffer<char, 80> buffer; ///< [carry place][digits...][spare...]
+    bool negative = false;          ///< the sign as written ("-0" keeps it)
     qsizetype integerCount = 0;
+    qsizetype size = 0; ///< integer plus fraction digits
+    char *digits() { return buffer.data() + 1; }
 };
-void collectDigits(const NumberScan &scan, DigitBuffer &out);
+
+/// Reads `text` into `out` (which must have been built from the same text); false when the
+/// text does not read as a number. Allocates nothing for ordinary texts.
+bool readDigits(QStringView text, NumberDigits &out);
 
 enum class TieRule { ToEven, AwayFromZero };
 

@@ -4,6 +4,8 @@
 
 #include <QVarLengthArray>
 
+#include <cstring>
+
 namespace {
 
 struct RawElement
@@ -78,6 +80,38 @@ DisplayPattern::DisplayPattern(QStringView pattern)
         }
     }
     m_integerPositions = totalPositions;
+
+    // Trailing zeros of the fraction may be dropped only from the "#" positions right of the
+    // last "0" position.
+    qsizetype index = 0;
+    for (const Element &e : std::as_const(m_fractionPart)) {
+        if (e.kind == Element::Literal)
+            continue;
+        ++index;
+        if (e.kind == Element::Zero)
+            m_minFractionDigits = index;
+    }
+
+    // The common shape, "#" then "0" positions on each side of the point and no literal, is
+    // laid out by a direct path; everything else by the general one.
+    bool simple = m_integerPositions > 0;
+    bool seenZero = false;
+    for (const Element &e : std::as_const(m_integerPart)) {
+        if (e.kind == Element::Literal || (e.kind == Element::Hash && seenZero))
+            simple = false;
+        if (e.kind == Element::Zero) {
+            seenZero = true;
+            ++m_minIntegerDigits;
+        }
+    }
+    bool seenHash = false;
+    for (const Element &e : std::as_const(m_fractionPart)) {
+        if (e.kind == Element::Literal || (e.kind == Element::Zero && seenHash))
+            simple = false;
+        if (e.kind == Element::Hash)
+            seenHash = true;
+    }
+    m_simple = simple;
 }
 
 QString DisplayPattern::format(QStringView text, QStringView pattern)
@@ -89,69 +123,106 @@ QString DisplayPattern::apply(QStringView text) const
 {
     if (m_blank)
         return text.toString();
-    const auto scan = ValuesDetail::scanNumber(text);
-    if (!scan)
+    ValuesDetail::NumberDigits number(text, m_fractionPositions);
+    if (!ValuesDetail::readDigits(text, number))
         return text.toString();
 
-    ValuesDetail::DigitBuffer number;
-    ValuesDetail::collectDigits(*scan, number);
-    const qsizetype numberFractionCount = number.digits.size() - number.integerCount;
-    const char *numberFraction = number.digits.constData() + number.integerCount;
-
-    // work[0] takes a carry out of the leftmost digit; then the integer digits, then exactly
-    // as many fraction digits as the pattern shows.
-    QVarLengthArray<char, 64> work(1 + number.integerCount + m_fractionPositions);
-    char *w = work.data();
+    // Lay the digits out in place as [carry][integer digits][exactly F fraction digits].
+    char *w = number.digits() - 1;
     w[0] = '0';
-    for (qsizetype i = 0; i < number.integerCount; ++i)
-        w[1 + i] = number.digits[i];
-    for (qsizetype i = 0; i < m_fractionPositions; ++i)
-        w[1 + number.integerCount + i] = i < numberFractionCount ? numberFraction[i] : '0';
+    const qsizetype numberFractionCount = number.size - number.integerCount;
+    qsizetype integerCount = number.integerCount;
+    char *fraction = w + 1 + integerCount;
+    const bool roundUp = numberFractionCount > m_fractionPositions
+                         && fraction[m_fractionPositions] >= '5';
+    for (qsizetype i = numberFractionCount; i < m_fractionPositions; ++i)
+        fraction[i] = '0';
 
     // Half away from zero: the sign plays no part, only the first dropped digit counts.
-    qsizetype start = 1;
-    qsizetype integerCount = number.integerCount;
-    if (numberFractionCount > m_fractionPositions
-        && numberFraction[m_fractionPositions] >= '5') {
-        qsizetype i = work.size() - 1;
+    const char *integerDigits = w + 1;
+    if (roundUp) {
+        qsizetype i = integerCount + m_fractionPositions;
         while (i > 0 && w[i] == '9')
             w[i--] = '0';
         ++w[i]; // i == 0 only when every digit was a nine (or there were none)
         if (i == 0) {
-            start = 0;
+            integerDigits = w;
             ++integerCount;
         }
     }
-    const char *integerDigits = w + start;
     const char *fractionDigits = integerDigits + integerCount;
 
-    bool allZero = true;
-    for (const char *p = integerDigits; p < fractionDigits + m_fractionPositions; ++p) {
-        if (*p != '0') {
-            allZero = false;
-            break;
-        }
-    }
-    const bool negative = scan->negative && !allZero;
+    // The integer digits carry no leading zero, so the value is zero only without them.
+    bool allZero = integerCount == 0;
+    for (qsizetype i = 0; allZero && i < m_fractionPositions; ++i)
+        allZero = fractionDigits[i] == '0';
+    const bool negative = number.negative && !allZero;
 
+    // "#" positions after the point drop trailing zeros; the separator only precedes digits.
+    qsizetype shownFraction = m_fractionPositions;
+    while (shownFraction > m_minFractionDigits && fractionDigits[shownFraction - 1] == '0')
+        --shownFraction;
+
+    if (m_simple)
+        return applySimple(negative, integerDigits, integerCount, fractionDigits, shownFraction);
+    return applyGeneral(negative, integerDigits, integerCount, fractionDigits, shownFraction);
+}
+
+QString DisplayPattern::applySimple(bool negative, const char *integerDigits,
+                                    qsizetype integerCount, const char *fractionDigits,
+                                    qsizetype shownFraction) const
+{
+    // Hashes then zeros before the point: every integer digit is shown, padded with zeros on
+    // the left up to the number of "0" positions, grouped by three when asked.
+    const qsizetype shownInteger = qMax(integerCount, m_minIntegerDigits);
+    const qsizetype padding = shownInteger - integerCount;
+    const qsizetype groupPoints = m_grouping && shownInteger > 0 ? (shownInteger - 1) / 3 : 0;
+    const qsizetype length = (negative ? 1 : 0) + shownInteger + groupPoints
+                             + (shownFraction > 0 ? 1 + shownFraction : 0);
+    QString out(length, Qt::Uninitialized);
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    if (negative)
+        *o++ = u'-';
+    // Digits left before the next group point.
+    qsizetype untilPoint = groupPoints > 0 ? shownInteger - 3 * groupPoints : shownInteger + 1;
+    for (qsizetype k = 0; k < shownInteger; ++k) {
+        if (untilPoint == 0) {
+            *o++ = u'.';
+            untilPoint = 3;
+        }
+        *o++ = k < padding ? u'0' : char16_t(integerDigits[k - padding]);
+        --untilPoint;
+    }
+    if (shownFraction > 0) {
+        *o++ = u',';
+        for (qsizetype k = 0; k < shownFraction; ++k)
+            *o++ = char16_t(fractionDigits[k]);
+    }
+    return out;
+}
+
+QString DisplayPattern::applyGeneral(bool negative, const char *integerDigits,
+                                     qsizetype integerCount, const char *fractionDigits,
+                                     qsizetype shownFraction) const
+{
     // The integer part is written right to left, ending at integerEnd; its length bound:
     // every element, every surplus digit, and a group point per three digits.
     const qsizetype integerBound = m_integerPart.size() + integerCount
                                    + (integerCount + m_integerPositions) / 3 + 1;
     const qsizetype integerEnd = 1 + integerBound;
-    QVarLengthArray<QChar, 128> out(integerEnd + 1 + m_fractionPart.size());
-    QChar *o = out.data();
+    ValuesDetail::ScratchBuffer<char16_t, 128> out(integerEnd + 1 + m_fractionPart.size());
+    char16_t *o = out.data();
 
     qsizetype pos = integerEnd;
     qsizetype digitsWritten = 0; // for the group points
     auto putDigit = [&](char digit) {
         if (m_grouping && digitsWritten > 0 && digitsWritten % 3 == 0)
             o[--pos] = u'.';
-        o[--pos] = QChar(char16_t(digit));
+        o[--pos] = char16_t(digit);
         ++digitsWritten;
     };
 
-    qsizetype consumed = 0;     // integer digits placed so far, from the right
+    qsizetype consumed = 0;      // integer digits placed so far, from the right
     qsizetype positionIndex = 0; // digit positions met so far, from the right
     if (m_integerPositions == 0) {
         // No integer position at all: the digits stand just left of the point rather than
@@ -162,7 +233,7 @@ QString DisplayPattern::apply(QStringView text) const
     for (qsizetype e = m_integerPart.size() - 1; e >= 0; --e) {
         const Element &element = m_integerPart[e];
         if (element.kind == Element::Literal) {
-            o[--pos] = element.literal;
+            o[--pos] = element.literal.unicode();
             continue;
         }
         const bool leftmost = ++positionIndex == m_integerPositions;
@@ -180,32 +251,18 @@ QString DisplayPattern::apply(QStringView text) const
         o[--pos] = u'-';
     const qsizetype begin = pos;
 
-    // Fraction: "#" positions drop trailing zeros; the separator only precedes digits.
-    qsizetype shown = m_fractionPositions;
-    {
-        qsizetype index = m_fractionPositions;
-        for (qsizetype e = m_fractionPart.size() - 1; e >= 0 && shown > 0; --e) {
-            const Element &element = m_fractionPart[e];
-            if (element.kind == Element::Literal)
-                continue;
-            --index;
-            if (element.kind == Element::Zero || fractionDigits[index] != '0')
-                break;
-            shown = index;
-        }
-    }
     qsizetype end = integerEnd;
-    if (shown > 0)
+    if (shownFraction > 0)
         o[end++] = u',';
     qsizetype index = 0;
     for (const Element &element : m_fractionPart) {
         if (element.kind == Element::Literal) {
-            o[end++] = element.literal;
+            o[end++] = element.literal.unicode();
             continue;
         }
-        if (index < shown)
-            o[end++] = QChar(char16_t(fractionDigits[index]));
+        if (index < shownFraction)
+            o[end++] = char16_t(fractionDigits[index]);
         ++index;
     }
-    return QString(o + begin, end - begin);
+    return QString(reinterpret_cast<const QChar *>(o + begin), end - begin);
 }

@@ -6,45 +6,36 @@
 #include <cmath>
 #include <cstring>
 
-using ValuesDetail::DigitBuffer;
+using ValuesDetail::NumberDigits;
 
 namespace NumberText {
 
 std::optional<DecimalText> read(QStringView text)
 {
-    const auto scan = ValuesDetail::scanNumber(text);
-    if (!scan)
+    NumberDigits number(text);
+    if (!ValuesDetail::readDigits(text, number))
         return std::nullopt;
-    DigitBuffer buffer;
-    ValuesDetail::collectDigits(*scan, buffer);
-    DecimalText number;
-    number.integerDigits = QString::fromLatin1(buffer.digits.constData(), buffer.integerCount);
-    number.fractionDigits = QString::fromLatin1(buffer.digits.constData() + buffer.integerCount,
-                                                buffer.digits.size() - buffer.integerCount);
-    bool allZero = buffer.integerCount == 0;
-    for (QChar c : std::as_const(number.fractionDigits)) {
-        if (c != u'0') {
-            allZero = false;
-            break;
-        }
-    }
+    DecimalText result;
+    result.integerDigits = QString::fromLatin1(number.digits(), number.integerCount);
+    result.fractionDigits = QString::fromLatin1(number.digits() + number.integerCount,
+                                                number.size - number.integerCount);
+    bool allZero = true;
+    for (qsizetype i = 0; i < number.size && allZero; ++i)
+        allZero = number.digits()[i] == '0';
     // "-0" and "-0,00" are zero: a zero never carries a sign.
-    number.negative = scan->negative && !allZero;
-    return number;
+    result.negative = number.negative && !allZero;
+    return result;
 }
 
 std::optional<Money> readMoney(QStringView text)
 {
-    const auto scan = ValuesDetail::scanNumber(text);
-    if (!scan)
+    NumberDigits number(text);
+    if (!ValuesDetail::readDigits(text, number))
         return std::nullopt;
-    DigitBuffer buffer;
-    ValuesDetail::collectDigits(*scan, buffer);
-    const char *digits = buffer.digits.constData();
-    const auto raw = ValuesDetail::scaledToInt64(scan->negative, digits, buffer.integerCount,
-                                                 digits + buffer.integerCount,
-                                                 buffer.digits.size() - buffer.integerCount,
-                                                 4);
+    const char *digits = number.digits();
+    const auto raw = ValuesDetail::scaledToInt64(number.negative, digits, number.integerCount,
+                                                 digits + number.integerCount,
+                                                 number.size - number.integerCount, 4);
     if (!raw)
         return std::nullopt;
     return Money::fromRaw(*raw);
@@ -52,55 +43,51 @@ std::optional<Money> readMoney(QStringView text)
 
 std::optional<qint32> readLong(QStringView text)
 {
-    const auto scan = ValuesDetail::scanNumber(text);
-    if (!scan)
+    NumberDigits number(text);
+    if (!ValuesDetail::readDigits(text, number))
         return std::nullopt;
-    DigitBuffer buffer;
-    ValuesDetail::collectDigits(*scan, buffer);
-    const char *digits = buffer.digits.constData();
-    const ValuesDetail::UInt128 limit = scan->negative ? (ValuesDetail::UInt128)2147483648u
-                                                   : (ValuesDetail::UInt128)2147483647u;
+    const char *digits = number.digits();
+    const ValuesDetail::UInt128 limit = number.negative ? 2147483648u : 2147483647u;
     const auto magnitude = ValuesDetail::scaledMagnitude(
-        digits, buffer.integerCount, digits + buffer.integerCount,
-        buffer.digits.size() - buffer.integerCount, 0, ValuesDetail::TieRule::ToEven, limit);
+        digits, number.integerCount, digits + number.integerCount,
+        number.size - number.integerCount, 0, ValuesDetail::TieRule::ToEven, limit);
     if (!magnitude)
         return std::nullopt;
-    const qint64 value = scan->negative ? -qint64(*magnitude) : qint64(*magnitude);
+    const qint64 value = number.negative ? -qint64(*magnitude) : qint64(*magnitude);
     return qint32(value);
 }
 
 std::optional<double> readDouble(QStringView text)
 {
-    const auto scan = ValuesDetail::scanNumber(text);
-    if (!scan)
+    NumberDigits number(text);
+    if (!ValuesDetail::readDigits(text, number))
         return std::nullopt;
-    DigitBuffer buffer;
-    ValuesDetail::collectDigits(*scan, buffer);
     // The digits are handed as an invariant text to a correctly rounding parser, so the
     // result is the double nearest to the decimal number written.
-    QVarLengthArray<char, 128> invariantText;
-    if (scan->negative)
-        invariantText.append('-');
-    if (buffer.integerCount == 0)
-        invariantText.append('0');
-    else
-        invariantText.append(buffer.digits.constData(), buffer.integerCount);
-    if (buffer.digits.size() > buffer.integerCount) {
-        invariantText.append('.');
-        invariantText.append(buffer.digits.constData() + buffer.integerCount,
-                             buffer.digits.size() - buffer.integerCount);
+    ValuesDetail::ScratchBuffer<char, 128> buffer(number.size + 3);
+    char *const begin = buffer.data();
+    char *o = begin;
+    if (number.negative)
+        *o++ = '-';
+    if (number.integerCount == 0)
+        *o++ = '0';
+    std::memcpy(o, number.digits(), size_t(number.integerCount));
+    o += number.integerCount;
+    if (number.size > number.integerCount) {
+        *o++ = '.';
+        std::memcpy(o, number.digits() + number.integerCount,
+                    size_t(number.size - number.integerCount));
+        o += number.size - number.integerCount;
     }
     double value = 0;
-    const char *begin = invariantText.constData();
-    const char *end = begin + invariantText.size();
-    const auto result = std::from_chars(begin, end, value, std::chars_format::fixed);
+    const auto result = std::from_chars(begin, o, value, std::chars_format::fixed);
     if (result.ec == std::errc::result_out_of_range) {
         // Too large for a double: no value. Too small: it is zero for every purpose here.
-        if (buffer.integerCount > 0)
+        if (number.integerCount > 0)
             return std::nullopt;
-        return scan->negative ? -0.0 : 0.0;
+        return number.negative ? -0.0 : 0.0;
     }
-    if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
+    if (result.ec != std::errc() || result.ptr != o || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

@@ -12,6 +12,8 @@ private Q_SLOTS:
     void blankPattern_data();
     void blankPattern();
     void compiledPatternIsReusable();
+    void directAndGeneralLayoutsAgree_data();
+    void directAndGeneralLayoutsAgree();
 };
 
 void tst_DisplayPattern::apply_data()
@@ -119,6 +121,53 @@ void tst_DisplayPattern::compiledPatternIsReusable()
     QCOMPARE(p.apply(u"1234567,125"), QStringLiteral("1.234.567,13"));
     QCOMPARE(p.apply(u"1"), QStringLiteral("1,00"));
     QCOMPARE(p.apply(u"1234567,125"), QStringLiteral("1.234.567,13"));
+}
+
+void tst_DisplayPattern::directAndGeneralLayoutsAgree_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("money") << "###,##0.00";
+    QTest::newRow("quantity") << "###,##0.000";
+    QTest::newRow("integer") << "#,##0";
+    QTest::newRow("padded") << "000,000.0#";
+    QTest::newRow("optional decimals") << "0.##";
+    QTest::newRow("hash only") << "#.#";
+}
+
+// Plain patterns take a direct layout, patterns with literals the general one. A literal
+// added at the end must change nothing but that character, for every kind of number.
+void tst_DisplayPattern::directAndGeneralLayoutsAgree()
+{
+    QFETCH(QString, pattern);
+    const DisplayPattern direct(pattern);
+    const DisplayPattern general(pattern + QStringLiteral("x"));
+    quint32 seed = 12345;
+    auto next = [&seed](quint32 bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    for (int i = 0; i < 2000; ++i) {
+        QString text;
+        if (next(5) == 0)
+            text += u'-';
+        const quint32 integerDigits = next(14);
+        for (quint32 d = 0; d < integerDigits; ++d)
+            text += QChar(char16_t(u'0' + (next(3) == 0 ? 9 : next(10))));
+        if (next(3) != 0) {
+            text += u',';
+            const quint32 fractionDigits = next(6);
+            for (quint32 d = 0; d < fractionDigits; ++d)
+                text += QChar(char16_t(u'0' + (next(3) == 0 ? 9 : next(10))));
+        }
+        QString directText = direct.apply(text);
+        const QString generalText = general.apply(text);
+        if (generalText == text) { // did not read as a number: both leave it alone
+            QCOMPARE(directText, text);
+            continue;
+        }
+        directText += u'x';
+        QCOMPARE(directText, generalText);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_DisplayPattern)
