@@ -90,18 +90,30 @@ std::optional<UInt128> scaledMagnitude(const char *intDigits, qsizetype intCount
                                                  int decimals, TieRule rule,
                                                  UInt128 limit)
 {
-    // limit stays far below 2^120, so v * 10 + 9 never leaves the 128-bit range while
-    // v <= limit is checked at every step.
     UInt128 v = 0;
-    for (qsizetype i = 0; i < intCount; ++i) {
-        v = v * 10 + unsigned(intDigits[i] - '0');
+    if (intCount + decimals <= 18) {
+        // The common case: at most 18 digits cannot overflow 64 bits, so no check per digit.
+        quint64 small = 0;
+        for (qsizetype i = 0; i < intCount; ++i)
+            small = small * 10 + unsigned(intDigits[i] - '0');
+        for (int i = 0; i < decimals; ++i)
+            small = small * 10 + (i < fracCount ? unsigned(fracDigits[i] - '0') : 0u);
+        v = small;
         if (v > limit)
             return std::nullopt;
-    }
-    for (int i = 0; i < decimals; ++i) {
-        v = v * 10 + (i < fracCount ? unsigned(fracDigits[i] - '0') : 0u);
-        if (v > limit)
-            return std::nullopt;
+    } else {
+        // limit stays far below 2^120, so v * 10 + 9 never leaves the 128-bit range while
+        // v <= limit is checked at every step.
+        for (qsizetype i = 0; i < intCount; ++i) {
+            v = v * 10 + unsigned(intDigits[i] - '0');
+            if (v > limit)
+                return std::nullopt;
+        }
+        for (int i = 0; i < decimals; ++i) {
+            v = v * 10 + (i < fracCount ? unsigned(fracDigits[i] - '0') : 0u);
+            if (v > limit)
+                return std::nullopt;
+        }
     }
     if (fracCount > decimals) {
         const char first = fracDigits[decimals];
