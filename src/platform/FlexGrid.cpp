@@ -386,7 +386,10 @@ void FlexGrid::setFormatString(const QString &format)
     // A ";" starts the row titles of MSFlexGrid's format; the controls use column titles only.
     const QString columnPart = format.section(u';', 0, 0);
     const QStringList titles = columnPart.split(u'|');
-    setCols(int(titles.size()));
+    // More titles than columns add columns; fewer leave the others alone, so that assigning
+    // the same format again (as Clear does) never drops a column.
+    if (titles.size() > m_cols)
+        setCols(int(titles.size()));
     for (int c = 0; c < titles.size(); ++c) {
         QString title = titles.at(c);
         short alignment = -1;

@@ -111,9 +111,10 @@ public:
 
     // ---- titles and rows ----
     QString FormatString() const { return m_formatString; }
-    /// "|" between columns; "<" left, "^" centred, ">" right before a title. Sets Cols to
-    /// the number of titles, the texts of row 0, the alignments and widths that fit the
-    /// titles. An empty text changes nothing but the stored value.
+    /// "|" between columns; "<" left, "^" centred, ">" right before a title. Raises Cols to
+    /// the number of titles (never lowers it) and sets the texts of row 0, the alignments
+    /// and the widths that fit the titles. An empty text changes nothing but the stored
+    /// value.
     void setFormatString(const QString &format);
     /// Inserts a row at index (-1 or Rows: at the end); item holds the cells' texts
     /// separated by tabs. False, nothing inserted, for an index outside -1..Rows.

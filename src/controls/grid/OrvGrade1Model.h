@@ -1,0 +1,311 @@
+#pragma once
+
+#include "ColumnRef.h"
+#include "GridEditor.h"
+
+#include "DisplayPattern.h"
+#include "FlexGrid.h"
+#include "Money.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class HostServices;
+
+/// The editable grid without its widget: named columns with their input and display rules,
+/// cell access by name or index with its checks and messages, typed reads, default rows,
+/// in-place editing (which editor opens on which key, what a key becomes, the commit and
+/// where the current cell goes) and the row operations with their events.
+///
+/// The cells live in a FlexGrid (grid()), which the widget shows in a QTableView. The
+/// editors are GridEditor records; the widget lays real editors over them and reports its
+/// keys and focus changes through the methods below. Messages go through HostServices.
+///
+/// Impossible cells (a negative row or column, a row beyond the last where the control does
+/// not check it) never reach undefined behaviour: reads give the zero value of their type
+/// and writes change nothing, without a message.
+class OrvGrade1Model : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Where the keyboard focus is, as far as the grid knows.
+    enum class Focus { Outside, Grid, Editor, MultiEditor };
+    /// editorChanged() argument for the multi-line editor.
+    static constexpr int MultiLineEditor = -1;
+    /// Key codes and Shift values used by the grid (those of the KeyDown notification).
+    enum KeyCode : int {
+        KeyCodeLeft = 37, KeyCodeUp = 38, KeyCodeRight = 39, KeyCodeDown = 40,
+        KeyCodeInsert = 45, KeyCodeDelete = 46, KeyCodeF12 = 123,
+    };
+    enum ShiftState : int { ShiftNone = 0, ShiftShift = 1, ShiftCtrl = 2, ShiftAlt = 4 };
+
+    explicit OrvGrade1Model(HostServices &host, QObject *parent = nullptr);
+    ~OrvGrade1Model() override;
+
+    FlexGrid &grid() { return *m_grid; }
+    const FlexGrid &grid() const { return *m_grid; }
+
+    // ---- column table ----
+    /// Resizes the column table to Cols (keeping surviving columns), prepares and hides
+    /// every column's editor.
+    void PreparaColunas();
+    /// Index of the column whose trimmed FieldName equals Col, letter case ignored; -1 when
+    /// none. Col itself is not trimmed. Constant time after the first lookup.
+    int BuscaColuna(const QString &Col) const;
+
+    QString FieldName(int Coluna) const;
+    void setFieldName(int Coluna, const QString &NewValue);
+
+    QString Formatacao(const ColumnRef &Coluna) const;
+    bool setFormatacao(const ColumnRef &Coluna, const QString &NewValue);
+    bool Numerico(const ColumnRef &Coluna) const;
+    bool setNumerico(const ColumnRef &Coluna, bool NewValue);
+    bool AutoSelecao(const ColumnRef &Coluna) const;
+    bool setAutoSelecao(const ColumnRef &Coluna, bool NewValue);
+    bool MultiLine(const ColumnRef &Coluna) const;
+    bool setMultiLine(const ColumnRef &Coluna, bool NewValue);
+    qint32 TamanhoMaximo(const ColumnRef &Coluna) const;
+    bool setTamanhoMaximo(const ColumnRef &Coluna, qint32 NewValue);
+    bool Maiusculo(const ColumnRef &Coluna) const;
+    bool setMaiusculo(const ColumnRef &Coluna, bool NewValue);
+    bool Minusculo(const ColumnRef &Coluna) const;
+    bool setMinusculo(const ColumnRef &Coluna, bool NewValue);
+    QVariant DefaultValue(const ColumnRef &Coluna) const;
+    bool setDefaultValue(const ColumnRef &Coluna, const QVariant &NewValue);
+    bool ColDisabled(const ColumnRef &Coluna) const;
+    bool setColDisabled(const ColumnRef &Coluna, bool NewValue);
+    bool NoAdvance(const ColumnRef &Coluna) const;
+    bool setNoAdvance(const ColumnRef &Coluna, bool NewValue);
+
+    qint32 ColWidth(const ColumnRef &Index) const;
+    void setColWidth(const ColumnRef &Index, qint32 NewValue);
+    qint16 ColAlignment(const ColumnRef &Index) const;
+    void setColAlignment(const ColumnRef &Index, qint16 NewValue);
+
+    // ---- cells ----
+    QString TextMatrix(int Row, const ColumnRef &Col) const;
+    /// Writes and formats by the column's mask (boolean masks too); false when refused.
+    bool setTextMatrix(int Row, const ColumnRef &Col, const QString &NewValue);
+
+    Money CurValue(int Linha, const ColumnRef &Coluna) const;
+    /// *ok false when the number does not fit 32 bits (the result is then 0).
+    qint32 LongValue(int Linha, const ColumnRef &Coluna, bool *ok = nullptr) const;
+    QString TextValue(int Linha, const ColumnRef &Coluna) const;
+    double DoubleValue(int Linha, const ColumnRef &Coluna) const;
+    /// *ok false when the number does not fit 16 bits (the result is then 0).
+    qint16 IntValue(int Linha, const ColumnRef &Coluna, bool *ok = nullptr) const;
+    bool VerifDate(int Linha, const ColumnRef &Coluna);
+    QString DataSQL(int Linha, const ColumnRef &Coluna, const QString &Delimitador);
+    void InitRow(int Linha);
+
+    // ---- counts and current cell ----
+    int Rows() const { return m_grid->Rows(); }
+    void setRows(int NewValue);
+    int Cols() const { return m_grid->Cols(); }
+    /// Also runs PreparaColunas.
+    void setCols(int NewValue);
+    int FixedRows() const { return m_grid->FixedRows(); }
+    /// A value the component refuses leaves FixedRows at Rows - 1.
+    void setFixedRows(int NewValue);
+    int FixedCols() const { return m_grid->FixedCols(); }
+    /// A value not below Cols is ignored.
+    void setFixedCols(int NewValue);
+    QString FormatString() const { return m_grid->FormatString(); }
+    void setFormatString(const QString &NewValue);
+    bool Redraw() const { return m_grid->Redraw(); }
+    void setRedraw(bool NewValue);
+    int Row() const { return m_grid->Row(); }
+    /// Refused with a message beyond the last row; false when refused.
+    bool setRow(int NewValue);
+    int Col() const { return m_grid->Col(); }
+    bool setCol(int NewValue);
+    int RowPosition(int) const { return 0; }
+
+    // ---- switches and stored settings ----
+    bool AllowEdit() const { return m_allowEdit; }
+    void setAllowEdit(bool NewValue);
+    bool AllowAddNew() const { return m_allowAddNew; }
+    void setAllowAddNew(bool NewValue);
+    bool AllowDelete() const { return m_allowDelete; }
+    void setAllowDelete(bool NewValue);
+    void Habilita_Edicao();
+    void Desabilita_Edicao();
+    qint32 ColData() const { return m_colData; }
+    void setColData(qint32 NewValue);
+    bool HideSelection() const { return m_hideSelection; }
+    void setHideSelection(bool NewValue);
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool NewValue);
+
+    // ---- row operations ----
+    /// Appends one data row filled with the defaults (BeforeInsert may cancel).
+    void AddItem();
+    /// Inserts a data row at Linha (BeforeInsert may change or cancel it); gives the row
+    /// used, or -1 when nothing was inserted.
+    int Insert(int Linha);
+    /// Removes data row Linha (BeforeDelete may change or cancel it); the only data row is
+    /// reset to the defaults instead. True when a row was removed or reset.
+    bool RemoveItem(int Linha);
+    /// Empties every cell; keeps the titles, the widths and the row count.
+    void Clear();
+    /// Sorts the data rows by column Coluna; Ordem as FlexGrid::SortOrder, negative gives 1.
+    void Sort(int Coluna, qint16 Ordem);
+
+    // ---- editors ----
+    /// The single-line editor of a column; an index with no editor gives a detached one
+    /// that is never shown.
+    GridEditor &editor(int column);
+    const GridEditor &editor(int column) const;
+    int editorCount() const { return int(m_editors.size()); }
+    GridEditor &multiEditor() { return m_multi; }
+    const GridEditor &multiEditor() const { return m_multi; }
+    int editRow() const { return m_editRow; }
+    int editCol() const { return m_editCol; }
+    bool isEditing() const;
+
+    /// Entering a cell: commits an open edit, then places the current column's editor
+    /// (hidden) over the current cell with the cell's text.
+    void PosicionaEditor();
+
+    // ---- focus: the widget reports real focus changes here; the model's own moves come
+    // back through focusRequested ----
+    Focus focus() const { return m_focus; }
+    int focusedEditor() const { return m_focusEditor; }
+    void focusGrid() { moveFocus(Focus::Grid, -1); }
+    void focusEditor(int column) { moveFocus(Focus::Editor, column); }
+    void focusMultiEditor() { moveFocus(Focus::MultiEditor, -1); }
+    void focusOutside() { moveFocus(Focus::Outside, -1); }
+
+    // ---- keys, as the widget reports them ----
+    void gridKeyDown(int &KeyCode, int &Shift);
+    /// KeyAscii comes back 0 when the grid took or discarded the character.
+    void gridKeyPress(int &KeyAscii);
+    void editorKeyDown(int &KeyCode, int &Shift);
+    void editorKeyUp(int &KeyCode, int &Shift);
+    /// The focused editor's filter: KeyAscii comes back as the character the editor should
+    /// take, or 0.
+    void editorKeyPress(int &KeyAscii);
+    void gridClick();
+    void gridDblClick();
+    void gridMouseDown(int Button, int Shift, float x, float Y);
+    void gridMouseUp(int Button, int Shift, float x, float Y);
+    void gridMouseMove(int Button, int Shift, float x, float Y);
+
+    /// Without a widget: what the keyboard does with one character, to the focused editor
+    /// (filter, then typing into it) or to the grid.
+    void typeCharacter(QChar c);
+    void typeText(const QString &text);
+    /// Without a widget: a key going down and up where the focus is; arrows move the
+    /// current cell in the grid.
+    void pressKey(int KeyCode, int Shift = ShiftNone);
+    /// Without a widget: a click on a cell (the cell change, then the focus).
+    void clickCell(int row, int col);
+
+    /// Ctrl+F12: the column list to the clipboard and to the export file, then a message.
+    void exportHeader();
+    QString headerExportPath() const { return m_headerExportPath; }
+    void setHeaderExportPath(const QString &path) { m_headerExportPath = path; }
+
+Q_SIGNALS:
+    void BeforeDelete(int &Linha, bool &Cancel);
+    void AfterDelete();
+    void BeforeInsert(int &NovaLinha, bool &Cancel);
+    void AfterInsert(int &Linha);
+    void AfterEdit(int Linha, int Coluna, QString OldValue, bool &Cancel);
+    void RowColChange();
+    void Click();
+    void DblClick();
+    void KeyDown(int &KeyCode, int &Shift);
+    void KeyUp(int &KeyCode, int &Shift);
+    void KeyPress(int &KeyAscii);
+    void MouseDown(int Button, int Shift, float x, float Y);
+    void MouseUp(int Button, int Shift, float x, float Y);
+    void MouseMove(int Button, int Shift, float x, float Y);
+
+    /// A property the designer must save was assigned.
+    void propertyChanged(const QString &name);
+    /// An editor's text, visibility, geometry or selection changed (MultiLineEditor: the
+    /// multi-line one).
+    void editorChanged(int editor);
+    /// The model moved the focus; the widget gives the real focus accordingly.
+    void focusRequested(OrvGrade1Model::Focus focus, int editor);
+
+private:
+    struct Column
+    {
+        QString FieldName;
+        QString Formatacao;
+        DisplayPattern pattern; ///< Formatacao compiled
+        bool booleanMask = false;
+        bool Numerico = false;
+        bool AutoSelecao = false;
+        bool MultiLine = false;
+        qint32 TamanhoMaximo = 0;
+        bool Maiusculo = false;
+        bool Minusculo = false;
+        QVariant DefaultValue;
+        bool ColDisabled = false;
+        bool NoAdvance = false;
+    };
+
+    /// The index of a reference; a name not found shows "Campo não encontrado!" and gives
+    /// nullopt. An index is not checked.
+    std::optional<int> resolve(const ColumnRef &ref) const;
+    const Column *column(int index) const;
+    Column *column(int index);
+    template <typename T> T readAttribute(const ColumnRef &ref, T Column::*member) const;
+    template <typename T> bool writeAttribute(const ColumnRef &ref, T Column::*member, const T &value,
+                                              bool outsideIsError);
+    void invalidateNames();
+    void report(const QString &name) { Q_EMIT propertyChanged(name); }
+
+    QString formatCell(int col, const QString &text, bool booleanMasks) const;
+    QString stripMask(int col, const QString &text) const;
+    /// The cell's text for a typed read, nullopt for a failed lookup or an impossible cell.
+    std::optional<QString> typedCell(int Linha, const ColumnRef &Coluna, bool *lookupFailed) const;
+
+    void moveFocus(Focus target, int editor);
+    void editorGotFocus(int column);
+    void editorLostFocus(int column);
+    void multiLostFocus();
+    void commitEditor(int column);
+    void commitMulti();
+    void abandonEdit();
+    void openEditor(QChar typed, bool enter);
+    void applyTyped(GridEditor &ed, int KeyAscii);
+
+    HostServices &m_host;
+    std::unique_ptr<FlexGrid> m_grid;
+    QVector<Column> m_columns;
+    std::vector<std::unique_ptr<GridEditor>> m_editors;
+    GridEditor m_multi{true};
+    GridEditor m_detached;
+
+    // Name lookup: trimmed upper-case names, then the arguments already seen.
+    mutable QHash<QString, int> m_namesUpper;
+    mutable QHash<QString, int> m_lookups;
+    mutable bool m_namesValid = false;
+
+    int m_editRow = 0;
+    int m_editCol = -1;
+    int m_multiRow = -1;
+    int m_multiCol = -1;
+    Focus m_focus = Focus::Outside;
+    int m_focusEditor = -1;
+
+    bool m_allowEdit = true;
+    bool m_allowAddNew = true;
+    bool m_allowDelete = true;
+    qint32 m_colData = 0;
+    bool m_hideSelection = false;
+    bool m_enabled = true;
+    QString m_headerExportPath;
+};

@@ -1,0 +1,134 @@
+#include "RecordsetLoader.h"
+
+#include "DisplayPattern.h"
+#include "HostServices.h"
+#include "OrvGrade1Model.h"
+#include "Recordset.h"
+
+#include <QList>
+
+namespace {
+
+/// How one column takes its field: computed once per load instead of once per cell.
+struct ColumnPlan
+{
+    int column = 0;
+    QString fieldName;
+    int field = -1; ///< index in the records; -1 when the query does not return it
+    enum Mask { None, Boolean, Pattern } mask = None;
+    DisplayPattern pattern;
+    bool numeric = false;
+};
+
+bool isBooleanMask(const QString &mask)
+{
+    const QString upper = mask.toUpper();
+    return upper == QLatin1String("SIM/NAO") || upper == QLatin1String("SN") || upper == QLatin1String("S/N");
+}
+
+/// The column formatting step of a cell write: boolean masks translate, other masks strip
+/// "/", "." (and "-" unless numeric) and lay the text into the pattern.
+QString formatted(const ColumnPlan &plan, const QString &text)
+{
+    switch (plan.mask) {
+    case ColumnPlan::None:
+        return text;
+    case ColumnPlan::Boolean: {
+        const QString upper = text.toUpper();
+        return upper == QLatin1String("0") || upper == QLatin1String("FALSE") ? QStringLiteral("NÃO")
+                                                                              : QStringLiteral("SIM");
+    }
+    case ColumnPlan::Pattern:
+        break;
+    }
+    QString stripped;
+    stripped.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch == u'/' || ch == u'.' || (ch == u'-' && !plan.numeric))
+            continue;
+        stripped += ch;
+    }
+    return stripped.isEmpty() ? stripped : plan.pattern.apply(stripped);
+}
+
+} // namespace
+
+RecordsetLoader::RecordsetLoader(OrvGrade1Model &grid, HostServices &host)
+    : m_grid(grid)
+    , m_host(host)
+{
+}
+
+bool RecordsetLoader::LoadRecordset(const QString &ComandoSQL, const QSqlDatabase &Conexao)
+{
+    m_host.setBusy(true);
+    Recordset records(Conexao);
+    if (!records.Open(ComandoSQL))
+        return fail(records.LastError().source, records.LastError().description);
+
+    FlexGrid &cells = m_grid.grid();
+    m_grid.Clear();
+    cells.setRows(2);
+    cells.setRedraw(false);
+    m_grid.InitRow(1);
+
+    const int count = records.RecordCount();
+    if (count == 0) {
+        cells.setRedraw(true);
+        records.Close();
+        m_host.setBusy(false);
+        return true;
+    }
+    cells.setRows(count + 1);
+
+    QList<ColumnPlan> plans;
+    for (int c = 0; c < m_grid.Cols(); ++c) {
+        const QString name = m_grid.FieldName(c);
+        if (name.trimmed().isEmpty())
+            continue;
+        ColumnPlan plan;
+        plan.column = c;
+        plan.fieldName = name;
+        plan.field = records.FieldIndex(name); // the name as written, letter case ignored
+        const QString mask = m_grid.Formatacao(c);
+        if (isBooleanMask(mask)) {
+            plan.mask = ColumnPlan::Boolean;
+        } else if (!mask.isEmpty()) {
+            plan.mask = ColumnPlan::Pattern;
+            plan.pattern = DisplayPattern(mask);
+        }
+        plan.numeric = m_grid.Numerico(c);
+        plans.append(plan);
+    }
+
+    for (int row = 1; !records.Eof(); ++row) {
+        m_grid.InitRow(row);
+        for (const ColumnPlan &plan : std::as_const(plans)) {
+            if (plan.field < 0) {
+                // Reported where it is met: the rows before keep their records.
+                Recordset::Field missing;
+                records.FieldByName(plan.fieldName, missing);
+                return fail(records.LastError().source, records.LastError().description);
+            }
+            const QVariant value = records.Value(plan.field);
+            if (Recordset::IsNull(value))
+                continue; // the cell keeps its default
+            cells.setTextMatrix(row, plan.column, formatted(plan, Recordset::ValueText(value)));
+        }
+        records.MoveNext();
+    }
+
+    cells.setRedraw(true);
+    records.Close();
+    m_host.setBusy(false);
+    return true;
+}
+
+bool RecordsetLoader::fail(const QString &source, const QString &description)
+{
+    m_host.setBusy(false);
+    m_host.message(QStringLiteral("GRADE: Falha no recordset!") + QChar(13) + QStringLiteral("Source: ") + source
+                   + QChar(13) + description);
+    m_grid.grid().setRedraw(true);
+    return false;
+}
