@@ -31,16 +31,25 @@ void splitFields(QStringView rest, std::array<QStringView, N> &fields, bool hasF
         fields[i] = QStringView();
 }
 
+constexpr bool isRemoved(QChar c)
+{
+    return c == u'\n' || c == u'\v';
+}
+
+bool hasRemoved(QStringView field)
+{
+    return std::any_of(field.begin(), field.end(), isRemoved);
+}
+
 /// A field's text as handed over: line feeds and vertical tabs removed, nothing else changed.
 QString fieldText(QStringView field)
 {
-    const auto unwanted = [](QChar c) { return c == u'\n' || c == u'\v'; };
-    if (std::none_of(field.begin(), field.end(), unwanted))
+    if (!hasRemoved(field))
         return field.toString();
     QString text;
     text.reserve(field.size());
     for (QChar c : field) {
-        if (!unwanted(c))
+        if (!isRemoved(c))
             text.append(c);
     }
     return text;
@@ -133,14 +142,22 @@ StockParseResult StockFileParser::parseText(QStringView text)
     result.items.reserve(std::clamp<qsizetype>(declared, 0, text.size() / 16 + 1));
 
     std::array<QStringView, StockColumnCount> itemFields;
+    std::array<QStringView, StockColumnCount> gridTexts;
+    std::array<QString, StockColumnCount> cleaned; // only for the rare field with LF or VT
     std::array<QStringView, TotalsFields.size()> totalsFields;
     while (lines.next(line)) {
         record = splitRecord(line);
         if (isType(record.type, ItemType)) {
             splitFields(record.rest, itemFields, record.hasFields);
-            StockItem &item = result.items.emplace_back();
-            for (std::size_t i = 0; i < ItemColumns.size(); ++i)
-                item[ItemColumns[i]] = fieldText(itemFields[i]);
+            for (std::size_t i = 0; i < ItemColumns.size(); ++i) {
+                QStringView field = itemFields[i];
+                if (hasRemoved(field)) {
+                    cleaned[i] = fieldText(field);
+                    field = cleaned[i];
+                }
+                gridTexts[static_cast<std::size_t>(ItemColumns[i])] = field;
+            }
+            result.items.emplace_back(gridTexts);
         } else if (isType(record.type, TotalsType)) {
             splitFields(record.rest, totalsFields, record.hasFields);
             for (std::size_t i = 0; i < TotalsFields.size(); ++i)

@@ -156,7 +156,7 @@ qsizetype textCapacity(const StockDeclaration &declaration)
     for (const StockItem &item : declaration.items) {
         capacity += lineOverhead;
         for (StockColumn column : StockColumns)
-            capacity += item.text(column).size();
+            capacity += item.view(column).size();
     }
     return capacity;
 }
@@ -188,7 +188,7 @@ StockFileWriter::Result buildText(const StockDeclaration &declaration, QString &
         out.put(ItemType);
         for (StockColumn column : ItemColumns) {
             out.separator();
-            if (!out.putValue(item.text(column), transformOf(column)))
+            if (!out.putValue(item.view(column), transformOf(column)))
                 return {false, itemRefusal(row + 1, column)}; // grid rows count from 1
         }
         out.endLine();

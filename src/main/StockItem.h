@@ -3,24 +3,40 @@
 #include "StockColumn.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <array>
 
 /// One item row of the stock declaration: eleven texts, addressed by column.
+///
+/// The texts are kept one after the other in a single string: a file of a hundred thousand
+/// items then costs a hundred thousand allocations, not 1.1 million, to read and to free.
 class StockItem
 {
 public:
     StockItem() = default;
+    /// A row from its eleven texts in the grid's column order.
+    explicit StockItem(const std::array<QStringView, StockColumnCount> &texts);
 
-    const QString &text(StockColumn column) const { return m_texts[index(column)]; }
-    void setText(StockColumn column, const QString &text) { m_texts[index(column)] = text; }
-    QString &operator[](StockColumn column) { return m_texts[index(column)]; }
-    const QString &operator[](StockColumn column) const { return m_texts[index(column)]; }
+    QString text(StockColumn column) const { return view(column).toString(); }
+    /// The text without a copy; valid until the row changes or is destroyed.
+    QStringView view(StockColumn column) const
+    {
+        const qsizetype begin = start(column);
+        return QStringView(m_texts).sliced(begin, end(column) - begin);
+    }
+    void setText(StockColumn column, QStringView text);
 
     friend bool operator==(const StockItem &, const StockItem &) = default;
 
 private:
     static constexpr std::size_t index(StockColumn column) { return static_cast<std::size_t>(column); }
+    qsizetype start(StockColumn column) const
+    {
+        return column == StockColumn::Codigo ? 0 : m_ends[index(column) - 1];
+    }
+    qsizetype end(StockColumn column) const { return m_ends[index(column)]; }
 
-    std::array<QString, StockColumnCount> m_texts;
+    QString m_texts;                                 ///< the texts in the grid's column order
+    std::array<qsizetype, StockColumnCount> m_ends{}; ///< where each column's text ends
 };

@@ -35,7 +35,7 @@ StockItem gridRow(const QStringList &texts)
 {
     StockItem row;
     for (int i = 0; i < StockColumnCount && i < texts.size(); ++i)
-        row[StockColumns[i]] = texts.at(i);
+        row.setText(StockColumns[i], texts.at(i));
     return row;
 }
 
@@ -56,11 +56,11 @@ StockDeclaration asWritten(const StockDeclaration &d)
     const auto noPoints = [](QString s) { return s.remove(u'.'); };
     for (StockItem &row : w.items) {
         for (StockColumn c : {StockColumn::Codigo, StockColumn::Descricao, StockColumn::Unidade})
-            row[c] = SemAcento(row[c]);
+            row.setText(c, SemAcento(row.view(c)));
         for (StockColumn c : {StockColumn::Quantidade, StockColumn::Unitario, StockColumn::Total,
                               StockColumn::PerICMS, StockColumn::PerIVA, StockColumn::PrecoFinal,
                               StockColumn::Imposto})
-            row[c] = noPoints(row[c]);
+            row.setText(c, noPoints(row.text(c)));
     }
     w.totals.saldoCredor = noPoints(d.totals.saldoCredor);
     w.totals.icmsDevido = noPoints(d.totals.icmsDevido);
@@ -325,7 +325,7 @@ void tst_StockFileParser::roundTrip()
     QCOMPARE(r.skippedLines, 0);
     // The characters outside the accent table survive as themselves.
     QCOMPARE(r.header.nome, u"Comercio 1ª Regiao Ñandu Ltda. € 40°"_qs);
-    QCOMPARE(r.items.at(0)[StockColumn::Descricao], u"Acucar cristal n  1 ª ° ñ €"_qs);
+    QCOMPARE(r.items.at(0).text(StockColumn::Descricao), u"Acucar cristal n  1 ª ° ñ €"_qs);
 }
 
 void tst_StockFileParser::roundTripThroughFile()

@@ -16,7 +16,7 @@ StockItem item(std::initializer_list<std::pair<StockColumn, QString>> texts)
 {
     StockItem row;
     for (const auto &[column, text] : texts)
-        row[column] = text;
+        row.setText(column, text);
     return row;
 }
 
@@ -218,7 +218,7 @@ void tst_StockFileWriter::valuesAsWritten()
     } else {
         const auto column = stockColumnFromName(name);
         QVERIFY2(column, qPrintable(name));
-        d.items[0][*column] = shown;
+        d.items[0].setText(*column, shown);
     }
     const QStringList fields = recordFields(encoded(d), recordType);
     QVERIFY(position < fields.size());
@@ -284,7 +284,7 @@ void tst_StockFileWriter::refusesValuesThatBreakRecords()
     if (row == 0)
         d.setText(*stockFieldFromName(name), value);
     else
-        d.items[row - 1][*stockColumnFromName(name)] = value;
+        d.items[row - 1].setText(*stockColumnFromName(name), value);
 
     QByteArray bytes = "stale";
     const StockFileWriter::Result encodeResult = StockFileWriter::encode(d, bytes);
