@@ -1,6 +1,7 @@
 #include "RecordsetLoader.h"
 
 #include "DisplayPattern.h"
+#include "FlexGrid.h"
 #include "HostServices.h"
 #include "OrvGrade1Model.h"
 #include "Recordset.h"
@@ -49,6 +50,15 @@ QString formatted(const ColumnPlan &plan, const QString &text)
         stripped += ch;
     }
     return stripped.isEmpty() ? stripped : plan.pattern.apply(stripped);
+}
+
+/// Writes a row's texts; the row is blank before (or holds its defaults, for row 1).
+void writeRow(FlexGrid &cells, int row, const QStringList &texts)
+{
+    for (int c = 0; c < texts.size(); ++c) {
+        if (row == 1 || !texts.at(c).isEmpty())
+            cells.setTextMatrix(row, c, texts.at(c));
+    }
 }
 
 } // namespace
@@ -101,11 +111,24 @@ bool RecordsetLoader::LoadRecordset(const QString &ComandoSQL, const QSqlDatabas
         plans.append(plan);
     }
 
+    // Every new row starts from the same defaults: take them from row 1 once, and give each
+    // cell one write (its field's text, or its default) instead of InitRow plus the field.
+    // Rows 2 and on are blank after the resize, so an empty text needs no write there.
+    const int columnCount = m_grid.Cols();
+    QStringList defaults;
+    defaults.reserve(columnCount);
+    for (int c = 0; c < columnCount; ++c)
+        defaults << cells.TextMatrix(1, c);
+    QStringList texts = defaults;
+
     for (int row = 1; !records.Eof(); ++row) {
-        m_grid.InitRow(row);
+        for (int c = 0; c < columnCount; ++c)
+            texts[c] = defaults.at(c);
         for (const ColumnPlan &plan : std::as_const(plans)) {
             if (plan.field < 0) {
-                // Reported where it is met: the rows before keep their records.
+                // Reported where it is met: the rows before keep their records, and this
+                // one its defaults and the fields read before.
+                writeRow(cells, row, texts);
                 Recordset::Field missing;
                 records.FieldByName(plan.fieldName, missing);
                 return fail(records.LastError().source, records.LastError().description);
@@ -113,8 +136,9 @@ bool RecordsetLoader::LoadRecordset(const QString &ComandoSQL, const QSqlDatabas
             const QVariant value = records.Value(plan.field);
             if (Recordset::IsNull(value))
                 continue; // the cell keeps its default
-            cells.setTextMatrix(row, plan.column, formatted(plan, Recordset::ValueText(value)));
+            texts[plan.column] = formatted(plan, Recordset::ValueText(value));
         }
+        writeRow(cells, row, texts);
         records.MoveNext();
     }
 
