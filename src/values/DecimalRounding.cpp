@@ -39,16 +39,15 @@ bool readDigits(QStringView text, NumberDigits &out)
     char *const first = out.digits();
     char *d = first;
     const QChar *integerStart = p;
-    bool leadingZero = true;
+    // Leading zeros are not digits of the value (a grouped text cannot have any).
+    while (p < e && *p == u'0')
+        ++p;
     bool grouped = false;
-    int groupLength = 0;
+    int groupLength = int(p - integerStart);
     for (; p < e; ++p) {
         const unsigned v = unsigned(p->unicode()) - u'0';
         if (v < 10u) {
-            if (v != 0 || !leadingZero) {
-                *d++ = char('0' + v);
-                leadingZero = false;
-            }
+            *d++ = char('0' + v);
             ++groupLength;
             continue;
         }

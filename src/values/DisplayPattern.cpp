@@ -183,15 +183,31 @@ QString DisplayPattern::applySimple(bool negative, const char *integerDigits,
     char16_t *o = reinterpret_cast<char16_t *>(out.data());
     if (negative)
         *o++ = u'-';
-    // Digits left before the next group point.
-    qsizetype untilPoint = groupPoints > 0 ? shownInteger - 3 * groupPoints : shownInteger + 1;
-    for (qsizetype k = 0; k < shownInteger; ++k) {
-        if (untilPoint == 0) {
-            *o++ = u'.';
-            untilPoint = 3;
+    if (groupPoints > 0 && padding == 0) {
+        // The usual money case: a first group of one to three digits, then ".ddd" groups.
+        const char *digit = integerDigits;
+        for (qsizetype k = shownInteger - 3 * groupPoints; k > 0; --k)
+            *o++ = char16_t(*digit++);
+        for (qsizetype g = 0; g < groupPoints; ++g) {
+            o[0] = u'.';
+            o[1] = char16_t(digit[0]);
+            o[2] = char16_t(digit[1]);
+            o[3] = char16_t(digit[2]);
+            o += 4;
+            digit += 3;
         }
-        *o++ = k < padding ? u'0' : char16_t(integerDigits[k - padding]);
-        --untilPoint;
+    } else {
+        // Digits left before the next group point.
+        qsizetype untilPoint =
+            groupPoints > 0 ? shownInteger - 3 * groupPoints : shownInteger + 1;
+        for (qsizetype k = 0; k < shownInteger; ++k) {
+            if (untilPoint == 0) {
+                *o++ = u'.';
+                untilPoint = 3;
+            }
+            *o++ = k < padding ? u'0' : char16_t(integerDigits[k - padding]);
+            --untilPoint;
+        }
     }
     if (shownFraction > 0) {
         *o++ = u',';
