@@ -48,6 +48,8 @@ public:
     /// A code above 4 is stored as 4; a blank DefaultValue becomes the integer 0 for a kind
     /// other than String. Text, Value and TextSQL are not recomputed.
     void setDataType(qint32 code);
+    /// The code as saved, for loading a stored control: no clamping, no default, no report.
+    void restoreDataType(qint32 code) { m_dataType = code; }
 
     QVariant DefaultValue() const { return m_defaultValue; }
     void setDefaultValue(const QVariant &value);

@@ -1,0 +1,1037 @@
+#include "OrvText.h"
+
+#include "HostServices.h"
+#include "PropertyBag.h"
+#include "QtHostServices.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+constexpr int ShiftMask = 1;
+constexpr int CtrlMask = 2;
+constexpr int AltMask = 4;
+
+constexpr int KeyCodeC = 67;
+constexpr int KeyCodeUp = 38;
+constexpr int KeyCodeDown = 40;
+
+// Mouse kinds handed from the box to the control.
+constexpr int MousePress = 0;
+constexpr int MouseMoveKind = 1;
+constexpr int MouseRelease = 2;
+
+// The key code of the desktop's key-down notification for a Qt key.
+int keyCodeOf(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return key; // the same codes
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 112 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return KeyCodeUp;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return KeyCodeDown;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return key < 128 ? key : 0;
+    }
+}
+
+int shiftStateOf(Qt::KeyboardModifiers modifiers)
+{
+    int state = 0;
+    if (modifiers & Qt::ShiftModifier)
+        state |= ShiftMask;
+    if (modifiers & Qt::ControlModifier)
+        state |= CtrlMask;
+    if (modifiers & Qt::AltModifier)
+        state |= AltMask;
+    return state;
+}
+
+// The character a key press types, as the key filter sees it (Ctrl+letter gives the control
+// character of that letter, as on the desktop the field was designed for); -1 for none.
+int characterOf(const QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return OrvTextModel::KeyEnter;
+    if (key == Qt::Key_Backspace)
+        return OrvTextModel::KeyBackspace;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier)
+        && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return key - Qt::Key_A + 1;
+    const QString text = event->text();
+    if (text.isEmpty() || text.at(0) == QChar(0x7F))
+        return -1;
+    if (text.at(0).unicode() < 32 && key != Qt::Key_Escape)
+        return -1;
+    return text.at(0).unicode();
+}
+
+int mouseButtonsOf(Qt::MouseButtons buttons)
+{
+    int code = 0;
+    if (buttons & Qt::LeftButton)
+        code |= 1;
+    if (buttons & Qt::RightButton)
+        code |= 2;
+    if (buttons & Qt::MiddleButton)
+        code |= 4;
+    return code;
+}
+
+QPalette::ColorRole systemRole(quint32 index)
+{
+    switch (index) {
+    case 1: // desktop
+    case 4: // menu
+    case 10: // active border
+    case 11: // inactive border
+        return QPalette::Window;
+    case 2: // active caption
+    case 13: // highlight
+        return QPalette::Highlight;
+    case 3: // inactive caption
+    case 12: // application workspace
+    case 16: // button shadow
+        return QPalette::Dark;
+    case 5: // window
+        return QPalette::Base;
+    case 6: // window frame
+    case 21: // 3D dark shadow
+        return QPalette::Shadow;
+    case 7: // menu text
+        return QPalette::WindowText;
+    case 9: // caption text
+    case 14: // highlighted text
+        return QPalette::HighlightedText;
+    case 0: // scroll bar
+    case 15: // button face
+        return QPalette::Button;
+    case 17: // grey text
+        return QPalette::PlaceholderText;
+    case 18: // button text
+        return QPalette::ButtonText;
+    case 20: // button highlight
+        return QPalette::Light;
+    case 22: // 3D light
+        return QPalette::Midlight;
+    case 23: // tooltip text
+        return QPalette::ToolTipText;
+    case 24: // tooltip background
+        return QPalette::ToolTipBase;
+    default: // 8 window text, 19 inactive caption text and the rest
+        return QPalette::Text;
+    }
+}
+
+// One-pixel line that covers its start point and stops short of its end point.
+void drawRun(QPainter &painter, int x1, int y1, int x2, int y2, const QColor &colour)
+{
+    if (y1 == y2) {
+        if (x2 > x1)
+            painter.fillRect(QRect(x1, y1, x2 - x1, 1), colour);
+        else if (x2 < x1)
+            painter.fillRect(QRect(x2 + 1, y1, x1 - x2, 1), colour);
+    } else if (x1 == x2) {
+        if (y2 > y1)
+            painter.fillRect(QRect(x1, y1, 1, y2 - y1), colour);
+        else
+            painter.fillRect(QRect(x1, y2 + 1, 1, y1 - y2), colour);
+    }
+}
+
+} // namespace
+
+/// The inner box: a borderless QLineEdit that hands its notifications to the control first.
+class OrvTextBox : public QLineEdit
+{
+public:
+    explicit OrvTextBox(OrvText *owner)
+        : QLineEdit(owner)
+        , m_owner(owner)
+    {
+    }
+    void detach() { m_owner = nullptr; }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusInEvent(event);
+        if (m_owner)
+            m_owner->boxFocusIn(event->reason());
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        if (m_owner)
+            m_owner->boxFocusOut(event->reason());
+        QLineEdit::focusOutEvent(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!m_owner || m_owner->boxKeyPress(event))
+            QLineEdit::keyPressEvent(event);
+        else
+            event->accept();
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (m_owner)
+            m_owner->boxMouse(event, MousePress);
+        QLineEdit::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (m_owner)
+            m_owner->boxMouse(event, MouseMoveKind);
+        QLineEdit::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (m_owner)
+            m_owner->boxMouse(event, MouseRelease);
+        QLineEdit::mouseReleaseEvent(event);
+    }
+
+private:
+    OrvText *m_owner;
+};
+
+/// The character the box masks its text with.
+class OrvText::MaskStyle : public QProxyStyle
+{
+public:
+    QChar mask = QLatin1Char('*');
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return mask.unicode();
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+/// The host services the model sees: the outer host's, except that a focus move goes
+/// through the control's focus chain.
+class OrvText::FocusHost : public HostServices
+{
+public:
+    FocusHost(OrvText *owner, HostServices *outer)
+        : m_owner(owner)
+        , m_outer(outer)
+    {
+    }
+    void message(const QString &text) override { m_outer->message(text); }
+    bool ask(const QString &text, bool defaultNo) override { return m_outer->ask(text, defaultNo); }
+    void setBusy(bool busy) override { m_outer->setBusy(busy); }
+    void processPendingEvents() override { m_outer->processPendingEvents(); }
+    void setClipboardText(const QString &text) override { m_outer->setClipboardText(text); }
+    void moveFocus(bool forward) override { m_owner->moveFocus(forward); }
+    HostServices *outer() const { return m_outer; }
+
+private:
+    OrvText *m_owner;
+    HostServices *m_outer;
+};
+
+OrvText::OrvText(QWidget *parent, HostServices *host)
+    : QFrame(parent)
+{
+    if (!host) {
+        m_ownHost = std::make_unique<QtHostServices>(this);
+        host = m_ownHost.get();
+    }
+    m_focusHost = std::make_unique<FocusHost>(this, host);
+    m_model = new OrvTextModel(m_focusHost.get(), this);
+
+    m_box = new OrvTextBox(this);
+    m_box->setObjectName(QStringLiteral("Text1"));
+    m_box->setFrame(false);
+    m_box->setText(m_model->Text());
+    m_box->setCursorPosition(0);
+    m_box->setFont(QFont(QStringLiteral("Arial"), 9));
+    // Created after the box, so that it is deleted after it.
+    m_maskStyle = new MaskStyle;
+    m_maskStyle->setParent(this);
+    m_box->setStyle(m_maskStyle);
+
+    setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(m_box);
+
+    connect(m_model, &OrvTextModel::boxTextChanged, this, [this](const QString &text) {
+        if (m_box->text() == text)
+            return;
+        // The caret stays where it was (a case conversion does not throw it to the end).
+        const int caret = m_box->cursorPosition();
+        m_box->setText(text);
+        m_box->setCursorPosition(qMin(caret, int(text.size())));
+    });
+    connect(m_box, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_model->setBoxText(text); });
+    connect(m_box, &QLineEdit::selectionChanged, this,
+            [this] { m_model->setSelectionLength(int(m_box->selectedText().size())); });
+    connect(m_model, &OrvTextModel::propertyChanged, this, &OrvText::report);
+    connect(m_model, &OrvTextModel::Change, this, &OrvText::Change, Qt::DirectConnection);
+    connect(m_model, &OrvTextModel::KeyPress, this, &OrvText::KeyPress, Qt::DirectConnection);
+    connect(m_model, &OrvTextModel::Validate, this, &OrvText::Validate, Qt::DirectConnection);
+
+    applyFrame();
+    resize(qRound(2370 / twipsPerPixelX()), qRound(285 / twipsPerPixelY()));
+    InitProperties();
+}
+
+OrvText::~OrvText()
+{
+    // The box outlives this body (it is deleted with the children): it must not call back.
+    m_box->detach();
+    m_box->disconnect(this);
+    m_model->disconnect(this);
+}
+
+QLineEdit *OrvText::box() const
+{
+    return m_box;
+}
+
+// ---------------------------------------------------------------------------------------
+// Appearance
+
+void OrvText::setBackColor(quint32 colour)
+{
+    m_backColor = colour;
+    QPalette palette = m_box->palette();
+    palette.setColor(QPalette::Base, colourOf(colour));
+    m_box->setPalette(palette);
+    report(QStringLiteral("BackColor"));
+}
+
+void OrvText::setBackColorDisabled(quint32 colour)
+{
+    m_backColorDisabled = colour;
+    report(QStringLiteral("BackColorDisabled"));
+}
+
+void OrvText::setForeColor(quint32 colour)
+{
+    m_foreColor = colour;
+    applyForeColor();
+    report(QStringLiteral("ForeColor"));
+}
+
+bool OrvText::Enabled()
+{
+    m_box->setEnabled(m_enabled);
+    QFrame::setEnabled(m_enabled);
+    applyBackground();
+    return m_enabled;
+}
+
+void OrvText::setEnabled(bool on)
+{
+    m_enabled = on;
+    m_box->setEnabled(on);
+    QFrame::setEnabled(on);
+    report(QStringLiteral("Enabled"));
+    applyBackground();
+}
+
+void OrvText::setB3d(bool on)
+{
+    m_b3d = on;
+    report(QStringLiteral("B3d"));
+    layoutBox();
+    update();
+}
+
+void OrvText::setB3dBevel(qint16 rings)
+{
+    m_b3dBevel = rings;
+    report(QStringLiteral("B3dBevel"));
+    layoutBox();
+    update();
+}
+
+void OrvText::setB3dSpace(qint16 space)
+{
+    m_b3dSpace = space;
+    report(QStringLiteral("B3dSpace"));
+    layoutBox();
+    update();
+}
+
+void OrvText::setB3dInset(bool on)
+{
+    m_b3dInset = on;
+    report(QStringLiteral("B3dInset"));
+    layoutBox();
+    update();
+}
+
+QFont OrvText::Font() const
+{
+    return m_box->font();
+}
+
+void OrvText::setFont(const QFont &font)
+{
+    m_box->setFont(font);
+    report(QStringLiteral("Font"));
+}
+
+void OrvText::setBorderStyle(qint16 style)
+{
+    if (style < 0)
+        return; // no such border
+    if (style >= 2) {
+        m_borderStyle = 1;
+        applyFrame();
+        return;
+    }
+    m_borderStyle = style;
+    applyFrame();
+    report(QStringLiteral("BorderStyle"));
+}
+
+void OrvText::setAppearance(qint16 appearance)
+{
+    if (appearance < 0 || appearance >= 2)
+        return;
+    m_appearance = appearance;
+    applyFrame();
+    report(QStringLiteral("Appearance"));
+}
+
+void OrvText::setAlignment(qint16 alignment)
+{
+    if (alignment < 0 || alignment > 2)
+        return; // no such alignment
+    const bool wasEnabled = Enabled();
+    setEnabled(true);
+    m_alignment = alignment;
+    static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignRight,
+                                                   Qt::AlignHCenter};
+    m_box->setAlignment(horizontal[alignment] | Qt::AlignVCenter);
+    report(QStringLiteral("Alignment"));
+    setEnabled(wasEnabled);
+}
+
+void OrvText::setPasswordChar(const QString &mask)
+{
+    m_passwordChar = mask.left(1);
+    if (m_passwordChar.isEmpty()) {
+        m_box->setEchoMode(QLineEdit::Normal);
+    } else {
+        m_maskStyle->mask = m_passwordChar.at(0);
+        // The box reads the mask character from its style when the style changes.
+        QEvent styleChange(QEvent::StyleChange);
+        QApplication::sendEvent(m_box, &styleChange);
+        m_box->setEchoMode(QLineEdit::Password);
+    }
+    report(QStringLiteral("PasswordChar"));
+}
+
+void OrvText::setAutoSelection(bool on)
+{
+    m_autoSelection = on;
+    report(QStringLiteral("AutoSelection"));
+}
+
+// ---------------------------------------------------------------------------------------
+// The box
+
+bool OrvText::Locked() const
+{
+    return m_box->isReadOnly();
+}
+
+void OrvText::setLocked(bool on)
+{
+    m_box->setReadOnly(on);
+    report(QStringLiteral("Locked"));
+}
+
+QString OrvText::ToolTipText() const
+{
+    return m_box->toolTip();
+}
+
+void OrvText::setToolTipText(const QString &tip)
+{
+    m_box->setToolTip(tip);
+    report(QStringLiteral("ToolTipText"));
+}
+
+qint32 OrvText::SelStart() const
+{
+    return m_box->hasSelectedText() ? m_box->selectionStart() : m_box->cursorPosition();
+}
+
+void OrvText::setSelStart(qint32 start)
+{
+    m_box->setCursorPosition(qBound(0, start, int(m_box->text().size())));
+    report(QStringLiteral("SelStart"));
+}
+
+qint32 OrvText::SelLength() const
+{
+    return qint32(m_box->selectedText().size());
+}
+
+void OrvText::setSelLength(qint32 length)
+{
+    const int start = SelStart();
+    const int available = int(m_box->text().size()) - start;
+    m_box->setSelection(start, qBound(0, length, available));
+    report(QStringLiteral("SelLength"));
+}
+
+QString OrvText::SelText() const
+{
+    return m_box->selectedText();
+}
+
+void OrvText::setSelText(const QString &text)
+{
+    m_box->insert(text);
+    report(QStringLiteral("SelText"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Stored and saved only
+
+void OrvText::setRsName(const QString &name)
+{
+    m_rsName = name;
+    report(QStringLiteral("RsName"));
+}
+
+void OrvText::setRsField(const QString &field)
+{
+    m_rsField = field;
+    report(QStringLiteral("RsField"));
+}
+
+void OrvText::setRsWrite(bool on)
+{
+    m_rsWrite = on;
+    report(QStringLiteral("RsWrite"));
+}
+
+void OrvText::setBackStyle(qint16 style)
+{
+    m_backStyle = style;
+    report(QStringLiteral("BackStyle"));
+}
+
+void OrvText::setLinkItem(const QString &item)
+{
+    m_linkItem = item;
+    report(QStringLiteral("LinkItem"));
+}
+
+void OrvText::setLinkMode(qint16 mode)
+{
+    m_linkMode = mode;
+    report(QStringLiteral("LinkMode"));
+}
+
+void OrvText::setLinkTimeout(qint16 timeout)
+{
+    m_linkTimeout = timeout;
+    report(QStringLiteral("LinkTimeout"));
+}
+
+void OrvText::setLinkTopic(const QString &topic)
+{
+    m_linkTopic = topic;
+    report(QStringLiteral("LinkTopic"));
+}
+
+void OrvText::setOLEDragMode(qint16 mode)
+{
+    m_oleDragMode = mode;
+    report(QStringLiteral("OLEDragMode"));
+}
+
+void OrvText::setOLEDropMode(qint16 mode)
+{
+    m_oleDropMode = mode;
+    report(QStringLiteral("OLEDropMode"));
+}
+
+void OrvText::setRightToLeft(bool on)
+{
+    m_rightToLeft = on;
+    report(QStringLiteral("RightToLeft"));
+}
+
+bool OrvText::CanPropertyChange(const QString &PropertyName) const
+{
+    Q_UNUSED(PropertyName);
+    return false;
+}
+
+void OrvText::LinkExecute(const QString &Command)
+{
+    Q_UNUSED(Command);
+}
+
+// ---------------------------------------------------------------------------------------
+// Persistence
+
+void OrvText::InitProperties()
+{
+    const bool wasSilent = m_silent;
+    m_silent = true;
+    m_backColor = DefaultBackColor;
+    m_backColorDisabled = DefaultBackColorDisabled;
+    m_b3d = false;
+    m_b3dBevel = 1;
+    m_b3dSpace = 1;
+    m_b3dInset = false;
+    m_model->setValue(0);
+    m_rsName.clear();
+    m_rsField.clear();
+    m_rsWrite = true;
+    m_enabled = true;
+    m_backStyle = 1;
+    m_linkItem.clear();
+    m_linkMode = 0;
+    m_linkTimeout = 0;
+    m_linkTopic.clear();
+    m_model->setMaxLength(0);
+    m_oleDragMode = 0;
+    m_oleDropMode = 0;
+    m_rightToLeft = false;
+    m_autoSelection = true;
+    m_model->setCharCase(OrvTextModel::NormalCase);
+    m_model->setTextSQL(0);
+    m_model->restoreDataType(OrvTextModel::String);
+    m_model->setEnterToTab(true);
+    m_model->setDefaultValue(QString());
+    m_model->setTextFormat(QString());
+    m_box->setEnabled(true);
+    QFrame::setEnabled(true);
+    m_silent = wasSilent;
+
+    m_model->UpdateValue();
+    applyForeColor();
+    applyBackground();
+}
+
+void OrvText::WriteProperties(PropertyBag &bag)
+{
+    bag.writeProperty(QStringLiteral("BackColorDisabled"), m_backColorDisabled,
+                      DefaultBackColorDisabled);
+    bag.writeProperty(QStringLiteral("BackColor"), m_backColor, DefaultBackColor);
+    bag.writeProperty(QStringLiteral("ForeColor"), m_foreColor, DefaultForeColor);
+    bag.writeProperty(QStringLiteral("Enabled"), m_enabled, true);
+    bag.writeProperty(QStringLiteral("B3d"), m_b3d, false);
+    bag.writeProperty(QStringLiteral("B3dBevel"), m_b3dBevel, qint16(1));
+    bag.writeProperty(QStringLiteral("B3dSpace"), m_b3dSpace, qint16(1));
+    bag.writeProperty(QStringLiteral("B3dInset"), m_b3dInset, false);
+    bag.writeProperty(QStringLiteral("Value"), Value(), 0);
+    bag.writeProperty(QStringLiteral("RsName"), m_rsName, QString());
+    bag.writeProperty(QStringLiteral("RsField"), m_rsField, QString());
+    bag.writeProperty(QStringLiteral("RsWrite"), m_rsWrite, true);
+    bag.writeProperty(QStringLiteral("Font"), Font(), ambientFont());
+    bag.writeProperty(QStringLiteral("BackStyle"), m_backStyle, qint16(1));
+    bag.writeProperty(QStringLiteral("BorderStyle"), m_borderStyle, qint16(1));
+    bag.writeProperty(QStringLiteral("Alignment"), m_alignment, qint16(0));
+    bag.writeProperty(QStringLiteral("Appearance"), m_appearance, qint16(1));
+    bag.writeProperty(QStringLiteral("LinkItem"), m_linkItem, QString());
+    bag.writeProperty(QStringLiteral("LinkMode"), m_linkMode, qint16(0));
+    bag.writeProperty(QStringLiteral("LinkTimeout"), m_linkTimeout, qint16(0));
+    bag.writeProperty(QStringLiteral("LinkTopic"), m_linkTopic, QString());
+    bag.writeProperty(QStringLiteral("Locked"), Locked(), false);
+    bag.writeProperty(QStringLiteral("MaxLength"), MaxLength(), 0);
+    bag.writeProperty(QStringLiteral("OLEDragMode"), m_oleDragMode, qint16(0));
+    bag.writeProperty(QStringLiteral("OLEDropMode"), m_oleDropMode, qint16(0));
+    bag.writeProperty(QStringLiteral("PasswordChar"), m_passwordChar, QString());
+    bag.writeProperty(QStringLiteral("RightToLeft"), m_rightToLeft, false);
+    bag.writeProperty(QStringLiteral("SelLength"), SelLength(), 0);
+    bag.writeProperty(QStringLiteral("SelStart"), SelStart(), 0);
+    bag.writeProperty(QStringLiteral("SelText"), SelText(), QString());
+    bag.writeProperty(QStringLiteral("Text"), Text(), QStringLiteral("Text1"));
+    bag.writeProperty(QStringLiteral("ToolTipText"), ToolTipText(), QString());
+    bag.writeProperty(QStringLiteral("AutoSelection"), m_autoSelection, true);
+    bag.writeProperty(QStringLiteral("CharCase"), CharCase(), 0);
+    bag.writeProperty(QStringLiteral("TextSQL"), TextSQL(), 0);
+    bag.writeProperty(QStringLiteral("DataType"), DataType(), 0);
+    bag.writeProperty(QStringLiteral("EnterToTab"), EnterToTab(), true);
+    bag.writeProperty(QStringLiteral("DefaultValue"), DefaultValue(), QString());
+    bag.writeProperty(QStringLiteral("TextFormat"), TextFormat(), QString());
+
+    m_box->setEnabled(m_enabled);
+    QFrame::setEnabled(m_enabled);
+    m_model->UpdateValue();
+    applyBackground();
+}
+
+void OrvText::ReadProperties(const PropertyBag &bag)
+{
+    const auto read = [&bag](const char *name, const QVariant &defaultValue) {
+        return bag.readProperty(QLatin1String(name), defaultValue);
+    };
+    const auto readShort = [&read](const char *name, qint16 defaultValue) {
+        return qint16(read(name, defaultValue).toInt());
+    };
+    const bool wasSilent = m_silent;
+    m_silent = true;
+
+    m_backColorDisabled = read("BackColorDisabled", DefaultBackColorDisabled).toUInt();
+    m_backColor = read("BackColor", DefaultBackColor).toUInt();
+    m_foreColor = read("ForeColor", DefaultForeColor).toUInt();
+    applyForeColor();
+    m_enabled = read("Enabled", true).toBool();
+    m_box->setEnabled(m_enabled);
+    QFrame::setEnabled(m_enabled);
+
+    m_b3d = read("B3d", false).toBool();
+    m_b3dBevel = readShort("B3dBevel", 1);
+    m_b3dSpace = readShort("B3dSpace", 1);
+    m_b3dInset = read("B3dInset", false).toBool();
+    const QVariant savedValue = read("Value", 0);
+    m_model->setValue(savedValue);
+    m_rsName = read("RsName", QString()).toString();
+    m_rsField = read("RsField", QString()).toString();
+    m_rsWrite = read("RsWrite", true).toBool();
+
+    const QVariant font = read("Font", ambientFont());
+    m_box->setFont(font.metaType() == QMetaType::fromType<QFont>() ? font.value<QFont>()
+                                                                     : ambientFont());
+    m_backStyle = readShort("BackStyle", 1);
+    m_borderStyle = readShort("BorderStyle", 1); // as saved, unclamped
+    applyFrame();
+
+    const bool surfaceEnabled = QFrame::isEnabled();
+    QFrame::setEnabled(true);
+    m_box->setEnabled(true);
+    const qint16 alignment = readShort("Alignment", 0);
+    if (alignment >= 0 && alignment <= 2) {
+        static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignRight,
+                                                       Qt::AlignHCenter};
+        m_alignment = alignment;
+        m_box->setAlignment(horizontal[alignment] | Qt::AlignVCenter);
+    }
+    QFrame::setEnabled(surfaceEnabled);
+    m_box->setEnabled(surfaceEnabled);
+
+    m_appearance = readShort("Appearance", 1);
+    applyFrame();
+    m_linkItem = read("LinkItem", QString()).toString();
+    m_linkMode = readShort("LinkMode", 0);
+    m_linkTimeout = readShort("LinkTimeout", 0);
+    m_linkTopic = read("LinkTopic", QString()).toString();
+    m_box->setReadOnly(read("Locked", false).toBool());
+    m_model->setMaxLength(read("MaxLength", 0).toInt());
+    m_oleDragMode = readShort("OLEDragMode", 0);
+    m_oleDropMode = readShort("OLEDropMode", 0);
+
+    setPasswordChar(read("PasswordChar", QString()).toString());
+    m_rightToLeft = read("RightToLeft", false).toBool();
+    setSelLength(read("SelLength", 0).toInt());
+    setSelStart(read("SelStart", 0).toInt());
+    const QString selected = read("SelText", QString()).toString();
+    if (!selected.isEmpty() || m_box->hasSelectedText())
+        m_box->insert(selected);
+
+    // The text as saved: its change handling runs with the settings read so far.
+    m_model->setBoxText(read("Text", QStringLiteral("Text1")).toString());
+
+    m_box->setToolTip(read("ToolTipText", QString()).toString());
+    m_autoSelection = read("AutoSelection", true).toBool();
+    m_model->setCharCase(read("CharCase", 0).toInt());
+    m_model->setTextSQL(read("TextSQL", 0));
+    m_model->restoreDataType(read("DataType", 0).toInt());
+    m_model->setEnterToTab(read("EnterToTab", true).toBool());
+    m_model->setDefaultValue(read("DefaultValue", QString()));
+    m_model->setTextFormat(read("TextFormat", QString()));
+
+    // The text's change handling above derived a Value before the kind was read; the saved
+    // Value stands unless the text reads under the loaded kind.
+    m_model->setValue(savedValue);
+    m_silent = wasSilent;
+    m_model->UpdateValue();
+    layoutBox();
+    update();
+}
+
+// ---------------------------------------------------------------------------------------
+// Descriptions, colours, measures
+
+QString OrvText::propertyDescription(const QString &name)
+{
+    static const QHash<QString, QString> descriptions{
+        {QStringLiteral("datatype"),
+         QStringLiteral("0=String, 1=Date, 2=Long or Int,3=Double, 4=Currency")},
+        {QStringLiteral("charcase"), QStringLiteral("0=Normal, 1=UperCase, 2=LowerCase")},
+        {QStringLiteral("entertotab"),
+         QStringLiteral("If true, the ENTER key is swapped with TAB key")},
+        {QStringLiteral("defaultvalue"),
+         QStringLiteral("The default value when the text propertye is empty. ")},
+        {QStringLiteral("textformat"),
+         QStringLiteral("The format that the text will be displayed")},
+        {QStringLiteral("textsql"),
+         QStringLiteral("If the text property has a numeric value, the textvalue will be a "
+                        "convertion of numeric to string.")},
+        {QStringLiteral("autoselection"),
+         QStringLiteral("Return or set a value that indicate wheter the text is selected when "
+                        "the control receives the focus")},
+    };
+    return descriptions.value(name.toLower());
+}
+
+QColor OrvText::colourOf(quint32 number)
+{
+    if (number & 0x80000000u)
+        return QApplication::palette().color(QPalette::Active, systemRole(number & 0xFFu));
+    return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
+}
+
+double OrvText::twipsPerPixelX() const
+{
+    const int dpi = logicalDpiX();
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
+}
+
+double OrvText::twipsPerPixelY() const
+{
+    const int dpi = logicalDpiY();
+    return dpi > 0 ? 1440.0 / dpi : 15.0;
+}
+
+QRect OrvText::boxGeometryTwips() const
+{
+    const QRect area = contentsRect();
+    const int width = qRound(area.width() * twipsPerPixelX());
+    const int height = qRound(area.height() * twipsPerPixelY());
+    if (!m_b3d)
+        return QRect(10, 0, width - 40, height);
+    if (m_b3dBevel == 0)
+        return QRect(25, 25, width, height);
+    if (m_b3dBevel == 1)
+        return QRect(25, 25, width - 80, height - 80);
+    return QRect(25, 25, width - 20 * m_b3dBevel, height - 20 * m_b3dBevel);
+}
+
+// ---------------------------------------------------------------------------------------
+// Layout and painting
+
+void OrvText::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    layoutBox();
+}
+
+void OrvText::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    drawBevel(painter);
+}
+
+void OrvText::layoutBox()
+{
+    const QRect twips = boxGeometryTwips();
+    const double tx = twipsPerPixelX();
+    const double ty = twipsPerPixelY();
+    const QPoint origin = contentsRect().topLeft();
+    m_box->setGeometry(origin.x() + qRound(twips.x() / tx), origin.y() + qRound(twips.y() / ty),
+                       qMax(0, qRound(twips.width() / tx)), qMax(0, qRound(twips.height() / ty)));
+    applyBackground();
+}
+
+void OrvText::drawBevel(QPainter &painter)
+{
+    if (!m_b3d || m_b3dBevel <= 0)
+        return;
+    const QRect box = m_box->geometry();
+    const QColor dark = colourOf(BevelDark);
+    const QColor light = colourOf(BevelLight);
+    const int first = m_b3dSpace;
+    const int last = int(m_b3dSpace) + int(m_b3dBevel) - 1;
+    for (int k = first; k <= last; ++k) {
+        const int xl = box.x() - (k + 1);
+        const int yt = box.y() - (k + 1);
+        const int xr = box.x() + box.width() + k;
+        const int yb = box.y() + box.height() + k;
+        if (m_b3dInset) {
+            drawRun(painter, xl, yt, xr, yt, dark);
+            drawRun(painter, xl, yt, xl, yb, dark);
+            drawRun(painter, xl, yb, xr + 1, yb, light);
+            drawRun(painter, xr, yt, xr, yb, light);
+        } else {
+            drawRun(painter, xr, yb, xr, yt, dark);
+            drawRun(painter, xr, yb, xl, yb, dark);
+            drawRun(painter, xr, yt, xl - 1, yt, light);
+            drawRun(painter, xl, yb, xl, yt, light);
+        }
+    }
+}
+
+void OrvText::applyBackground()
+{
+    QPalette palette = m_box->palette();
+    palette.setColor(QPalette::Base, colourOf(m_enabled ? m_backColor : m_backColorDisabled));
+    m_box->setPalette(palette);
+}
+
+void OrvText::applyForeColor()
+{
+    QPalette palette = m_box->palette();
+    const QColor colour = colourOf(m_foreColor);
+    palette.setColor(QPalette::Active, QPalette::Text, colour);
+    palette.setColor(QPalette::Inactive, QPalette::Text, colour);
+    m_box->setPalette(palette);
+}
+
+void OrvText::applyFrame()
+{
+    if (m_borderStyle <= 0) {
+        setFrameStyle(QFrame::NoFrame);
+    } else if (m_appearance == 0) {
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+    } else {
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setLineWidth(2);
+    }
+    layoutBox();
+}
+
+QFont OrvText::ambientFont() const
+{
+    return parentWidget() ? parentWidget()->font() : QApplication::font();
+}
+
+void OrvText::report(const QString &name)
+{
+    if (!m_silent)
+        Q_EMIT propertyChanged(name);
+}
+
+// ---------------------------------------------------------------------------------------
+// Notifications of the box
+
+void OrvText::boxFocusIn(Qt::FocusReason reason)
+{
+    Q_UNUSED(reason);
+    // Coming back to the window, or after a refused leave, is no new entry into the field.
+    if (m_entered)
+        return;
+    m_entered = true;
+    m_model->gotFocus();
+    if (m_autoSelection)
+        m_box->setSelection(0, int(m_box->text().size()));
+    else
+        m_box->deselect();
+    Q_EMIT GotFocus();
+}
+
+void OrvText::boxFocusOut(Qt::FocusReason reason)
+{
+    // Another window or a popup takes the focus for a while: the field is not left.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    bool Cancel = false;
+    m_model->validate(Cancel);
+    if (Cancel) {
+        // The host refuses the leave: the focus comes back once the move is done.
+        QTimer::singleShot(0, m_box, [box = QPointer<QLineEdit>(m_box)] {
+            if (box)
+                box->setFocus(Qt::OtherFocusReason);
+        });
+        return;
+    }
+    m_entered = false;
+    m_model->lostFocus();
+    Q_EMIT LostFocus();
+}
+
+bool OrvText::boxKeyPress(QKeyEvent *event)
+{
+    int KeyCode = keyCodeOf(event->key());
+    int Shift = shiftStateOf(event->modifiers());
+    bool copied = false;
+    if (Shift == CtrlMask && KeyCode == KeyCodeC) {
+        m_focusHost->outer()->setClipboardText(m_model->Text());
+        copied = true;
+    } else if (Shift == 0 && KeyCode == KeyCodeDown) {
+        moveFocus(true);
+    } else if (Shift == 0 && KeyCode == KeyCodeUp) {
+        moveFocus(false);
+    }
+    Q_EMIT KeyDown(KeyCode, Shift);
+    // The box's own copy would put only the selection on the clipboard.
+    if (copied)
+        return false;
+
+    const int typed = characterOf(event);
+    if (typed < 0)
+        return true;
+    m_model->setSelectionLength(int(m_box->selectedText().size()));
+    int KeyAscii = typed;
+    m_model->keyPress(KeyAscii);
+    if (KeyAscii == 0)
+        return false;
+    if (KeyAscii == typed)
+        return true;
+    // The filter or the host put another character in place of the typed one.
+    if (KeyAscii == OrvTextModel::KeyBackspace)
+        m_box->backspace();
+    else if (KeyAscii > 31 && KeyAscii <= 0xFFFF && KeyAscii != 0x7F)
+        m_box->insert(QString(QChar(char16_t(KeyAscii))));
+    return false;
+}
+
+void OrvText::boxMouse(QMouseEvent *event, int kind)
+{
+    int Button = mouseButtonsOf(kind == MouseMoveKind ? event->buttons() : event->button());
+    int Shift = shiftStateOf(event->modifiers());
+    float X = float(event->position().x() * twipsPerPixelX());
+    float Y = float(event->position().y() * twipsPerPixelY());
+    if (kind == MousePress)
+        Q_EMIT MouseDown(Button, Shift, X, Y);
+    else if (kind == MouseMoveKind)
+        Q_EMIT MouseMove(Button, Shift, X, Y);
+    else
+        Q_EMIT MouseUp(Button, Shift, X, Y);
+}
+
+void OrvText::moveFocus(bool forward)
+{
+    // As an injected Tab would, the move happens once the current key has been handled.
+    QTimer::singleShot(0, this, [this, forward] { focusNextPrevChild(forward); });
+}
