@@ -1,0 +1,598 @@
+#include "Cat44WindowModel.h"
+
+#include "StockColumn.h"
+#include "StockFileParser.h"
+#include "StockFileWriter.h"
+
+#include "HostServices.h"
+#include "NumberText.h"
+
+#include <QCoreApplication>
+#include <QFont>
+
+#include <limits>
+#include <utility>
+
+namespace {
+
+// Titles, alignments and widths of the item grid.
+const QString GradeFormat = QStringLiteral(
+    "<Código       |<Descrição da mercadoria                 |^Und.|^Tipo |>Quantidade"
+    "|>Vlr.Unitário|>Vlr.Total       |^%ICMS|^IVA-ST  |>Preço final (SEFAZ/SP)|>Vlr.Imposto   ");
+
+const QString MoneyFormat = QStringLiteral("###,##0.00");
+const QString QuantityFormat = QStringLiteral("###,##0.000");
+const QString DateFormat = QStringLiteral("00/00/0000");
+
+// Column set-up of the item grid, in the order of its columns.
+struct ColumnSetup
+{
+    StockColumn column;
+    bool numeric;
+    int maxLength;       // 0: not set
+    const char *format;  // nullptr: not set
+    bool disabled;
+    bool autoSelect;
+    bool noAdvance;
+};
+
+constexpr std::array<ColumnSetup, StockColumnCount> GradeColumns = {{
+    {StockColumn::Codigo, false, 0, nullptr, false, true, false},
+    {StockColumn::Descricao, false, 0, nullptr, false, true, false},
+    {StockColumn::Unidade, false, 3, nullptr, false, true, false},
+    {StockColumn::Tipo, true, 3, nullptr, false, true, false},
+    {StockColumn::Quantidade, true, 0, "###,##0.000", false, true, false},
+    {StockColumn::Unitario, true, 0, "###,##0.00", false, true, true},
+    {StockColumn::Total, true, 0, "###,##0.00", true, true, false},
+    {StockColumn::PerICMS, true, 0, "###,##0.00", false, true, false},
+    {StockColumn::PerIVA, true, 0, "###,##0.00", false, true, false},
+    {StockColumn::PrecoFinal, true, 0, "###,##0.00", false, true, false},
+    {StockColumn::Imposto, true, 0, "###,##0.00", false, false, false},
+}};
+
+// AutoSelecao is set by index for the first ten columns only: Imposto keeps the default.
+constexpr int AutoSelectColumns = 10;
+
+bool isBlank(QStringView text)
+{
+    for (QChar c : text) {
+        if (c != u' ')
+            return false;
+    }
+    return true;
+}
+
+// The money value of a number text in the display forms the grid writes ("-1.234,56",
+// "0,000", "25"), without the allocations of the general reader: a valuation over every row
+// reads one such text per row. nullopt when the text is of any other shape; the general
+// reader then decides.
+std::optional<Money> readDisplayedMoney(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    bool negative = false;
+    if (i < n && text[i] == u'-') {
+        negative = true;
+        ++i;
+    }
+    qint64 integer = 0;
+    int digits = 0;
+    int group = 0;        // digits since the last "." (or the start)
+    bool grouped = false; // a "." was seen
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > 15)
+                return std::nullopt; // may leave the range: the general reader tells
+            integer = integer * 10 + (c - u'0');
+            ++group;
+        } else if (c == u'.') {
+            // Groups of three after the first one, which has one to three digits.
+            if (group == 0 || group > 3 || (grouped && group != 3))
+                return std::nullopt;
+            grouped = true;
+            group = 0;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0 || (grouped && group != 3))
+        return std::nullopt;
+    qint64 fraction = 0;
+    if (i < n) {
+        if (text[i] != u',')
+            return std::nullopt;
+        ++i;
+        int fractionDigits = 0;
+        for (; i < n; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9' || ++fractionDigits > 4)
+                return std::nullopt;
+            fraction = fraction * 10 + (c - u'0');
+        }
+        if (fractionDigits == 0)
+            return std::nullopt;
+        for (int k = fractionDigits; k < 4; ++k)
+            fraction *= 10;
+    }
+    const qint64 raw = integer * Money::Scale + fraction;
+    return Money::fromRaw(negative ? -raw : raw);
+}
+
+Money moneyFromVariant(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return value.value<Money>();
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    return ok ? Money::fromDouble(d).value_or(Money()) : Money();
+}
+
+} // namespace
+
+Cat44WindowModel::Cat44WindowModel(HostServices &host, const QString &folder, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_txtCNPJ(&host)
+    , m_txtInscricao(&host)
+    , m_txtNome(&host)
+    , m_txtFinalidade(&host)
+    , m_txtData(&host)
+    , m_txtSaldoCredor(&host)
+    , m_txtICMSDevido(&host)
+    , m_txtICMSRecolher(&host)
+    , m_txtQtdParcelas(&host)
+    , m_txtNomeArquivo(&host)
+    , m_grade(host)
+{
+    createControls();
+    // The grid's handlers run inside its commit, before it decides where the current cell goes.
+    connect(&m_grade, &OrvGrade1Model::AfterEdit, this, &Cat44WindowModel::onGradeAfterEdit,
+            Qt::DirectConnection);
+    connect(&m_grade, &OrvGrade1Model::AfterInsert, this, &Cat44WindowModel::onGradeAfterInsert,
+            Qt::DirectConnection);
+    loadSequence(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder);
+}
+
+Cat44WindowModel::~Cat44WindowModel() = default;
+
+void Cat44WindowModel::createControls()
+{
+    // The fields' stored settings: kind, length, format, default, then the initial text.
+    auto setUp = [](OrvTextModel &f, OrvTextModel::DataKind kind, int maxLength,
+                    const QString &format, const QVariant &defaultValue, const QString &text) {
+        f.setDataType(kind);
+        if (maxLength > 0)
+            f.setMaxLength(maxLength);
+        if (!format.isEmpty())
+            f.setTextFormat(format);
+        if (defaultValue.isValid())
+            f.setDefaultValue(defaultValue);
+        f.setText(text);
+    };
+    const QString zero = QStringLiteral("0");
+    const QString zeroMoney = QStringLiteral("0,00");
+    setUp(m_txtCNPJ, OrvTextModel::Long, 14, {}, 0, zero);
+    setUp(m_txtInscricao, OrvTextModel::Long, 18, {}, 0, zero);
+    setUp(m_txtNome, OrvTextModel::String, 0, {}, {}, {});
+    setUp(m_txtFinalidade, OrvTextModel::String, 1, {}, {}, QStringLiteral("1"));
+    setUp(m_txtData, OrvTextModel::Date, 10, DateFormat, 0, DateFormat);
+    for (OrvTextModel *money : {&m_txtSaldoCredor, &m_txtICMSDevido, &m_txtICMSRecolher})
+        setUp(*money, OrvTextModel::Currency, 14, MoneyFormat, 0, zeroMoney);
+    setUp(m_txtQtdParcelas, OrvTextModel::Long, 14, {}, 0, zero);
+    setUp(m_txtNomeArquivo, OrvTextModel::String, 0, {}, {}, {});
+
+    // The grid's stored settings.
+    m_grade.setFormatString(GradeFormat);
+    m_grade.setCols(StockColumnCount);
+    m_grade.setFixedCols(0);
+    m_grade.setRows(2);
+    FlexGrid &g = m_grade.grid();
+    g.setColWidth(0, 900);
+    g.setColAlignment(0, FlexGrid::AlignLeftCenter);
+    g.setFixedAlignment(0, FlexGrid::AlignLeftCenter);
+    g.setRowHeight(0, 300);
+    g.setRowHeightMin(300);
+    g.setAllowBigSelection(false);
+    g.setAllowUserResizing(3);
+    g.setAppearance(0);
+    g.setBorderStyle(0);
+    g.setBackColorFixed(0xE0E0E0u);
+    g.setBackColorSel(0x8000000Du);   // system colour: highlighted background
+    g.setForeColorFixed(0x80000012u); // system colour: button text
+    g.setForeColorSel(0x8000000Eu);   // system colour: highlighted text
+    g.setGridColorFixed(0x808080u);
+    g.setGridLinesFixed(1);
+    g.setFocusRect(2);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    g.setFont(font);
+}
+
+void Cat44WindowModel::loadSequence(const QString &folder)
+{
+    setFolder(folder);
+
+    // Names first: the attributes below find their columns by name.
+    for (int c = 0; c < StockColumnCount; ++c)
+        m_grade.setFieldName(c, stockColumnName(GradeColumns[c].column));
+    auto name = [](const ColumnSetup &s) { return stockColumnName(s.column); };
+    for (const ColumnSetup &s : GradeColumns)
+        m_grade.setNumerico(name(s), s.numeric);
+    for (const ColumnSetup &s : GradeColumns)
+        m_grade.setDefaultValue(name(s), s.numeric ? QVariant(0) : QVariant(QString()));
+    for (const ColumnSetup &s : GradeColumns) {
+        if (s.maxLength > 0)
+            m_grade.setTamanhoMaximo(name(s), s.maxLength);
+    }
+    for (const ColumnSetup &s : GradeColumns) {
+        if (s.format)
+            m_grade.setFormatacao(name(s), QString::fromLatin1(s.format));
+    }
+    for (const ColumnSetup &s : GradeColumns) {
+        if (s.disabled)
+            m_grade.setColDisabled(name(s), true);
+    }
+    for (int c = 0; c < AutoSelectColumns; ++c)
+        m_grade.setAutoSelecao(c, GradeColumns[c].autoSelect);
+    for (const ColumnSetup &s : GradeColumns) {
+        if (s.noAdvance)
+            m_grade.setNoAdvance(name(s), true);
+    }
+    m_grade.InitRow(1);
+    // The clerk starts typing in the first cell of the first item.
+    m_grade.grid().setCurrentCell(1, 0);
+}
+
+OrvTextModel &Cat44WindowModel::field(StockField which)
+{
+    return const_cast<OrvTextModel &>(std::as_const(*this).field(which));
+}
+
+const OrvTextModel &Cat44WindowModel::field(StockField which) const
+{
+    switch (which) {
+    case StockField::CNPJ:
+        return m_txtCNPJ;
+    case StockField::Inscricao:
+        return m_txtInscricao;
+    case StockField::Nome:
+        return m_txtNome;
+    case StockField::Finalidade:
+        return m_txtFinalidade;
+    case StockField::Data:
+        return m_txtData;
+    case StockField::SaldoCredor:
+        return m_txtSaldoCredor;
+    case StockField::ICMSDevido:
+        return m_txtICMSDevido;
+    case StockField::ICMSRecolher:
+        return m_txtICMSRecolher;
+    case StockField::QtdParcelas:
+        break;
+    }
+    return m_txtQtdParcelas;
+}
+
+Qt::Alignment Cat44WindowModel::fieldAlignment(StockField which)
+{
+    switch (which) {
+    case StockField::Finalidade:
+    case StockField::Data:
+    case StockField::QtdParcelas:
+        return Qt::AlignHCenter;
+    case StockField::SaldoCredor:
+    case StockField::ICMSDevido:
+    case StockField::ICMSRecolher:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+// ---- tab control and folder ----
+
+void Cat44WindowModel::setTab(int tab)
+{
+    if (tab != 0 && tab != 1)
+        return;
+    if (m_tab == tab)
+        return;
+    m_tab = tab;
+    Q_EMIT tabChanged(tab);
+}
+
+QString Cat44WindowModel::composeFileName(const QString &folder)
+{
+    if (folder.endsWith(u'/') || folder.endsWith(u'\\'))
+        return folder + DefaultFileName;
+    return folder + u'/' + DefaultFileName;
+}
+
+void Cat44WindowModel::setFolder(const QString &path)
+{
+    m_folder = path;
+    m_txtNomeArquivo.setText(composeFileName(path));
+    Q_EMIT folderChanged(path);
+}
+
+// ---- valuation ----
+
+Cat44WindowModel::Columns Cat44WindowModel::columns() const
+{
+    auto at = [this](StockColumn c) { return m_grade.BuscaColuna(stockColumnName(c)); };
+    return {at(StockColumn::Quantidade), at(StockColumn::Unitario), at(StockColumn::Total),
+            at(StockColumn::PerICMS),    at(StockColumn::PerIVA),   at(StockColumn::PrecoFinal),
+            at(StockColumn::Imposto)};
+}
+
+void Cat44WindowModel::fillBlankNumericCells(int row, const Columns &cols)
+{
+    const FlexGrid &g = m_grade.grid();
+    for (int col : cols.numeric()) {
+        if (isBlank(g.TextMatrix(row, col)))
+            m_grade.setTextMatrix(row, col, QStringLiteral("0"));
+    }
+}
+
+std::optional<Money> Cat44WindowModel::cellValue(int row, int col)
+{
+    const QString text = m_grade.grid().TextMatrix(row, col);
+    if (const std::optional<Money> shown = readDisplayedMoney(text))
+        return shown;
+    if (!NumberText::read(text))
+        return Money(); // not a number: 0, as the grid's CurValue reads it
+    if (const std::optional<Money> value = NumberText::readMoney(text))
+        return value;
+    const QString title = m_grade.grid().TextMatrix(0, col).trimmed();
+    m_host.message(outOfRangeMessage(title + QStringLiteral(" da linha ") + QString::number(row)
+                                     + QStringLiteral(" (") + text + u')'));
+    return std::nullopt;
+}
+
+std::optional<Money> Cat44WindowModel::fieldValue(const OrvTextModel &f, const QString &label)
+{
+    const QString text = f.Text();
+    if (NumberText::read(text)) {
+        if (const std::optional<Money> value = NumberText::readMoney(text))
+            return value;
+        m_host.message(outOfRangeMessage(label + QStringLiteral(" (") + text + u')'));
+        return std::nullopt;
+    }
+    // Not a number: what the field kept from its last readable text.
+    return moneyFromVariant(f.Value());
+}
+
+bool Cat44WindowModel::CalculaLinha(int Linha)
+{
+    const Columns cols = columns();
+    fillBlankNumericCells(Linha, cols);
+
+    const std::optional<Money> quantidade = cellValue(Linha, cols.quantidade);
+    const std::optional<Money> unitario = cellValue(Linha, cols.unitario);
+    const std::optional<Money> perICMS = cellValue(Linha, cols.perICMS);
+    if (!quantidade || !unitario || !perICMS)
+        return false;
+
+    const FlexGrid &g = m_grade.grid();
+    const QString row = QString::number(Linha);
+    const std::optional<Money> total = quantidade->times(*unitario);
+    if (!total) {
+        m_host.message(outOfRangeMessage(g.TextMatrix(0, cols.total).trimmed()
+                                         + QStringLiteral(" da linha ") + row + QStringLiteral(" (")
+                                         + g.TextMatrix(Linha, cols.quantidade) + QStringLiteral(" x ")
+                                         + g.TextMatrix(Linha, cols.unitario) + u')'));
+        return false;
+    }
+    // The tax comes from the four-decimal total, not from the two decimals shown.
+    const std::optional<Money> imposto
+        = Money::fromDouble(total->toDouble() * (perICMS->toDouble() / 100.0));
+    if (!imposto) {
+        m_host.message(outOfRangeMessage(g.TextMatrix(0, cols.imposto).trimmed()
+                                         + QStringLiteral(" da linha ") + row + QStringLiteral(" (")
+                                         + total->toText() + QStringLiteral(" x ")
+                                         + g.TextMatrix(Linha, cols.perICMS) + QStringLiteral("%)")));
+        return false;
+    }
+    m_grade.setTextMatrix(Linha, cols.total, total->toText());
+    m_grade.setTextMatrix(Linha, cols.imposto, imposto->toText());
+    return true;
+}
+
+bool Cat44WindowModel::CalculaTotais()
+{
+    const Columns cols = columns();
+    const int rows = m_grade.Rows();
+    Money sum;
+    bool fits = true;
+    for (int row = 1; row < rows; ++row) {
+        fillBlankNumericCells(row, cols);
+        if (!fits)
+            continue; // the blanks of the other rows are still filled
+        const std::optional<Money> imposto = cellValue(row, cols.imposto);
+        const std::optional<Money> next = imposto ? sum.plus(*imposto) : std::nullopt;
+        if (!next) {
+            if (imposto) {
+                m_host.message(outOfRangeMessage(QStringLiteral("soma de ")
+                                                 + m_grade.grid().TextMatrix(0, cols.imposto).trimmed()
+                                                 + QStringLiteral(" até a linha ")
+                                                 + QString::number(row)));
+            }
+            fits = false;
+            continue;
+        }
+        sum = *next;
+    }
+    if (!fits)
+        return false;
+    m_txtICMSDevido.setText(sum.toText());
+    return CalculaICMSRecolher();
+}
+
+bool Cat44WindowModel::CalculaICMSRecolher()
+{
+    const std::optional<Money> devido
+        = fieldValue(m_txtICMSDevido, QStringLiteral("ICMS Total devido"));
+    const std::optional<Money> saldo
+        = fieldValue(m_txtSaldoCredor, QStringLiteral("Saldo credor aproveitado"));
+    if (!devido || !saldo)
+        return false;
+    const std::optional<Money> recolher = devido->minus(*saldo);
+    if (!recolher) {
+        m_host.message(outOfRangeMessage(QStringLiteral("ICMS a recolher (")
+                                         + m_txtICMSDevido.Text() + QStringLiteral(" - ")
+                                         + m_txtSaldoCredor.Text() + u')'));
+        return false;
+    }
+    m_txtICMSRecolher.setText(recolher->toText());
+    return true;
+}
+
+void Cat44WindowModel::onGradeAfterEdit(int Linha, int Coluna, const QString &, bool &)
+{
+    const Columns cols = columns();
+    if (Coluna >= cols.quantidade && Coluna <= cols.precoFinal) {
+        CalculaLinha(Linha);
+        CalculaTotais();
+    }
+    if (Coluna == cols.unitario) {
+        // The next value a clerk types is the rate: the computed total is passed over. The
+        // column does not advance by itself (NoAdvance); a commit caused by moving to
+        // another cell leaves the current cell where the user put it.
+        if (m_grade.Row() == Linha && m_grade.Col() == Coluna)
+            m_grade.setCol(cols.perICMS);
+        Coluna = cols.perICMS;
+    }
+    if (Coluna == cols.imposto)
+        CalculaTotais();
+}
+
+void Cat44WindowModel::onGradeAfterInsert(int &Linha)
+{
+    m_grade.setRow(Linha);
+    m_grade.setCol(0);
+}
+
+// ---- commands ----
+
+StockDeclaration Cat44WindowModel::declaration() const
+{
+    StockDeclaration d;
+    for (StockField f : StockFields)
+        d.setText(f, field(f).Text());
+
+    std::array<int, StockColumnCount> index{};
+    for (StockColumn c : StockColumns)
+        index[static_cast<std::size_t>(c)] = m_grade.BuscaColuna(stockColumnName(c));
+    const int rows = m_grade.Rows(); // read once, before the first row
+    d.items.reserve(qMax(0, rows - 1));
+    std::array<QString, StockColumnCount> texts;
+    std::array<QStringView, StockColumnCount> views;
+    for (int row = 1; row < rows; ++row) {
+        for (std::size_t c = 0; c < texts.size(); ++c) {
+            texts[c] = m_grade.TextMatrix(row, index[c]);
+            views[c] = texts[c];
+        }
+        d.items.emplace_back(views);
+    }
+    return d;
+}
+
+bool Cat44WindowModel::cmdGravarClick()
+{
+    const QString path = m_txtNomeArquivo.Text();
+    m_host.setBusy(true);
+    const StockDeclaration d = declaration();
+    m_host.processPendingEvents(); // repaint before the file is written
+    const StockFileWriter::Result result = StockFileWriter::write(d, path);
+    if (!result.ok) {
+        m_host.setBusy(false);
+        m_host.message(result.message);
+        return false;
+    }
+    m_host.processPendingEvents();
+    m_host.setBusy(false);
+    m_host.message(writtenMessage());
+    return true;
+}
+
+bool Cat44WindowModel::cmdReabrirClick()
+{
+    // The whole file is read before anything is asked or changed: a file that cannot be
+    // read, or is no stock file, leaves the window as it was.
+    const StockParseResult file = StockFileParser::parseFile(m_txtNomeArquivo.Text());
+    if (!file.ok) {
+        m_host.message(file.error);
+        return false;
+    }
+    if (!m_host.ask(reopenQuestion(), true))
+        return false;
+
+    m_grade.Clear();
+    m_grade.setRows(2);
+    m_grade.InitRow(1);
+    m_host.setBusy(true);
+
+    m_txtCNPJ.setText(file.header.cnpj);
+    m_txtInscricao.setText(file.header.inscricao);
+    m_txtNome.setText(file.header.nome);
+    m_txtFinalidade.setText(file.header.finalidade);
+    m_txtData.setText(file.header.data);
+
+    const qsizetype count = file.items.size();
+    if (count > 0) {
+        std::array<int, StockColumnCount> index{};
+        for (StockColumn c : StockColumns)
+            index[static_cast<std::size_t>(c)] = m_grade.BuscaColuna(stockColumnName(c));
+        // One growth and one repaint instead of one per item; every cell of a new row is
+        // written below, so the rows need no defaults.
+        m_grade.setRedraw(false);
+        m_grade.setRows(int(qMin<qsizetype>(count, std::numeric_limits<int>::max() - 1)) + 1);
+        for (int row = 1; row < m_grade.Rows(); ++row) {
+            const StockItem &item = file.items.at(row - 1);
+            for (StockColumn c : StockColumns)
+                m_grade.setTextMatrix(row, index[static_cast<std::size_t>(c)], item.text(c));
+        }
+        m_grade.setRedraw(true);
+    }
+
+    if (file.totals) {
+        m_txtSaldoCredor.setText(file.totals->saldoCredor);
+        m_txtICMSDevido.setText(file.totals->icmsDevido);
+        m_txtICMSRecolher.setText(file.totals->icmsRecolher);
+        m_txtQtdParcelas.setText(file.totals->qtdParcelas);
+    }
+
+    m_host.setBusy(false);
+    m_host.message(reopenedMessage(file.skippedLines));
+    setTab(0);
+    return true;
+}
+
+// ---- messages ----
+
+QString Cat44WindowModel::reopenQuestion()
+{
+    return QStringLiteral("O sistema apagará os dados que estiverem na tela\r"
+                          "e carregará os dados gravados no arquivo.\r"
+                          "Deseja prosseguir?");
+}
+
+QString Cat44WindowModel::writtenMessage()
+{
+    return QStringLiteral("Fim de processamento!");
+}
+
+QString Cat44WindowModel::reopenedMessage(int skippedLines)
+{
+    const QString reopened = QStringLiteral("Arquivo reaberto!");
+    if (skippedLines <= 0)
+        return reopened;
+    return reopened + u'\r' + QString::number(skippedLines)
+        + QStringLiteral(" linha(s) ignorada(s).");
+}
+
+QString Cat44WindowModel::outOfRangeMessage(const QString &what)
+{
+    return QStringLiteral("Valor fora do limite: ") + what;
+}

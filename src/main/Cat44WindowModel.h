@@ -1,0 +1,148 @@
+#pragma once
+
+#include "StockDeclaration.h"
+#include "StockField.h"
+
+#include "Money.h"
+#include "OrvGrade1Model.h"
+#include "OrvTextModel.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class HostServices;
+
+/// The main window without its widgets: the ten fields and the item grid as their models,
+/// the load sequence, the valuation of items and totals, the file name kept in step with the
+/// folder, and the write and reopen commands.
+///
+/// frmCat44 wraps it and only forwards notifications (a field's loss of focus, the folder
+/// chosen, a button click); the command line drives the same object, so the window and the
+/// headless program cannot disagree. Every message goes through HostServices.
+class Cat44WindowModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Name of the stock file composed with the chosen folder.
+    static inline const QString DefaultFileName = QStringLiteral("Cat44.txt");
+
+    /// Creates the controls with their stored settings and runs the load sequence with
+    /// `folder` as the chosen folder (empty: the folder of the running program).
+    explicit Cat44WindowModel(HostServices &host, const QString &folder = QString(),
+                              QObject *parent = nullptr);
+    ~Cat44WindowModel() override;
+
+    // ---- controls ----
+    OrvTextModel &txtCNPJ() { return m_txtCNPJ; }
+    OrvTextModel &txtInscricao() { return m_txtInscricao; }
+    OrvTextModel &txtNome() { return m_txtNome; }
+    OrvTextModel &txtFinalidade() { return m_txtFinalidade; }
+    OrvTextModel &txtData() { return m_txtData; }
+    OrvTextModel &txtSaldoCredor() { return m_txtSaldoCredor; }
+    OrvTextModel &txtICMSDevido() { return m_txtICMSDevido; }
+    OrvTextModel &txtICMSRecolher() { return m_txtICMSRecolher; }
+    OrvTextModel &txtQtdParcelas() { return m_txtQtdParcelas; }
+    OrvTextModel &txtNomeArquivo() { return m_txtNomeArquivo; }
+    OrvGrade1Model &Grade() { return m_grade; }
+    const OrvGrade1Model &Grade() const { return m_grade; }
+
+    /// The field that holds a header or totals value of the declaration.
+    OrvTextModel &field(StockField which);
+    const OrvTextModel &field(StockField which) const;
+    /// How the widget aligns a field's text (left unless the window centres or right-aligns it).
+    static Qt::Alignment fieldAlignment(StockField which);
+
+    // ---- tab control and folder ----
+    /// 0: "Dados do estabelecimento", 1: "Geração/Recuperação do arquivo".
+    int Tab() const { return m_tab; }
+    void setTab(int tab);
+    QString folder() const { return m_folder; }
+    /// The folder list's folder changed: the file name becomes the folder and "Cat44.txt"
+    /// (a typed name stands only until the next change of folder).
+    void setFolder(const QString &path);
+    /// The folder followed by "Cat44.txt", with one separator between them.
+    static QString composeFileName(const QString &folder);
+
+    // ---- valuation ----
+    /// Fills the row's blank numeric cells with "0" and sets its Total and Imposto. False, with
+    /// a message and the row's Total and Imposto left as they were, when a value does not fit
+    /// the money range.
+    bool CalculaLinha(int Linha);
+    /// Fills every data row's blank numeric cells, sets the ICMS due to the sum of the taxes
+    /// shown and then the ICMS to pay. False, with a message and both fields left as they
+    /// were, when a tax or the sum does not fit the money range.
+    bool CalculaTotais();
+    /// Sets the ICMS to pay to the ICMS due less the credit balance (not limited at zero).
+    bool CalculaICMSRecolher();
+
+    /// LostFocus of txtSaldoCredor and txtICMSDevido: the widget calls these after the field
+    /// has handled its own loss of focus (which formats its text).
+    void saldoCredorLostFocus() { CalculaICMSRecolher(); }
+    void icmsDevidoLostFocus() { CalculaICMSRecolher(); }
+
+    // ---- commands ----
+    /// The declaration as the controls show it: every field's Text and every data row's cells.
+    StockDeclaration declaration() const;
+    /// "&Gravar o arquivo": writes the declaration to the file named in txtNomeArquivo. True
+    /// when the file was written ("Fim de processamento!").
+    bool cmdGravarClick();
+    /// "&Reabrir o arquivo": reads the file named in txtNomeArquivo and, once the user has
+    /// confirmed, puts its texts into the controls. True when the file was put in.
+    bool cmdReabrirClick();
+
+    // ---- messages ----
+    static QString reopenQuestion();
+    static QString writtenMessage();
+    /// "Arquivo reaberto!", and on a second line how many lines of the file were skipped.
+    static QString reopenedMessage(int skippedLines);
+    /// A computed or read value that the money type cannot hold; `what` names it.
+    static QString outOfRangeMessage(const QString &what);
+
+Q_SIGNALS:
+    void tabChanged(int tab);
+    void folderChanged(const QString &path);
+
+private:
+    /// Indexes of the grid's named columns, looked up once per operation.
+    struct Columns
+    {
+        int quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto;
+        std::array<int, 7> numeric() const
+        {
+            return {quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto};
+        }
+    };
+    Columns columns() const;
+
+    void createControls();
+    void loadSequence(const QString &folder);
+    void onGradeAfterEdit(int Linha, int Coluna, const QString &OldValue, bool &Cancel);
+    void onGradeAfterInsert(int &Linha);
+
+    void fillBlankNumericCells(int row, const Columns &cols);
+    /// The cell's text as money (0 for a text that is not a number); nullopt, with a message,
+    /// for a number beyond the money range.
+    std::optional<Money> cellValue(int row, int col);
+    /// A money field's value: its text when that reads as a number, else its Value; nullopt,
+    /// with a message, for a number beyond the money range.
+    std::optional<Money> fieldValue(const OrvTextModel &field, const QString &label);
+
+    HostServices &m_host;
+    OrvTextModel m_txtCNPJ;
+    OrvTextModel m_txtInscricao;
+    OrvTextModel m_txtNome;
+    OrvTextModel m_txtFinalidade;
+    OrvTextModel m_txtData;
+    OrvTextModel m_txtSaldoCredor;
+    OrvTextModel m_txtICMSDevido;
+    OrvTextModel m_txtICMSRecolher;
+    OrvTextModel m_txtQtdParcelas;
+    OrvTextModel m_txtNomeArquivo;
+    OrvGrade1Model m_grade;
+    int m_tab = 0;
+    QString m_folder;
+};
