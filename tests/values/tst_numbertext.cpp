@@ -1,5 +1,7 @@
 #include "NumberText.h"
 
+#include "DisplayPattern.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void invariantDoubleRoundTrips();
     void invariantMoney_data();
     void invariantMoney();
+    void readersAgreeOnAnyText();
 };
 
 // Every reading rule and every refused form, once; the typed readers below use the same
@@ -277,6 +280,48 @@ void tst_NumberText::invariantMoney()
     const auto money = NumberText::readMoney(text);
     QVERIFY(money);
     QCOMPARE(NumberText::invariant(*money), invariant);
+}
+
+// Texts built at random from the characters that matter (digits, separators, signs, blanks,
+// a letter, a NUL and a lone surrogate): the readers must never crash and must agree on
+// what reads, and the display pattern must leave every unreadable text alone.
+void tst_NumberText::readersAgreeOnAnyText()
+{
+    const char16_t alphabet[] = u"0123456789..,,--  a\0\xD800";
+    const qsizetype alphabetSize = sizeof alphabet / sizeof alphabet[0] - 1;
+    const DisplayPattern money(u"###,##0.00");
+    quint32 seed = 4444;
+    auto next = [&seed](quint32 bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    int readable = 0;
+    for (int i = 0; i < 20000; ++i) {
+        QString text;
+        const quint32 length = next(16);
+        for (quint32 k = 0; k < length; ++k)
+            text += QChar(alphabet[next(quint32(alphabetSize))]);
+        const auto number = NumberText::read(text);
+        const auto asMoney = NumberText::readMoney(text);
+        const auto asDouble = NumberText::readDouble(text);
+        QCOMPARE(asDouble.has_value(), number.has_value());
+        if (!number) {
+            QVERIFY(!asMoney);
+            QVERIFY(!NumberText::readLong(text));
+            QCOMPARE(money.apply(text), text);
+            continue;
+        }
+        ++readable;
+        if (number->integerDigits.size() > 14)
+            continue; // may lie beyond the Money range
+        QVERIFY(asMoney);
+        // Up to four decimals the money value is the number itself, so both give one double.
+        if (number->fractionDigits.size() <= 4)
+            QCOMPARE(asMoney->toDouble(), *asDouble);
+        // What the pattern shows reads back as money.
+        QVERIFY(NumberText::readMoney(money.apply(text)));
+    }
+    QVERIFY(readable > 100); // the alphabet does produce numbers
 }
 
 QTEST_GUILESS_MAIN(tst_NumberText)
