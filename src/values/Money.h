@@ -25,7 +25,9 @@ public:
         m.m_raw = tenThousandths;
         return m;
     }
-    /// Rounded to four decimals, ties to even; nullopt when not finite or out of range.
+    /// Rounded to four decimals, ties to even; nullopt when not finite or out of range. The
+    /// double is taken at its shortest round-trip decimal form (2.675 rounds as 2.675, not as
+    /// the binary 2.67499999...).
     static std::optional<Money> fromDouble(double value);
     static std::optional<Money> fromInteger(qint64 value);
     static constexpr Money max() { return fromRaw(std::numeric_limits<qint64>::max()); }
