@@ -216,10 +216,10 @@ template <typename T> T OrvGrade1Model::readAttribute(const ColumnRef &ref, T Co
 }
 
 template <typename T>
-bool OrvGrade1Model::writeAttribute(const ColumnRef &ref, T Column::*member, const T &value,
-                                    bool outsideIsError)
+bool OrvGrade1Model::writeAttribute(const ColumnRef &ref, T Column::*member, const T &value)
 {
-    Q_UNUSED(outsideIsError) // both kinds end without a change; the result tells the caller
+    // An index outside the table changes nothing: ignored for most attributes, the caller's
+    // error for NoAdvance and DefaultValue; either way the result is false.
     const std::optional<int> index = resolve(ref);
     if (!index)
         return false;
@@ -268,7 +268,7 @@ bool OrvGrade1Model::Numerico(const ColumnRef &Coluna) const
 
 bool OrvGrade1Model::setNumerico(const ColumnRef &Coluna, bool NewValue)
 {
-    return writeAttribute(Coluna, &Column::Numerico, NewValue, false);
+    return writeAttribute(Coluna, &Column::Numerico, NewValue);
 }
 
 bool OrvGrade1Model::AutoSelecao(const ColumnRef &Coluna) const
@@ -278,7 +278,7 @@ bool OrvGrade1Model::AutoSelecao(const ColumnRef &Coluna) const
 
 bool OrvGrade1Model::setAutoSelecao(const ColumnRef &Coluna, bool NewValue)
 {
-    return writeAttribute(Coluna, &Column::AutoSelecao, NewValue, false);
+    return writeAttribute(Coluna, &Column::AutoSelecao, NewValue);
 }
 
 bool OrvGrade1Model::MultiLine(const ColumnRef &Coluna) const
@@ -288,7 +288,7 @@ bool OrvGrade1Model::MultiLine(const ColumnRef &Coluna) const
 
 bool OrvGrade1Model::setMultiLine(const ColumnRef &Coluna, bool NewValue)
 {
-    return writeAttribute(Coluna, &Column::MultiLine, NewValue, false);
+    return writeAttribute(Coluna, &Column::MultiLine, NewValue);
 }
 
 qint32 OrvGrade1Model::TamanhoMaximo(const ColumnRef &Coluna) const
@@ -315,7 +315,7 @@ bool OrvGrade1Model::Maiusculo(const ColumnRef &Coluna) const
 
 bool OrvGrade1Model::setMaiusculo(const ColumnRef &Coluna, bool NewValue)
 {
-    return writeAttribute(Coluna, &Column::Maiusculo, NewValue, false);
+    return writeAttribute(Coluna, &Column::Maiusculo, NewValue);
 }
 
 bool OrvGrade1Model::Minusculo(const ColumnRef &Coluna) const
@@ -325,7 +325,7 @@ bool OrvGrade1Model::Minusculo(const ColumnRef &Coluna) const
 
 bool OrvGrade1Model::setMinusculo(const ColumnRef &Coluna, bool NewValue)
 {
-    return writeAttribute(Coluna, &Column::Minusculo, NewValue, false);
+    return writeAttribute(Coluna, &Column::Minusculo, NewValue);
 }
 
 QVariant OrvGrade1Model::DefaultValue(const ColumnRef &Coluna) const
@@ -335,7 +335,7 @@ QVariant OrvGrade1Model::DefaultValue(const ColumnRef &Coluna) const
 
 bool OrvGrade1Model::setDefaultValue(const ColumnRef &Coluna, const QVariant &NewValue)
 {
-    return writeAttribute(Coluna, &Column::DefaultValue, NewValue, true);
+    return writeAttribute(Coluna, &Column::DefaultValue, NewValue);
 }
 
 bool OrvGrade1Model::ColDisabled(const ColumnRef &Coluna) const
@@ -345,7 +345,7 @@ bool OrvGrade1Model::ColDisabled(const ColumnRef &Coluna) const
 
 bool OrvGrade1Model::setColDisabled(const ColumnRef &Coluna, bool NewValue)
 {
-    return writeAttribute(Coluna, &Column::ColDisabled, NewValue, false);
+    return writeAttribute(Coluna, &Column::ColDisabled, NewValue);
 }
 
 bool OrvGrade1Model::NoAdvance(const ColumnRef &Coluna) const
@@ -355,7 +355,7 @@ bool OrvGrade1Model::NoAdvance(const ColumnRef &Coluna) const
 
 bool OrvGrade1Model::setNoAdvance(const ColumnRef &Coluna, bool NewValue)
 {
-    return writeAttribute(Coluna, &Column::NoAdvance, NewValue, true);
+    return writeAttribute(Coluna, &Column::NoAdvance, NewValue);
 }
 
 qint32 OrvGrade1Model::ColWidth(const ColumnRef &Index) const

@@ -262,8 +262,7 @@ private:
     const Column *column(int index) const;
     Column *column(int index);
     template <typename T> T readAttribute(const ColumnRef &ref, T Column::*member) const;
-    template <typename T> bool writeAttribute(const ColumnRef &ref, T Column::*member, const T &value,
-                                              bool outsideIsError);
+    template <typename T> bool writeAttribute(const ColumnRef &ref, T Column::*member, const T &value);
     void invalidateNames();
     void report(const QString &name) { Q_EMIT propertyChanged(name); }
 
