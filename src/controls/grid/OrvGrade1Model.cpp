@@ -117,11 +117,8 @@ OrvGrade1Model::OrvGrade1Model(HostServices &host, QObject *parent)
     , m_host(host)
     , m_grid(std::make_unique<FlexGrid>())
 {
-#ifdef Q_OS_WIN
-    m_headerExportPath = QStringLiteral("C:\\CabecGrade.txt");
-#else
-    m_headerExportPath = QDir::temp().filePath(QStringLiteral("CabecGrade.txt"));
-#endif
+    // The user's home folder is writable on every platform, unlike a drive's root.
+    m_headerExportPath = QDir::home().filePath(QStringLiteral("CabecGrade.txt"));
     m_multi.setChangeHandler([this] { Q_EMIT editorChanged(MultiLineEditor); });
     connect(m_grid.get(), &FlexGrid::EnterCell, this, &OrvGrade1Model::PosicionaEditor);
     connect(m_grid.get(), &FlexGrid::RowColChange, this, &OrvGrade1Model::RowColChange);
@@ -1240,11 +1237,12 @@ void OrvGrade1Model::exportHeader()
             + QStringLiteral("\r\n");
     }
     m_host.setClipboardText(text);
-    // The export is a convenience for the developer: a file failure is not reported.
+    // The message names the file really written, and says so when it could not be.
+    const QByteArray bytes = text.toUtf8();
     QSaveFile file(m_headerExportPath);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(text.toUtf8());
-        file.commit();
-    }
-    m_host.message(QStringLiteral("Cabecalho copiado para a memória!\r\nGravado em c:\\CabecGrade.txt"));
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    const QString shownPath = QDir::toNativeSeparators(m_headerExportPath);
+    m_host.message(QStringLiteral("Cabecalho copiado para a memória!\r\n")
+                   + (written ? QStringLiteral("Gravado em ") + shownPath
+                              : QStringLiteral("Falha ao gravar ") + shownPath + u'!'));
 }

@@ -209,7 +209,9 @@ public:
     /// Without a widget: a click on a cell (the cell change, then the focus).
     void clickCell(int row, int col);
 
-    /// Ctrl+F12: the column list to the clipboard and to the export file, then a message.
+    /// Ctrl+F12: the column list to the clipboard and to the export file (by default
+    /// "CabecGrade.txt" in the user's home folder), then a message naming the file, or
+    /// saying that it could not be written.
     void exportHeader();
     QString headerExportPath() const { return m_headerExportPath; }
     void setHeaderExportPath(const QString &path) { m_headerExportPath = path; }

@@ -2,6 +2,7 @@
 #include "OrvGrade1Model.h"
 #include "RecordingHostServices.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -614,14 +615,25 @@ private Q_SLOTS:
         grid.pressKey(OrvGrade1Model::KeyCodeF12, OrvGrade1Model::ShiftCtrl);
         const QString expected = "0|x|A\r\n1|y|B\r\n2|z|C\r\n";
         QCOMPARE(host.clipboard, expected);
-        QCOMPARE(host.messages, QStringList{"Cabecalho copiado para a memória!\r\nGravado em c:\\CabecGrade.txt"});
+        QCOMPARE(host.messages, QStringList{"Cabecalho copiado para a memória!\r\nGravado em "
+                                            + QDir::toNativeSeparators(dir.filePath("CabecGrade.txt"))});
         QFile file(dir.filePath("CabecGrade.txt"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), expected);
 
-        grid.setHeaderExportPath(dir.filePath("missing/folder/CabecGrade.txt"));
-        grid.exportHeader(); // a file failure is not reported
+        // A file that cannot be written is reported as such; the clipboard still has the text.
+        const QString unwritable = dir.filePath("missing/folder/CabecGrade.txt");
+        grid.setHeaderExportPath(unwritable);
+        host.clipboard.clear();
+        grid.exportHeader();
+        QCOMPARE(host.clipboard, expected);
         QCOMPARE(host.messages.size(), 2);
+        QCOMPARE(host.messages.last(), "Cabecalho copiado para a memória!\r\nFalha ao gravar "
+                                           + QDir::toNativeSeparators(unwritable) + "!");
+        QVERIFY(!QFile::exists(unwritable));
+
+        // By default the file goes to the user's home folder.
+        QCOMPARE(OrvGrade1Model(host).headerExportPath(), QDir::home().filePath("CabecGrade.txt"));
     }
 
     void afterInsertHandlerMovingTheCell()
