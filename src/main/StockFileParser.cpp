@@ -10,7 +10,7 @@
 
 namespace {
 
-/// Splits the rest of a record (after its type and separator) into `count` fields; missing
+/// Splits the rest of a record (after its type and separator) into N fields; missing
 /// fields are empty, fields after the last one wanted are ignored.
 template<std::size_t N>
 void splitFields(QStringView rest, std::array<QStringView, N> &fields, bool hasFields)
