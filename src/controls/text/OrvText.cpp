@@ -268,12 +268,27 @@ private:
 OrvText::OrvText(QWidget *parent, HostServices *host)
     : QFrame(parent)
 {
+    setUp(host, nullptr);
+    InitProperties();
+}
+
+OrvText::OrvText(OrvTextModel &model, QWidget *parent, HostServices *host)
+    : QFrame(parent)
+{
+    setUp(host, &model);
+    // The model's settings are its owner's: only the widget's own state starts afresh.
+    applyForeColor();
+    applyBackground();
+}
+
+void OrvText::setUp(HostServices *host, OrvTextModel *external)
+{
     if (!host) {
         m_ownHost = std::make_unique<QtHostServices>(this);
         host = m_ownHost.get();
     }
     m_focusHost = std::make_unique<FocusHost>(this, host);
-    m_model = new OrvTextModel(m_focusHost.get(), this);
+    m_model = external ? external : new OrvTextModel(m_focusHost.get(), this);
 
     m_box = new OrvTextBox(this);
     m_box->setObjectName(QStringLiteral("Text1"));
@@ -308,7 +323,6 @@ OrvText::OrvText(QWidget *parent, HostServices *host)
 
     applyFrame();
     resize(qRound(2370 / twipsPerPixelX()), qRound(285 / twipsPerPixelY()));
-    InitProperties();
 }
 
 OrvText::~OrvText()

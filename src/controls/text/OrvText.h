@@ -38,6 +38,10 @@ public:
 
     /// host: message boxes and the clipboard; nullptr gives the desktop's own (QtHostServices).
     explicit OrvText(QWidget *parent = nullptr, HostServices *host = nullptr);
+    /// Shows a value model that another object owns (a window model holding its fields'
+    /// models); the model must outlive the widget. The model keeps its settings and its own
+    /// host (through which Enter moves the focus); `host` serves the widget's own needs.
+    explicit OrvText(OrvTextModel &model, QWidget *parent = nullptr, HostServices *host = nullptr);
     ~OrvText() override;
 
     OrvTextModel *model() const { return m_model; }
@@ -182,6 +186,7 @@ private:
     friend class OrvTextBox;
     class FocusHost;
 
+    void setUp(HostServices *host, OrvTextModel *external);
     void boxFocusIn(Qt::FocusReason reason);
     void boxFocusOut(Qt::FocusReason reason);
     /// false when the key is consumed.

@@ -70,6 +70,7 @@ class tst_OrvText : public QObject
 
 private Q_SLOTS:
     void newControl();
+    void wrapsAModelItDoesNotOwn();
     void currencyFieldFormatsOnLeaving();
     void dateFieldTypedAndLeft();
     void focusMovingKeys_data();
@@ -116,6 +117,42 @@ void tst_OrvText::newControl()
     QCOMPARE(field.height(), qRound(285 / field.twipsPerPixelY()));
     if (field.logicalDpiX() == 96)
         QCOMPARE(field.twipsPerPixelX(), 15.0);
+}
+
+void tst_OrvText::wrapsAModelItDoesNotOwn()
+{
+    RecordingHostServices host;
+    OrvTextModel model(&host);
+    model.setDataType(OrvTextModel::Currency);
+    model.setTextFormat(QStringLiteral("###,##0.00"));
+    model.setText(QStringLiteral("7"));
+    {
+        QWidget window;
+        auto *field = new OrvText(model, &window, &host);
+        auto *other = new OrvText(&window, &host);
+        other->move(0, 40);
+        QCOMPARE(field->model(), &model);
+        // The model's settings are kept, and the box shows its text.
+        QCOMPARE(field->DataType(), qint32(OrvTextModel::Currency));
+        QCOMPARE(field->box()->text(), QStringLiteral("7,00"));
+
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(field->box()->hasFocus());
+        QTest::keyClicks(field->box(), QStringLiteral("12,5"));
+        QTest::keyClick(field->box(), Qt::Key_Tab);
+        QTRY_VERIFY(other->box()->hasFocus());
+        QCOMPARE(model.Text(), QStringLiteral("12,50"));
+
+        // The owner's assignments reach the box.
+        model.setText(QStringLiteral("1234"));
+        QCOMPARE(field->box()->text(), QStringLiteral("1.234,00"));
+    }
+    // The widget is gone; the model lives on and no longer drives a box.
+    model.setText(QStringLiteral("3"));
+    QCOMPARE(model.Text(), QStringLiteral("3,00"));
 }
 
 void tst_OrvText::currencyFieldFormatsOnLeaving()
