@@ -131,6 +131,12 @@ Money moneyFromVariant(const QVariant &value)
 } // namespace
 
 Cat44WindowModel::Cat44WindowModel(HostServices &host, const QString &folder, QObject *parent)
+    : Cat44WindowModel(host, DeferLoad{}, parent)
+{
+    Load(folder);
+}
+
+Cat44WindowModel::Cat44WindowModel(HostServices &host, DeferLoad, QObject *parent)
     : QObject(parent)
     , m_host(host)
     , m_txtCNPJ(&host)
@@ -151,6 +157,10 @@ Cat44WindowModel::Cat44WindowModel(HostServices &host, const QString &folder, QO
             Qt::DirectConnection);
     connect(&m_grade, &OrvGrade1Model::AfterInsert, this, &Cat44WindowModel::onGradeAfterInsert,
             Qt::DirectConnection);
+}
+
+void Cat44WindowModel::Load(const QString &folder)
+{
     loadSequence(folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder);
 }
 
@@ -402,14 +412,24 @@ bool Cat44WindowModel::CalculaLinha(int Linha)
 bool Cat44WindowModel::CalculaTotais()
 {
     const Columns cols = columns();
+    if (!(cols == m_taxCacheColumns)) {
+        m_taxCache.clear(); // the taxes were remembered by other columns
+        m_taxCacheColumns = cols;
+    }
+    // A row left unchanged since the last sum has no blank valued cell and the same tax.
+    const bool useCache = m_taxCache.usable();
     const int rows = m_grade.Rows();
     Money sum;
     bool fits = true;
     for (int row = 1; row < rows; ++row) {
-        fillBlankNumericCells(row, cols);
+        const std::optional<Money> remembered = useCache ? m_taxCache.value(row) : std::nullopt;
+        if (!remembered)
+            fillBlankNumericCells(row, cols);
         if (!fits)
             continue; // the blanks of the other rows are still filled
-        const std::optional<Money> imposto = cellValue(row, cols.imposto);
+        const std::optional<Money> imposto = remembered ? remembered : cellValue(row, cols.imposto);
+        if (imposto && !remembered && useCache)
+            m_taxCache.remember(row, *imposto);
         const std::optional<Money> next = imposto ? sum.plus(*imposto) : std::nullopt;
         if (!next) {
             if (imposto) {
@@ -548,11 +568,21 @@ bool Cat44WindowModel::cmdReabrirClick()
         // written below, so the rows need no defaults.
         m_grade.setRedraw(false);
         m_grade.setRows(int(qMin<qsizetype>(count, std::numeric_limits<int>::max() - 1)) + 1);
-        for (int row = 1; row < m_grade.Rows(); ++row) {
+        const int rows = m_grade.Rows();
+        const qint64 total = rows - 1;
+        const bool report = m_reopenProgress && total > 1;
+        constexpr int ProgressStep = 1024; // rows between two reports
+        if (report)
+            m_reopenProgress(0, total);
+        for (int row = 1; row < rows; ++row) {
             const StockItem &item = file.items.at(row - 1);
             for (StockColumn c : StockColumns)
                 m_grade.setTextMatrix(row, index[static_cast<std::size_t>(c)], item.text(c));
+            if (report && row % ProgressStep == 0)
+                m_reopenProgress(row, total);
         }
+        if (report)
+            m_reopenProgress(total, total);
         m_grade.setRedraw(true);
     }
 

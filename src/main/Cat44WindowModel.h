@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RowTaxCache.h"
 #include "StockDeclaration.h"
 #include "StockField.h"
 
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class HostServices;
@@ -34,6 +36,13 @@ public:
     /// `folder` as the chosen folder (empty: the folder of the running program).
     explicit Cat44WindowModel(HostServices &host, const QString &folder = QString(),
                               QObject *parent = nullptr);
+    /// For a window that restores its controls' stored settings before the load sequence:
+    /// creates the controls and leaves the load sequence to Load().
+    struct DeferLoad {};
+    Cat44WindowModel(HostServices &host, DeferLoad, QObject *parent = nullptr);
+    /// The load sequence: the folder (empty: the folder of the running program) and the file
+    /// name, the grid's column set-up and its first row of defaults.
+    void Load(const QString &folder = QString());
     ~Cat44WindowModel() override;
 
     // ---- controls ----
@@ -93,6 +102,10 @@ public:
     /// "&Reabrir o arquivo": reads the file named in txtNomeArquivo and, once the user has
     /// confirmed, puts its texts into the controls. True when the file was put in.
     bool cmdReabrirClick();
+    /// Called while the reopen command fills the grid: rows done so far and rows in all
+    /// (first with 0, last with done == total). Only for files of more than one row.
+    using ReopenProgress = std::function<void(qint64 done, qint64 total)>;
+    void setReopenProgress(ReopenProgress progress) { m_reopenProgress = std::move(progress); }
 
     // ---- messages ----
     static QString reopenQuestion();
@@ -115,6 +128,7 @@ private:
         {
             return {quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto};
         }
+        friend bool operator==(const Columns &, const Columns &) = default;
     };
     Columns columns() const;
 
@@ -143,6 +157,9 @@ private:
     OrvTextModel m_txtQtdParcelas;
     OrvTextModel m_txtNomeArquivo;
     OrvGrade1Model m_grade;
+    RowTaxCache m_taxCache{m_grade.grid()};
+    Columns m_taxCacheColumns{};
     int m_tab = 0;
     QString m_folder;
+    ReopenProgress m_reopenProgress;
 };
