@@ -1,6 +1,7 @@
 #include "Cat44WindowModel.h"
 #include "StockFileParser.h"
 
+#include "NumberText.h"
 #include "RecordingHostServices.h"
 
 #include <QCoreApplication>
@@ -331,6 +332,71 @@ private Q_SLOTS:
         QCOMPARE(g.Row(), 2);
         QCOMPARE(g.Col(), 0);
         QCOMPARE(w.cell(2, "Quantidade"), QString("0,000"));
+    }
+
+    // The totals remember each unchanged row's tax: every way a row can change must be seen.
+    void totalsFollowEveryChangeOfTheRows_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char *change : {"tax written", "valued cell blanked", "row removed",
+                                   "row inserted", "sorted then written", "written with Redraw off",
+                                   "cleared", "rows lowered and raised", "reopened"})
+            QTest::newRow(change) << QString(change);
+    }
+
+    void totalsFollowEveryChangeOfTheRows()
+    {
+        QFETCH(QString, change);
+        Window w;
+        OrvGrade1Model &g = w.grade();
+        g.setRows(6);
+        for (int row = 1; row <= 5; ++row) {
+            g.InitRow(row);
+            g.setTextMatrix(row, "Imposto", QString::number(row * 10 + row));
+        }
+        QVERIFY(w.model.CalculaTotais());
+        QCOMPARE(w.model.txtICMSDevido().Text(), QString("165,00"));
+
+        if (change == u"tax written") {
+            g.setTextMatrix(3, "Imposto", "1000");
+        } else if (change == u"valued cell blanked") {
+            g.setTextMatrix(2, "Imposto", "");
+            g.setTextMatrix(4, "PerIVA", "");
+        } else if (change == u"row removed") {
+            QVERIFY(g.RemoveItem(2));
+        } else if (change == u"row inserted") {
+            QCOMPARE(g.Insert(2), 2);
+            g.setTextMatrix(2, "Imposto", "7");
+        } else if (change == u"sorted then written") {
+            g.Sort(g.BuscaColuna("Imposto"), FlexGrid::SortNumericDescending);
+            g.setTextMatrix(1, "Imposto", "1");
+        } else if (change == u"written with Redraw off") {
+            g.setRedraw(false);
+            g.setTextMatrix(5, "Imposto", "500");
+            QVERIFY(w.model.CalculaTotais());
+            QCOMPARE(w.model.txtICMSDevido().Text(), QString("610,00"));
+            g.setTextMatrix(4, "Imposto", "400");
+            g.setRedraw(true);
+        } else if (change == u"cleared") {
+            g.Clear();
+        } else if (change == u"rows lowered and raised") {
+            g.setRows(3);
+            g.setRows(8);
+        } else if (change == u"reopened") {
+            w.writeFile("Cat44.txt", "\xEF\xBB\xBF" "1|1|2|N|1|1|00/00/0000\r\n"
+                                     "2|A|1|1|1|1|1|1|2,5|1|A|A\r\n");
+            QVERIFY(w.model.cmdReabrirClick());
+        }
+        QVERIFY(w.model.CalculaTotais());
+
+        Money expected;
+        for (int row = 1; row < g.Rows(); ++row) {
+            for (const char *column : {"Quantidade", "Unitario", "Total", "PerICMS", "PerIVA",
+                                       "PrecoFinal", "Imposto"})
+                QVERIFY2(!g.TextMatrix(row, column).trimmed().isEmpty(), column);
+            expected = *expected.plus(g.CurValue(row, "Imposto"));
+        }
+        QCOMPARE(NumberText::readMoney(w.model.txtICMSDevido().Text()), std::optional(expected));
     }
 
     // ---- values beyond the money range ----
