@@ -1,0 +1,172 @@
+#pragma once
+
+#include "FlexGrid.h"
+#include "OrvGrade1Model.h"
+
+#include <QFont>
+#include <QPalette>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class GridTitleHeader;
+class HostServices;
+class PropertyBag;
+class QKeyEvent;
+class QLineEdit;
+class QPlainTextEdit;
+class QTableView;
+
+/// The editable grid control: a QTableView over the model's FlexGrid, one QLineEdit per
+/// column (`Text1(i)`) and one multi-line editor (`txtMulti`) laid over the current cell.
+///
+/// All decisions are the model's (model()): this widget forwards the real key, mouse and
+/// focus events of its children to it, and shows what it says (editor texts, visibility,
+/// geometry, focus, the current cell). It adds the settings kept in a property bag
+/// (InitProperties / ReadProperties / WriteProperties), the column numbering of design mode
+/// and keeps the view sized to the control.
+///
+/// Events (AfterEdit, BeforeInsert, KeyDown...) and the column model are the model's signals
+/// and members; property changes the designer must save come through
+/// OrvGrade1Model::propertyChanged.
+class OrvGrade1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OrvGrade1(HostServices &host, QWidget *parent = nullptr);
+    ~OrvGrade1() override;
+
+    OrvGrade1Model &model() { return *m_model; }
+    const OrvGrade1Model &model() const { return *m_model; }
+    FlexGrid &grid() { return m_model->grid(); }
+    const FlexGrid &grid() const { return m_model->grid(); }
+    QTableView *view() const { return m_view; }
+    /// The single-line editor of column index (nullptr beyond the columns).
+    QLineEdit *Text1(int index);
+    QPlainTextEdit *txtMulti() const { return m_multi; }
+
+    // ---- persistence ----
+    /// A new instance placed in the designer: the editing switches on, ColData 0,
+    /// HideSelection off, then the column numbering.
+    void InitProperties();
+    /// Restores the settings in the order they are kept; a missing key gives its default.
+    void ReadProperties(const PropertyBag &bag);
+    /// Stores every setting that differs from its default (RowPosition0 is never written).
+    void WriteProperties(PropertyBag &bag) const;
+    void readProperties(const PropertyBag &bag) { ReadProperties(bag); }
+    void writeProperties(PropertyBag &bag) const { WriteProperties(bag); }
+
+    /// The container's design mode: the column numbering happens only there.
+    bool designMode() const { return m_designMode; }
+    void setDesignMode(bool design) { m_designMode = design; }
+    /// Design mode only: row 1 of every column shows the column's index.
+    void NumeraColunas();
+
+    // ---- pass-through properties of the component that the designer saves ----
+#define CAT44_GRID_PROPERTY(Type, Name)                                                      \
+    Type Name() const { return grid().Name(); }                                             \
+    void set##Name(Type NewValue)                                                            \
+    {                                                                                        \
+        grid().set##Name(NewValue);                                                          \
+        Q_EMIT m_model->propertyChanged(QStringLiteral(#Name));                              \
+    }
+    CAT44_GRID_PROPERTY(bool, AllowBigSelection)
+    CAT44_GRID_PROPERTY(int, AllowUserResizing)
+    CAT44_GRID_PROPERTY(int, Appearance)
+    CAT44_GRID_PROPERTY(quint32, BackColor)
+    CAT44_GRID_PROPERTY(quint32, BackColorBkg)
+    CAT44_GRID_PROPERTY(quint32, BackColorFixed)
+    CAT44_GRID_PROPERTY(quint32, BackColorSel)
+    CAT44_GRID_PROPERTY(int, BorderStyle)
+    CAT44_GRID_PROPERTY(QVariant, CellPicture)
+    CAT44_GRID_PROPERTY(int, FocusRect)
+    CAT44_GRID_PROPERTY(QFont, Font)
+    CAT44_GRID_PROPERTY(quint32, ForeColor)
+    CAT44_GRID_PROPERTY(quint32, ForeColorFixed)
+    CAT44_GRID_PROPERTY(quint32, ForeColorSel)
+    CAT44_GRID_PROPERTY(quint32, GridColor)
+    CAT44_GRID_PROPERTY(quint32, GridColorFixed)
+    CAT44_GRID_PROPERTY(int, GridLines)
+    CAT44_GRID_PROPERTY(int, GridLinesFixed)
+    CAT44_GRID_PROPERTY(short, GridLineWidth)
+    CAT44_GRID_PROPERTY(int, MergeCells)
+    CAT44_GRID_PROPERTY(int, PictureType)
+    CAT44_GRID_PROPERTY(int, RowHeightMin)
+    CAT44_GRID_PROPERTY(int, TextStyle)
+    CAT44_GRID_PROPERTY(int, TextStyleFixed)
+#undef CAT44_GRID_PROPERTY
+    bool MergeCol(int Index) const { return grid().MergeCol(Index); }
+    void setMergeCol(int Index, bool NewValue);
+    bool MergeRow(int Index) const { return grid().MergeRow(Index); }
+    void setMergeRow(int Index, bool NewValue);
+    int RowHeight(int Index) const { return grid().RowHeight(Index); }
+    void setRowHeight(int Index, int NewValue);
+    short FixedAlignment(int Index) const { return grid().FixedAlignment(Index); }
+    void setFixedAlignment(int Index, short NewValue);
+    /// The current cell's picture alignment.
+    void AlinhaPicture(short Al) { grid().setCellPictureAlignment(Al); }
+
+    // ---- measures ----
+    /// Twips <-> pixels at the screen's logical DPI (15 twips per pixel at 96 DPI).
+    int twipsToPixelsX(int twips) const;
+    int twipsToPixelsY(int twips) const;
+    int pixelsToTwipsX(int pixels) const;
+    int pixelsToTwipsY(int pixels) const;
+    QRect twipsToPixels(const QRect &twips) const;
+    QRect pixelsToTwips(const QRect &pixels) const;
+
+    // ---- keys ----
+    /// The KeyDown code of a key (the Windows virtual-key code: 45 Insert, 123 F12, 65 "A"...);
+    /// 0 for a key that has none.
+    static int keyCode(const QKeyEvent &event);
+    /// The Shift argument: 1 Shift, 2 Ctrl, 4 Alt, added.
+    static int shiftState(Qt::KeyboardModifiers modifiers);
+    /// The KeyPress character of a key, 0 when it types none.
+    static int keyAscii(const QKeyEvent &event);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool gridKeyEvent(QKeyEvent *event);
+    bool editorKeyEvent(QWidget *editor, QKeyEvent *event);
+    bool gridMouseEvent(QEvent *event);
+    void focusEntered(QWidget *widget);
+    void focusLeft(QFocusEvent *event);
+    bool isOwnWidget(const QWidget *widget) const;
+    int editorIndexOf(const QObject *object) const;
+
+    void ensureEditors(int count);
+    void showEditor(int editor);
+    void takeEditorText(int editor);
+    void giveFocus(OrvGrade1Model::Focus focus, int editor);
+    void followScroll();
+
+    void syncCurrentToView();
+    void viewCurrentChanged(const QModelIndex &current);
+    void applyLayout();
+    /// Hides row 0 while the title header shows it; true when it does.
+    bool applyTitleRow();
+    void applyAppearance();
+    void propertyChanged(const QString &name);
+    QRect cellRectTwips(int row, int col) const;
+    QFont containerFont() const;
+
+    std::unique_ptr<OrvGrade1Model> m_model;
+    QTableView *m_view = nullptr;
+    GridTitleHeader *m_titles = nullptr;
+    std::vector<QLineEdit *> m_editors;
+    QPlainTextEdit *m_multi = nullptr;
+    QPalette m_basePalette;
+
+    bool m_designMode = false;
+    bool m_syncingEditor = false;  ///< the model's editor is being copied to the widget
+    bool m_syncingCurrent = false; ///< the current cell is being copied between view and grid
+    bool m_rowsChanging = false;   ///< rows are being removed: the view's current cell is not the user's
+    bool m_applyingLayout = false;
+};
