@@ -59,8 +59,19 @@ quint32 colourNumber(const QVariant &value, qint64 fallback)
 } // namespace
 
 OrvGrade1::OrvGrade1(HostServices &host, QWidget *parent)
+    : OrvGrade1(std::make_unique<OrvGrade1Model>(host), nullptr, parent)
+{
+}
+
+OrvGrade1::OrvGrade1(OrvGrade1Model &model, QWidget *parent)
+    : OrvGrade1(nullptr, &model, parent)
+{
+}
+
+OrvGrade1::OrvGrade1(std::unique_ptr<OrvGrade1Model> own, OrvGrade1Model *shown, QWidget *parent)
     : QWidget(parent)
-    , m_model(std::make_unique<OrvGrade1Model>(host))
+    , m_ownModel(std::move(own))
+    , m_model(shown ? shown : m_ownModel.get())
 {
     FlexGrid &g = grid();
     // Row removals are seen before the view's selection model moves its current cell, so
@@ -141,10 +152,10 @@ OrvGrade1::OrvGrade1(HostServices &host, QWidget *parent)
     });
     g.setCellRectProvider([this](int row, int col) { return cellRectTwips(row, col); });
 
-    connect(m_model.get(), &OrvGrade1Model::editorChanged, this, [this](int editor) { showEditor(editor); });
-    connect(m_model.get(), &OrvGrade1Model::focusRequested, this,
+    connect(m_model, &OrvGrade1Model::editorChanged, this, [this](int editor) { showEditor(editor); });
+    connect(m_model, &OrvGrade1Model::focusRequested, this,
             [this](OrvGrade1Model::Focus focus, int editor) { giveFocus(focus, editor); });
-    connect(m_model.get(), &OrvGrade1Model::propertyChanged, this,
+    connect(m_model, &OrvGrade1Model::propertyChanged, this,
             [this](const QString &name) { propertyChanged(name); });
 
     ensureEditors(m_model->editorCount());
@@ -156,7 +167,7 @@ OrvGrade1::OrvGrade1(HostServices &host, QWidget *parent)
 OrvGrade1::~OrvGrade1()
 {
     // The children show the model's grid: they go before the model does.
-    disconnect(m_model.get(), nullptr, this, nullptr);
+    disconnect(m_model, nullptr, this, nullptr);
     disconnect(&grid(), nullptr, this, nullptr);
     grid().setCellRectProvider({});
     delete m_view;

@@ -38,6 +38,9 @@ class OrvGrade1 : public QWidget
 
 public:
     explicit OrvGrade1(HostServices &host, QWidget *parent = nullptr);
+    /// Shows a grid model that another object owns (a window model holding its item grid);
+    /// the model must outlive the widget and keeps its settings and its host.
+    explicit OrvGrade1(OrvGrade1Model &model, QWidget *parent = nullptr);
     ~OrvGrade1() override;
 
     OrvGrade1Model &model() { return *m_model; }
@@ -133,6 +136,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    OrvGrade1(std::unique_ptr<OrvGrade1Model> own, OrvGrade1Model *shown, QWidget *parent);
     bool gridKeyEvent(QKeyEvent *event);
     bool editorKeyEvent(QWidget *editor, QKeyEvent *event);
     bool gridMouseEvent(QEvent *event);
@@ -157,7 +161,8 @@ private:
     QRect cellRectTwips(int row, int col) const;
     QFont containerFont() const;
 
-    std::unique_ptr<OrvGrade1Model> m_model;
+    std::unique_ptr<OrvGrade1Model> m_ownModel; ///< empty when the model is shown for another owner
+    OrvGrade1Model *m_model = nullptr;
     QTableView *m_view = nullptr;
     GridTitleHeader *m_titles = nullptr;
     std::vector<QLineEdit *> m_editors;

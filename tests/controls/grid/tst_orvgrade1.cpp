@@ -504,6 +504,38 @@ private Q_SLOTS:
         QVERIFY(grid.view()->rowAt(grid.view()->viewport()->height() - 5) > 99000);
         QVERIFY(grid.grid().TopRow() > 99000);
     }
+
+    void showsAModelOwnedElsewhere()
+    {
+        RecordingHostServices host;
+        OrvGrade1Model model(host);
+        setUpItemGrid(model);
+        model.setTextMatrix(1, "Quantidade", QStringLiteral("3"));
+        {
+            OrvGrade1 grid(model);
+            QCOMPARE(&grid.model(), &model);
+            // The owner's settings are kept and shown.
+            QCOMPARE(model.TextMatrix(1, "Quantidade"), QStringLiteral("3,000"));
+            QCOMPARE(grid.view()->model()->index(1, model.BuscaColuna(QStringLiteral("Quantidade")))
+                         .data().toString(),
+                     QStringLiteral("3,000"));
+            grid.resize(900, 300);
+            grid.show();
+            QApplication::setActiveWindow(&grid);
+            QVERIFY(QTest::qWaitForWindowActive(&grid));
+            grid.view()->setFocus();
+            QTRY_VERIFY(grid.view()->hasFocus());
+            model.setRow(1);
+            model.setCol(model.BuscaColuna(QStringLiteral("Quantidade")));
+            for (QChar c : QStringLiteral("12"))
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_COMPARE(model.TextMatrix(1, "Quantidade"), QStringLiteral("12,000"));
+        }
+        // The widget is gone; the model lives on.
+        QVERIFY(model.setTextMatrix(1, "Quantidade", QStringLiteral("4")));
+        QCOMPARE(model.TextMatrix(1, "Quantidade"), QStringLiteral("4,000"));
+    }
 };
 
 QTEST_MAIN(TstOrvGrade1)
