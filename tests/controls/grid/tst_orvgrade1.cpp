@@ -1,6 +1,7 @@
 #include "ItemGridFixture.h"
 #include "OrvGrade1.h"
 #include "PropertyBag.h"
+#include "QtHostServices.h"
 #include "RecordingHostServices.h"
 
 #include <QApplication>
@@ -211,6 +212,38 @@ private Q_SLOTS:
         other->setFocus(Qt::TabFocusReason);
         QCOMPARE(grid->model().TextMatrix(1, "Codigo"), QString("AB1"));
         QVERIFY(!grid->Text1(0)->isVisible());
+    }
+
+    void editingWithTheDesktopHost()
+    {
+        // The desktop host lets pending events run inside every commit.
+        QtHostServices host;
+        OrvGrade1 grid(host);
+        setUpItemGrid(grid.model());
+        QStringList edits;
+        connect(&grid.model(), &OrvGrade1Model::AfterEdit, &grid,
+                [&edits](int Linha, int Coluna, QString, bool &) { edits << QString("%1,%2").arg(Linha).arg(Coluna); });
+        grid.resize(900, 300);
+        grid.show();
+        QApplication::setActiveWindow(&grid);
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        grid.view()->setFocus();
+        grid.view()->setCurrentIndex(grid.grid().index(1, 4));
+        const auto press = [](auto key) { QTest::keyClick(QApplication::focusWidget(), key); };
+        press('3');
+        press(Qt::Key_Return);
+        QCOMPARE(grid.model().TextMatrix(1, "Quantidade"), QString("3,000"));
+        QCOMPARE(grid.model().Col(), 5);
+        press('2');
+        QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {},
+                          grid.view()->visualRect(grid.grid().index(1, 7)).center());
+        QCOMPARE(grid.model().TextMatrix(1, "Unitario"), QString("2,00"));
+        QCOMPARE(grid.model().Col(), 7);
+        press('5');
+        press(Qt::Key_Tab); // the editor hands the focus on: the edit is committed once
+        QCOMPARE(grid.model().TextMatrix(1, "PerICMS"), QString("5,00"));
+        QCOMPARE(edits, (QStringList{"1,4", "1,5", "1,7"}));
+        QVERIFY(!grid.Text1(7)->isVisible());
     }
 
     void arrowsAndCurrentCellFollowEachOther()
