@@ -159,6 +159,7 @@ OrvGrade1::OrvGrade1(std::unique_ptr<OrvGrade1Model> own, OrvGrade1Model *shown,
             [this](const QString &name) { propertyChanged(name); });
 
     ensureEditors(m_model->editorCount());
+    QWidget::setEnabled(m_model->Enabled());
     applyLayout();
     applyAppearance();
     syncCurrentToView();
@@ -166,7 +167,13 @@ OrvGrade1::OrvGrade1(std::unique_ptr<OrvGrade1Model> own, OrvGrade1Model *shown,
 
 OrvGrade1::~OrvGrade1()
 {
-    // The children show the model's grid: they go before the model does.
+    // The children show the model's grid: they go before the model does, and their last
+    // focus events (a focused child being deleted) no longer reach the model.
+    m_view->removeEventFilter(this);
+    m_view->viewport()->removeEventFilter(this);
+    m_multi->removeEventFilter(this);
+    for (QLineEdit *editor : m_editors)
+        editor->removeEventFilter(this);
     disconnect(m_model, nullptr, this, nullptr);
     disconnect(&grid(), nullptr, this, nullptr);
     grid().setCellRectProvider({});

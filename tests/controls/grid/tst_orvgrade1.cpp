@@ -246,6 +246,42 @@ private Q_SLOTS:
         QVERIFY(!grid.Text1(7)->isVisible());
     }
 
+    void destroyedWhileEditing()
+    {
+        RecordingHostServices host;
+        OrvGrade1Model model(host);
+        setUpItemGrid(model);
+        {
+            OrvGrade1 grid(model);
+            grid.show();
+            QApplication::setActiveWindow(&grid);
+            QVERIFY(QTest::qWaitForWindowActive(&grid));
+            grid.view()->setFocus();
+            grid.view()->setCurrentIndex(grid.grid().index(1, 4));
+            QTest::keyClick(grid.view(), '7');
+            QCOMPARE(QApplication::focusWidget(), grid.Text1(4));
+        }
+        // The model outlives its widget and keeps working without it.
+        QVERIFY(model.setTextMatrix(1, "Quantidade", "4"));
+        QCOMPARE(model.TextMatrix(1, "Quantidade"), QString("4,000"));
+        model.AddItem();
+        QCOMPARE(model.Rows(), 3);
+    }
+
+    void enabledFollowsTheProperty()
+    {
+        RecordingHostServices host;
+        OrvGrade1 grid(host);
+        grid.model().setEnabled(false);
+        QVERIFY(!grid.isEnabled());
+        PropertyBag bag;
+        grid.WriteProperties(bag);
+        QCOMPARE(bag.readProperty("Enabled", true), QVariant(false));
+        OrvGrade1 restored(host);
+        restored.ReadProperties(bag);
+        QVERIFY(!restored.isEnabled());
+    }
+
     void arrowsAndCurrentCellFollowEachOther()
     {
         ShownGrid g;
