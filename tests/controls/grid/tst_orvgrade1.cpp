@@ -282,6 +282,37 @@ private Q_SLOTS:
         QVERIFY(!restored.isEnabled());
     }
 
+    void hostKeyHandlersComeFirst()
+    {
+        ShownGrid g;
+        QVERIFY(g.ready());
+        OrvGrade1Model &m = g.grid.model();
+        QList<int> keyUps;
+        connect(&m, &OrvGrade1Model::KeyDown, &m, [](int &KeyCode, int &) {
+            if (KeyCode == OrvGrade1Model::KeyCodeInsert)
+                KeyCode = 0; // the host takes Insert
+        }, Qt::DirectConnection);
+        connect(&m, &OrvGrade1Model::KeyPress, &m, [](int &KeyAscii) {
+            if (KeyAscii == 'x')
+                KeyAscii = 'y';
+            else if (KeyAscii == 'q')
+                KeyAscii = 0;
+        }, Qt::DirectConnection);
+        connect(&m, &OrvGrade1Model::KeyUp, &m, [&keyUps](int &KeyCode, int &) { keyUps << KeyCode; },
+                Qt::DirectConnection);
+        g.key(Qt::Key_Insert);
+        QCOMPARE(m.Rows(), 2);
+        g.goTo(1, 1);
+        g.type("q"); // dropped by the host: no editor
+        QVERIFY(!g.grid.Text1(1)->isVisible());
+        g.type("xqx");
+        QCOMPARE(g.grid.Text1(1)->text(), QString("yy"));
+        g.key(Qt::Key_Return);
+        QCOMPARE(g.cell(1, "Descricao"), QString("yy"));
+        // KeyUp comes from the editor only: not for the "x" that the grid took.
+        QCOMPARE(keyUps.mid(0, 2), (QList<int>{81, 88}));
+    }
+
     void arrowsAndCurrentCellFollowEachOther()
     {
         ShownGrid g;
