@@ -192,8 +192,9 @@ void Cat44WindowModel::createControls()
     setUp(m_txtQtdParcelas, OrvTextModel::Long, 14, {}, 0, zero);
     setUp(m_txtNomeArquivo, OrvTextModel::String, 0, {}, {}, {});
 
-    // The grid's stored settings.
-    m_grade.setFormatString(GradeFormat);
+    // The grid's stored settings, in the order the grid reads them from its saved set: the
+    // format string comes after the width of column 0 and the font, so its titles size every
+    // column, as they do in the window.
     m_grade.setCols(StockColumnCount);
     m_grade.setFixedCols(0);
     m_grade.setRows(2);
@@ -217,6 +218,7 @@ void Cat44WindowModel::createControls()
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(8.25);
     g.setFont(font);
+    m_grade.setFormatString(GradeFormat);
 }
 
 void Cat44WindowModel::loadSequence(const QString &folder)

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
+#include "frmCat44.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -14,10 +16,28 @@ void describeApplication()
 /// The window: the only part of the program that needs a display (and a QApplication).
 int openWindow(int &argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     describeApplication();
-    QTextStream(stderr) << "cat44 " CAT44_VERSION ": the window is not built yet.\n";
-    return 0;
+    frmCat44 window;
+    window.show();
+    return app.exec();
+}
+
+/// `cat44 --screenshot DIR DECL.json` (not in the usage text): both tabs of the window with a
+/// declaration in it, drawn off screen into DIR as PNG files.
+int renderScreenshots(int &argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    describeApplication();
+    const QStringList arguments = QCoreApplication::arguments();
+    QTextStream err(stderr);
+    if (arguments.size() != 4) {
+        err << "usage: cat44 --screenshot DIR DECL.json\n";
+        return CommandLine::UsageError;
+    }
+    return frmCat44::renderScreenshots(arguments.at(2), arguments.at(3), err);
 }
 
 /// A headless command: no display needed.
@@ -37,5 +57,7 @@ int main(int argc, char *argv[])
     // The kind of application object is chosen before one exists, from the raw arguments.
     if (argc <= 1)
         return openWindow(argc, argv);
+    if (qstrcmp(argv[1], "--screenshot") == 0)
+        return renderScreenshots(argc, argv);
     return runCommand(argc, argv);
 }

@@ -1,0 +1,612 @@
+#include "frmCat44.h"
+
+#include "Cat44WindowModel.h"
+#include "CommandLine.h"
+
+#include "HostServices.h"
+#include "OrvGrade1.h"
+#include "OrvText.h"
+#include "PropertyBag.h"
+#include "QtHostServices.h"
+#include "RecordingHostServices.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextStream>
+#include <QTimer>
+#include <QTreeView>
+
+#include <limits>
+
+// Outside any namespace, as Qt's resource initialisation requires. The form's settings live
+// in a static library, whose resources the linker keeps only when they are referenced.
+static void initFormsResource()
+{
+    Q_INIT_RESOURCE(forms);
+}
+
+namespace {
+
+const QString FormResource = QStringLiteral(":/forms/frmCat44.json");
+
+// The window's own entries in a control's settings (the rest belong to the control).
+const QString TabKey = QStringLiteral("tab");
+const QString LeftKey = QStringLiteral("left");
+const QString TopKey = QStringLiteral("top");
+const QString WidthKey = QStringLiteral("width");
+const QString HeightKey = QStringLiteral("height");
+const QString CaptionKey = QStringLiteral("caption");
+const QString AutoSizeKey = QStringLiteral("autosize");
+const QString AlignmentKey = QStringLiteral("alignment");
+const QString BackColorKey = QStringLiteral("backcolor");
+const QString FontKey = QStringLiteral("font");
+
+const QStringList WindowKeys = {TabKey, LeftKey, TopKey, WidthKey, HeightKey};
+
+// The labels of the window, in the order they are created.
+const QStringList LabelNames = {
+    QStringLiteral("Label1(0)"), QStringLiteral("Label2(0)"), QStringLiteral("Label3"),
+    QStringLiteral("Label4(0)"), QStringLiteral("Label4(1)"), QStringLiteral("Label1(1)"),
+    QStringLiteral("Label2(1)"), QStringLiteral("Label2(2)"), QStringLiteral("Label2(3)"),
+    QStringLiteral("Label2(4)"), QStringLiteral("Label5"),    QStringLiteral("Label1(2)"),
+};
+
+QString controlName(StockField which)
+{
+    return QStringLiteral("txt") + stockFieldName(which);
+}
+
+QJsonObject lowerCaseNames(const QJsonObject &object)
+{
+    QJsonObject lower;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        lower.insert(it.key().toLower(), it.value());
+    return lower;
+}
+
+QColor colourOf(quint32 number)
+{
+    return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
+}
+
+} // namespace
+
+/// The host services of the window's controls: the outer host's, except that a focus move
+/// follows the window's own focus chain (Enter in a field), whatever the outer host does.
+class frmCat44::WindowHost : public HostServices
+{
+public:
+    WindowHost(frmCat44 *window, HostServices &outer)
+        : m_window(window)
+        , m_outer(outer)
+    {
+    }
+    void message(const QString &text) override { m_outer.message(text); }
+    bool ask(const QString &text, bool defaultNo) override { return m_outer.ask(text, defaultNo); }
+    void setBusy(bool busy) override { m_outer.setBusy(busy); }
+    void processPendingEvents() override { m_outer.processPendingEvents(); }
+    void setClipboardText(const QString &text) override { m_outer.setClipboardText(text); }
+    void moveFocus(bool forward) override { m_window->queueFocusMove(forward); }
+
+private:
+    frmCat44 *m_window;
+    HostServices &m_outer;
+};
+
+/// The tab control: positions inside it are measured from its own top left corner, as the
+/// designer placed them, so the pages need to know where they start.
+class frmCat44::TabControl : public QTabWidget
+{
+public:
+    using QTabWidget::QTabWidget;
+
+    /// Where the pages start inside the tab control, in pixels.
+    QPoint pageOrigin() const
+    {
+        QStyleOptionTabWidgetFrame option;
+        initStyleOption(&option);
+        return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this).topLeft();
+    }
+};
+
+// ---------------------------------------------------------------------------------------
+
+QString frmCat44::caption()
+{
+    return QStringLiteral("Geração do arquivo de estoques - Portaria Cat 44");
+}
+
+QString frmCat44::programText()
+{
+    return QStringLiteral("cat44 versão " CAT44_VERSION "\nArquivo de estoques - Portaria CAT 44");
+}
+
+frmCat44::frmCat44(QWidget *parent)
+    : QWidget(parent)
+{
+    auto desktop = std::make_unique<QtHostServices>(this);
+    HostServices &outer = *desktop;
+    m_ownHost = std::move(desktop);
+    build(outer, QString());
+}
+
+frmCat44::frmCat44(HostServices &host, const QString &folder, QWidget *parent)
+    : QWidget(parent)
+{
+    build(host, folder);
+}
+
+frmCat44::~frmCat44()
+{
+    // The controls show the model's objects: they go first.
+    delete m_progress;
+    delete m_tabs;
+}
+
+void frmCat44::build(HostServices &outer, const QString &folder)
+{
+    initFormsResource();
+    m_host = std::make_unique<WindowHost>(this, outer);
+    m_model = std::make_unique<Cat44WindowModel>(*m_host, Cat44WindowModel::DeferLoad{});
+
+    const QJsonObject form = designSettings();
+    createControls(form);
+    readSettings(form);
+
+    connect(m_model.get(), &Cat44WindowModel::tabChanged, m_tabs, &QTabWidget::setCurrentIndex);
+    connect(m_tabs, &QTabWidget::currentChanged, m_model.get(), &Cat44WindowModel::setTab);
+    connect(m_model.get(), &Cat44WindowModel::folderChanged, this, &frmCat44::setDir1Path);
+    connect(field(StockField::SaldoCredor), &OrvText::LostFocus, m_model.get(),
+            &Cat44WindowModel::saldoCredorLostFocus);
+    connect(field(StockField::ICMSDevido), &OrvText::LostFocus, m_model.get(),
+            &Cat44WindowModel::icmsDevidoLostFocus);
+    connect(m_cmdGravar, &QPushButton::clicked, this, &frmCat44::cmdGravarClick);
+    connect(m_cmdReabrir, &QPushButton::clicked, this, &frmCat44::cmdReabrirClick);
+    m_model->setReopenProgress(
+        [this](qint64 done, qint64 total) { showReopenProgress(done, total); });
+
+    // The settings are in place: the load sequence sets the folder, the file name and the
+    // grid's columns and first row.
+    m_model->Load(folder);
+    m_tabs->setCurrentIndex(m_model->Tab());
+    setTabOrder();
+}
+
+// ---------------------------------------------------------------------------------------
+// Controls
+
+void frmCat44::createControls(const QJsonObject &form)
+{
+    m_tabs = new TabControl(this);
+    m_tabs->setObjectName(QStringLiteral("SSTab1"));
+    const QJsonObject tabs = form.value(QStringLiteral("sstab1")).toObject();
+    for (int t = 0; t < 2; ++t) {
+        auto *page = new QWidget;
+        page->setObjectName(QStringLiteral("SSTab1Page%1").arg(t));
+        m_tabs->addTab(page, tabs.value(QStringLiteral("tabcaption%1").arg(t)).toString());
+    }
+
+    for (const QString &name : LabelNames) {
+        if (name != QLatin1String("Label1(2)"))
+            createLabel(name, form.value(name.toLower()).toObject());
+    }
+
+    auto createField = [this, &form](OrvTextModel &model, const QString &name) {
+        const QJsonObject settings = form.value(name.toLower()).toObject();
+        auto *f = new OrvText(model, m_tabs->widget(settings.value(TabKey).toInt()), m_host.get());
+        f->setObjectName(name);
+        return f;
+    };
+    for (StockField which : StockFields) {
+        m_fields[static_cast<int>(which)] = createField(m_model->field(which), controlName(which));
+        if (which == StockField::Data) {
+            // The grid sits between the header and the totals, in the designer as in Tab.
+            const QJsonObject settings = form.value(QStringLiteral("grade")).toObject();
+            m_grade = new OrvGrade1(m_model->Grade(), m_tabs->widget(settings.value(TabKey).toInt()));
+            m_grade->setObjectName(QStringLiteral("Grade"));
+        }
+    }
+
+    createFolderLists(form);
+    createLabel(QStringLiteral("Label1(2)"), form.value(QStringLiteral("label1(2)")).toObject());
+    m_txtNomeArquivo = createField(m_model->txtNomeArquivo(), QStringLiteral("txtNomeArquivo"));
+
+    auto createButton = [this, &form](const QString &name) {
+        const QJsonObject settings = form.value(name.toLower()).toObject();
+        auto *button = new QPushButton(m_tabs->widget(settings.value(TabKey).toInt()));
+        button->setObjectName(name);
+        return button;
+    };
+    m_cmdGravar = createButton(QStringLiteral("cmdGravar"));
+    m_cmdReabrir = createButton(QStringLiteral("cmdReabrir"));
+}
+
+QLabel *frmCat44::createLabel(const QString &name, const QJsonObject &settings)
+{
+    auto *label = new QLabel(m_tabs->widget(settings.value(TabKey).toInt()));
+    label->setObjectName(name);
+    return label;
+}
+
+void frmCat44::createFolderLists(const QJsonObject &form)
+{
+    const QJsonObject drive = form.value(QStringLiteral("drive1")).toObject();
+    m_drive = new QComboBox(m_tabs->widget(drive.value(TabKey).toInt()));
+    m_drive->setObjectName(QStringLiteral("Drive1"));
+    fillDrives();
+    // Only the user's choice moves the folder list (a folder set in code selects its drive).
+    connect(m_drive, &QComboBox::activated, this,
+            [this](int index) { setDrive1Drive(m_drive->itemData(index).toString()); });
+
+    const QJsonObject dir = form.value(QStringLiteral("dir1")).toObject();
+    m_folders = new QFileSystemModel(this);
+    m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_folders->setReadOnly(true);
+    auto *tree = new QTreeView(m_tabs->widget(dir.value(TabKey).toInt()));
+    tree->setObjectName(QStringLiteral("Dir1"));
+    tree->setModel(m_folders);
+    for (int c = 1; c < m_folders->columnCount(); ++c)
+        tree->hideColumn(c);
+    tree->setHeaderHidden(true);
+    tree->setUniformRowHeights(true);
+    m_dir = tree;
+    // A folder is chosen by a double click or Enter, as in a folder list.
+    connect(tree, &QAbstractItemView::activated, this, &frmCat44::folderActivated);
+    // The model reads folders in the background: the way down to the folder opens as it
+    // arrives.
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
+        const QString loaded = QDir::cleanPath(path);
+        if (m_dirPath == loaded || m_dirPath.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/'))
+            showFolder();
+    });
+}
+
+void frmCat44::fillDrives()
+{
+    m_drive->clear();
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady())
+            m_drive->addItem(QDir::toNativeSeparators(volume.rootPath()), volume.rootPath());
+    }
+}
+
+QTabWidget *frmCat44::SSTab1() const
+{
+    return m_tabs;
+}
+
+OrvText *frmCat44::field(StockField which) const
+{
+    return m_fields[static_cast<int>(which)];
+}
+
+QLabel *frmCat44::label(const QString &name) const
+{
+    return m_tabs->findChild<QLabel *>(name);
+}
+
+int frmCat44::twipsToPixelsX(int twips) const
+{
+    const int dpi = logicalDpiX();
+    return qRound(twips * (dpi > 0 ? dpi : 96) / 1440.0);
+}
+
+int frmCat44::twipsToPixelsY(int twips) const
+{
+    const int dpi = logicalDpiY();
+    return qRound(twips * (dpi > 0 ? dpi : 96) / 1440.0);
+}
+
+void frmCat44::placeOnTab(QWidget *widget, const QJsonObject &settings)
+{
+    // Positions are inside the tab control; the page starts below its tabs.
+    const QPoint origin = m_tabs->pageOrigin();
+    widget->setGeometry(twipsToPixelsX(settings.value(LeftKey).toInt()) - origin.x(),
+                        twipsToPixelsY(settings.value(TopKey).toInt()) - origin.y(),
+                        twipsToPixelsX(settings.value(WidthKey).toInt()),
+                        twipsToPixelsY(settings.value(HeightKey).toInt()));
+}
+
+// ---------------------------------------------------------------------------------------
+// Settings
+
+QJsonObject frmCat44::designSettings()
+{
+    initFormsResource();
+    QFile file(FormResource);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void frmCat44::readSettings(const QJsonObject &form)
+{
+    const auto settingsOf = [&form](const QString &name) {
+        return form.value(name.toLower()).toObject();
+    };
+
+    const QJsonObject window = settingsOf(QStringLiteral("frmCat44"));
+    setWindowTitle(window.value(CaptionKey).toString(caption()));
+    if (const auto font = PropertyBag::decode(window.value(FontKey));
+        font && font->metaType() == QMetaType::fromType<QFont>()) {
+        setFont(font->value<QFont>());
+    }
+    resize(twipsToPixelsX(window.value(WidthKey).toInt()),
+           twipsToPixelsY(window.value(HeightKey).toInt()));
+
+    const QJsonObject tabs = settingsOf(QStringLiteral("SSTab1"));
+    m_tabs->setGeometry(twipsToPixelsX(tabs.value(LeftKey).toInt()),
+                        twipsToPixelsY(tabs.value(TopKey).toInt()),
+                        twipsToPixelsX(tabs.value(WidthKey).toInt()),
+                        twipsToPixelsY(tabs.value(HeightKey).toInt()));
+    for (int t = 0; t < m_tabs->count(); ++t) {
+        const QJsonValue title = tabs.value(QStringLiteral("tabcaption%1").arg(t));
+        if (title.isString())
+            m_tabs->setTabText(t, title.toString());
+    }
+
+    // Each control restores its own settings; the window keeps their places.
+    const auto readField = [&](OrvText *f) {
+        const QJsonObject settings = settingsOf(f->objectName());
+        placeOnTab(f, settings);
+        f->ReadProperties(PropertyBag::fromJson(settings));
+    };
+    for (OrvText *f : m_fields)
+        readField(f);
+    readField(m_txtNomeArquivo);
+
+    const QJsonObject grid = settingsOf(m_grade->objectName());
+    placeOnTab(m_grade, grid);
+    m_grade->ReadProperties(PropertyBag::fromJson(grid));
+
+    for (const QString &name : LabelNames) {
+        QLabel *l = label(name);
+        const QJsonObject settings = settingsOf(name);
+        placeOnTab(l, settings);
+        if (name == QLatin1String("Label5")) {
+            // The program's name and version, whatever the form holds.
+            l->setText(programText());
+            l->setAlignment(Qt::AlignCenter);
+            l->setWordWrap(true);
+            continue;
+        }
+        l->setText(settings.value(CaptionKey).toString());
+        if (settings.value(AutoSizeKey).toBool())
+            l->adjustSize();
+    }
+
+    placeOnTab(m_drive, settingsOf(m_drive->objectName()));
+    placeOnTab(m_dir, settingsOf(m_dir->objectName()));
+
+    for (QPushButton *button : {m_cmdGravar, m_cmdReabrir}) {
+        const QJsonObject settings = settingsOf(button->objectName());
+        placeOnTab(button, settings);
+        button->setText(settings.value(CaptionKey).toString());
+        QPalette palette = button->palette();
+        if (settings.contains(BackColorKey))
+            palette.setColor(QPalette::Button,
+                             colourOf(quint32(settings.value(BackColorKey).toInteger())));
+        else
+            palette.setColor(QPalette::Button, QApplication::palette(button).color(QPalette::Button));
+        button->setPalette(palette);
+    }
+}
+
+QJsonObject frmCat44::saveSettings()
+{
+    const QJsonObject design = designSettings();
+    QJsonObject form = design;
+    const auto windowEntries = [&design](const QString &name) {
+        QJsonObject entries;
+        const QJsonObject saved = design.value(name.toLower()).toObject();
+        for (const QString &key : WindowKeys) {
+            if (saved.contains(key))
+                entries.insert(key, saved.value(key));
+        }
+        return entries;
+    };
+    const auto save = [&](const QString &name, const PropertyBag &bag) {
+        QJsonObject settings = windowEntries(name);
+        const QJsonObject own = lowerCaseNames(bag.toJson());
+        for (auto it = own.begin(); it != own.end(); ++it)
+            settings.insert(it.key(), it.value());
+        form.insert(name.toLower(), settings);
+    };
+    for (OrvText *f : m_fields) {
+        PropertyBag bag;
+        f->WriteProperties(bag);
+        save(f->objectName(), bag);
+    }
+    {
+        PropertyBag bag;
+        m_txtNomeArquivo->WriteProperties(bag);
+        save(m_txtNomeArquivo->objectName(), bag);
+    }
+    PropertyBag gridBag;
+    m_grade->WriteProperties(gridBag);
+    save(m_grade->objectName(), gridBag);
+    return form;
+}
+
+// ---------------------------------------------------------------------------------------
+// Drive and folder lists
+
+QString frmCat44::Drive1Drive() const
+{
+    return m_drive->currentData().toString();
+}
+
+void frmCat44::setDrive1Drive(const QString &root)
+{
+    const int index = m_drive->findData(root);
+    if (index >= 0)
+        m_drive->setCurrentIndex(index);
+    setDir1Path(root);
+}
+
+void frmCat44::setDir1Path(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    if (clean.isEmpty())
+        return;
+    const bool changed = clean != m_dirPath;
+    m_dirPath = clean;
+
+    // The drive list shows the folder's volume.
+    const QString root = QStorageInfo(clean).rootPath();
+    int drive = m_drive->findData(root);
+    if (drive < 0 && !root.isEmpty()) {
+        m_drive->addItem(QDir::toNativeSeparators(root), root);
+        drive = m_drive->count() - 1;
+    }
+    if (drive >= 0)
+        m_drive->setCurrentIndex(drive);
+
+    // The folder list shows the volume's tree, opened down to the folder and its subfolders.
+    m_folders->setRootPath(clean);
+    m_dir->setRootIndex(m_folders->index(root.isEmpty() ? QDir::rootPath() : root));
+    showFolder();
+
+    // A change of folder composes the file name (the model says so back: no second round).
+    if (changed && m_model->folder() != clean && m_model->folder() != path)
+        m_model->setFolder(clean);
+}
+
+void frmCat44::showFolder()
+{
+    const QModelIndex current = m_folders->index(m_dirPath);
+    for (QModelIndex up = current; up.isValid(); up = up.parent())
+        m_dir->expand(up);
+    m_dir->setCurrentIndex(current);
+    m_dir->scrollTo(current);
+}
+
+void frmCat44::folderActivated(const QModelIndex &index)
+{
+    const QString path = m_folders->filePath(index);
+    if (!path.isEmpty())
+        setDir1Path(path);
+}
+
+// ---------------------------------------------------------------------------------------
+// Focus and tab order
+
+void frmCat44::queueFocusMove(bool forward)
+{
+    // As an injected Tab would, the move happens once the current key has been handled.
+    QTimer::singleShot(0, this, [this, forward] { focusNextPrevChild(forward); });
+}
+
+void frmCat44::setTabOrder()
+{
+    // The header, the items, the totals; then the file's tab.
+    QList<QWidget *> order;
+    for (StockField which : {StockField::CNPJ, StockField::Inscricao, StockField::Nome,
+                             StockField::Finalidade, StockField::Data})
+        order.append(field(which));
+    order.append(m_grade->view());
+    for (StockField which : {StockField::SaldoCredor, StockField::ICMSDevido,
+                             StockField::ICMSRecolher, StockField::QtdParcelas})
+        order.append(field(which));
+    order.append({m_drive, m_dir, m_txtNomeArquivo, m_cmdGravar, m_cmdReabrir});
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands
+
+bool frmCat44::cmdGravarClick()
+{
+    return m_model->cmdGravarClick();
+}
+
+bool frmCat44::cmdReabrirClick()
+{
+    const bool reopened = m_model->cmdReabrirClick();
+    delete m_progress;
+    m_progress = nullptr;
+    return reopened;
+}
+
+void frmCat44::showReopenProgress(qint64 done, qint64 total)
+{
+    if (total < ProgressThreshold)
+        return;
+    const int maximum = int(qMin<qint64>(total, std::numeric_limits<int>::max()));
+    if (!m_progress) {
+        m_progress = new QProgressDialog(QStringLiteral("Reabrindo o arquivo..."), QString(), 0,
+                                         maximum, this);
+        m_progress->setWindowTitle(windowTitle());
+        m_progress->setWindowModality(Qt::WindowModal);
+        m_progress->setMinimumDuration(300);
+        m_progress->setAutoClose(true);
+        m_progress->setAutoReset(true);
+    }
+    m_progress->setValue(int(qMin<qint64>(done, maximum)));
+}
+
+// ---------------------------------------------------------------------------------------
+// Screenshots
+
+int frmCat44::renderScreenshots(const QString &dir, const QString &declarationPath,
+                                QTextStream &err)
+{
+    QFile file(declarationPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << declarationPath << ": " << file.errorString() << '\n';
+        return CommandLine::Failure;
+    }
+    RecordingHostServices host;
+    frmCat44 window(host, QFileInfo(declarationPath).absolutePath());
+    const QString error = CommandLine::applyJson(window.model(), file.readAll());
+    if (!error.isEmpty()) {
+        err << error << '\n';
+        return CommandLine::Failure;
+    }
+    Cat44WindowModel &model = window.model();
+    for (int row = 1; row < model.Grade().Rows(); ++row)
+        model.CalculaLinha(row);
+    model.CalculaTotais();
+    model.Grade().setRow(1);
+    model.Grade().setCol(0);
+
+    window.show();
+    const auto settle = [] {
+        // The folder list fills itself in the background.
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 400)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    if (!QDir().mkpath(dir)) {
+        err << dir << ": the folder cannot be created\n";
+        return CommandLine::Failure;
+    }
+    for (int tab = 0; tab < 2; ++tab) {
+        window.SSTab1()->setCurrentIndex(tab);
+        settle();
+        const QString path = QDir(dir).filePath(QStringLiteral("screenshot-tab%1.png").arg(tab));
+        if (!window.grab().save(path)) {
+            err << path << ": the image cannot be written\n";
+            return CommandLine::Failure;
+        }
+    }
+    for (const QString &message : host.messages)
+        err << message << '\n';
+    return host.messages.isEmpty() ? CommandLine::Success : CommandLine::Failure;
+}

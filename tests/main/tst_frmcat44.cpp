@@ -1,0 +1,739 @@
+// The main window with its real widgets, driven by real keys and clicks on the offscreen
+// platform; messages and questions go to a recording host.
+
+#include "Cat44WindowModel.h"
+#include "StockColumn.h"
+#include "StockFileWriter.h"
+#include "frmCat44.h"
+
+#include "OrvGrade1.h"
+#include "OrvText.h"
+#include "PropertyBag.h"
+#include "RecordingHostServices.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+namespace {
+
+// The window on a folder of its own, with a recording host that answers Yes.
+struct Window
+{
+    Window()
+        : window(host, dir.path())
+    {
+    }
+
+    bool activate()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return QTest::qWaitForWindowActive(&window);
+    }
+
+    OrvText &field(StockField which) { return *window.field(which); }
+    OrvGrade1Model &grade() { return window.model().Grade(); }
+    QTableView *view() { return window.Grade()->view(); }
+    int column(StockColumn c) { return grade().BuscaColuna(stockColumnName(c)); }
+    /// The text the view shows in a cell.
+    QString shown(int row, StockColumn c)
+    {
+        return view()->model()->index(row, column(c)).data(Qt::DisplayRole).toString();
+    }
+    QString filePath(const QString &name) const { return QDir(dir.path()).filePath(name); }
+
+    QTemporaryDir dir;
+    RecordingHostServices host;
+    frmCat44 window;
+};
+
+/// Types into whatever has the focus, one key at a time, as a user would (the grid opens its
+/// editor on the first character and hands it the focus).
+void typeKeys(const QString &text)
+{
+    for (QChar c : text) {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        QTest::keyClick(target, c.toLatin1());
+    }
+}
+
+/// Types a text into a widget, accented letters included (QTest's own typing knows only
+/// ASCII).
+void typeInto(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
+void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, key, modifiers);
+}
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class tst_frmCat44 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void windowAndTabs();
+    void placesInTwips_data();
+    void placesInTwips();
+    void captions_data();
+    void captions();
+    void initialState();
+
+    void designSettingsAgreeWithTheModel();
+    void designSettingsAreWhatTheControlsSave();
+    void propertyBagRoundTrip();
+
+    void typedItemRevaluesRowAndTotals();
+    void escapeAbandonsAnEdit();
+    void rowKeys_data();
+    void rowKeys();
+    void arrowsAndEnterMoveBetweenFields_data();
+    void arrowsAndEnterMoveBetweenFields();
+    void creditBalanceLeftRecomputesTheIcmsToPay();
+
+    void folderAndDriveComposeTheFileName();
+    void writeAndReopenFromTheButtons();
+    void reopenFailureChangesNothing();
+    void largeReopenShowsItsProgress();
+};
+
+void tst_frmCat44::windowAndTabs()
+{
+    Window w;
+    QCOMPARE(w.window.windowTitle(), QStringLiteral("Geração do arquivo de estoques - Portaria Cat 44"));
+    QCOMPARE(w.window.width(), w.window.twipsToPixelsX(12210));
+    QCOMPARE(w.window.height(), w.window.twipsToPixelsY(7305));
+    if (w.window.logicalDpiX() == 96)
+        QCOMPARE(w.window.twipsToPixelsX(12210), 814);
+    QCOMPARE(w.window.font().pointSizeF(), 8.25);
+
+    QTabWidget *tabs = w.window.SSTab1();
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Dados do estabelecimento"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Geração/Recuperação do arquivo"));
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(tabs->geometry(), QRect(w.window.twipsToPixelsX(60), w.window.twipsToPixelsY(60),
+                                     w.window.twipsToPixelsX(11835), w.window.twipsToPixelsY(7185)));
+
+    // The tab control and the model agree both ways.
+    tabs->setCurrentIndex(1);
+    QCOMPARE(w.window.model().Tab(), 1);
+    w.window.model().setTab(0);
+    QCOMPARE(tabs->currentIndex(), 0);
+}
+
+void tst_frmCat44::placesInTwips_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QRect>("twips");
+
+    QTest::newRow("txtCNPJ") << "txtCNPJ" << 0 << QRect(2940, 540, 1935, 345);
+    QTest::newRow("txtInscricao") << "txtInscricao" << 0 << QRect(2940, 900, 1935, 345);
+    QTest::newRow("txtNome") << "txtNome" << 0 << QRect(2940, 1260, 7275, 345);
+    QTest::newRow("txtFinalidade") << "txtFinalidade" << 0 << QRect(2940, 1620, 435, 345);
+    QTest::newRow("txtData") << "txtData" << 0 << QRect(2940, 1980, 1515, 345);
+    QTest::newRow("Grade") << "Grade" << 0 << QRect(60, 2430, 11715, 3495);
+    QTest::newRow("txtSaldoCredor") << "txtSaldoCredor" << 0 << QRect(2700, 6180, 1935, 345);
+    QTest::newRow("txtICMSDevido") << "txtICMSDevido" << 0 << QRect(4650, 6180, 1935, 345);
+    QTest::newRow("txtICMSRecolher") << "txtICMSRecolher" << 0 << QRect(6600, 6180, 1935, 345);
+    QTest::newRow("txtQtdParcelas") << "txtQtdParcelas" << 0 << QRect(8550, 6180, 945, 345);
+    QTest::newRow("Label5") << "Label5" << 0 << QRect(4050, 6630, 3675, 465);
+    QTest::newRow("Drive1") << "Drive1" << 1 << QRect(270, 600, 3705, 330);
+    QTest::newRow("Dir1") << "Dir1" << 1 << QRect(270, 990, 5265, 2250);
+    QTest::newRow("txtNomeArquivo") << "txtNomeArquivo" << 1 << QRect(270, 3630, 7275, 345);
+    QTest::newRow("cmdGravar") << "cmdGravar" << 1 << QRect(4830, 4470, 2265, 615);
+    QTest::newRow("cmdReabrir") << "cmdReabrir" << 1 << QRect(9360, 6420, 2265, 615);
+}
+
+void tst_frmCat44::placesInTwips()
+{
+    QFETCH(QString, name);
+    QFETCH(int, tab);
+    QFETCH(QRect, twips);
+
+    Window w;
+    QVERIFY(w.activate());
+    QTabWidget *tabs = w.window.SSTab1();
+    tabs->setCurrentIndex(tab);
+    QWidget *control = tabs->findChild<QWidget *>(name);
+    QVERIFY2(control, qPrintable(name));
+    QTRY_VERIFY(control->isVisible());
+    QCOMPARE(tabs->indexOf(control->parentWidget()), tab);
+
+    // Left and top are measured from the tab control's corner, as the designer placed them.
+    const QRect expected(w.window.twipsToPixelsX(twips.left()), w.window.twipsToPixelsY(twips.top()),
+                         w.window.twipsToPixelsX(twips.width()),
+                         w.window.twipsToPixelsY(twips.height()));
+    QCOMPARE(QRect(control->mapTo(tabs, QPoint(0, 0)), control->size()), expected);
+}
+
+void tst_frmCat44::captions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("twips");
+
+    QTest::newRow("Label1(0)") << "Label1(0)" << "CNPJ" << QRect(450, 600, 375, 210);
+    QTest::newRow("Label2(0)") << "Label2(0)" << "Inscrição estadual" << QRect(450, 960, 1320, 210);
+    QTest::newRow("Label3") << "Label3" << "Nome" << QRect(450, 1320, 405, 210);
+    QTest::newRow("Label4(0)") << "Label4(0)" << "Finalidade do arquivo" << QRect(450, 1680, 1530, 210);
+    QTest::newRow("Label4(1)") << "Label4(1)" << "1 - Normal    2 - Substitutivo total"
+                               << QRect(3420, 1680, 2340, 210);
+    QTest::newRow("Label1(1)") << "Label1(1)" << "Data do levantamento do estoque"
+                               << QRect(450, 2040, 2415, 210);
+    QTest::newRow("Label2(1)") << "Label2(1)" << "Saldo credor aproveitado" << QRect(2730, 5970, 1830, 210);
+    QTest::newRow("Label2(2)") << "Label2(2)" << "ICMS Total devido" << QRect(4680, 5970, 1275, 210);
+    QTest::newRow("Label2(3)") << "Label2(3)" << "ICMS a recolher " << QRect(6630, 5970, 1185, 210);
+    QTest::newRow("Label2(4)") << "Label2(4)" << "Qtd.Parcelas" << QRect(8550, 5970, 930, 210);
+    QTest::newRow("Label1(2)") << "Label1(2)" << "Caminho e nome do arquivo txt."
+                               << QRect(270, 3390, 2265, 210);
+}
+
+void tst_frmCat44::captions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QRect, twips);
+
+    Window w;
+    QVERIFY(w.activate());
+    QLabel *label = w.window.label(name);
+    QVERIFY2(label, qPrintable(name));
+    QCOMPARE(label->text(), caption);
+    // The labels size themselves to their captions, from the designer's corner.
+    QTabWidget *tabs = w.window.SSTab1();
+    QCOMPARE(label->mapTo(tabs, QPoint(0, 0)),
+             QPoint(w.window.twipsToPixelsX(twips.left()), w.window.twipsToPixelsY(twips.top())));
+    QCOMPARE(label->size(), label->sizeHint());
+}
+
+void tst_frmCat44::initialState()
+{
+    Window w;
+    QCOMPARE(w.window.cmdGravar()->text(), QStringLiteral("&Gravar o arquivo"));
+    QCOMPARE(w.window.cmdReabrir()->text(), QStringLiteral("&Reabrir o arquivo"));
+    QCOMPARE(w.window.cmdReabrir()->palette().color(QPalette::Button), QColor(192, 192, 255));
+    QVERIFY(w.window.label(QStringLiteral("Label5"))->text().contains(QStringLiteral(CAT44_VERSION)));
+
+    // The folder list starts in the folder given, with the default file name in it.
+    QCOMPARE(w.window.Dir1Path(), QDir::cleanPath(w.dir.path()));
+    QCOMPARE(w.window.txtNomeArquivo()->box()->text(), w.filePath(QStringLiteral("Cat44.txt")));
+    QVERIFY(!w.window.Drive1Drive().isEmpty());
+
+    // The fields' initial texts and the first row of defaults, as the widgets show them.
+    QCOMPARE(w.field(StockField::CNPJ).box()->text(), QStringLiteral("0"));
+    QCOMPARE(w.field(StockField::Finalidade).box()->text(), QStringLiteral("1"));
+    QCOMPARE(w.field(StockField::Data).box()->text(), QStringLiteral("00/00/0000"));
+    QCOMPARE(w.field(StockField::SaldoCredor).box()->text(), QStringLiteral("0,00"));
+    QCOMPARE(w.field(StockField::Finalidade).box()->alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
+    QCOMPARE(w.field(StockField::ICMSDevido).box()->alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignRight);
+    QCOMPARE(w.field(StockField::Nome).box()->font().bold(), true);
+    QCOMPARE(w.window.txtNomeArquivo()->box()->font().bold(), false);
+
+    QCOMPARE(w.grade().Rows(), 2);
+    QCOMPARE(w.shown(0, StockColumn::Codigo).trimmed(), QStringLiteral("Código"));
+    QCOMPARE(w.shown(1, StockColumn::Codigo), QString());
+    QCOMPARE(w.shown(1, StockColumn::Tipo), QStringLiteral("0"));
+    QCOMPARE(w.shown(1, StockColumn::Quantidade), QStringLiteral("0,000"));
+    QCOMPARE(w.shown(1, StockColumn::Imposto), QStringLiteral("0,00"));
+    QCOMPARE(w.host.messages, QStringList());
+}
+
+// ---------------------------------------------------------------------------------------
+// Saved settings
+
+void tst_frmCat44::designSettingsAgreeWithTheModel()
+{
+    // The headless program builds its controls without widgets: both must start alike.
+    RecordingHostServices host;
+    QTemporaryDir dir;
+    Cat44WindowModel headless(host, dir.path());
+    Window w;
+    for (StockField which : StockFields) {
+        const OrvTextModel &expected = headless.field(which);
+        OrvText &shown = w.field(which);
+        const QByteArray name = stockFieldName(which).toLatin1();
+        QVERIFY2(shown.DataType() == expected.DataType(), name);
+        QVERIFY2(shown.MaxLength() == expected.MaxLength(), name);
+        QVERIFY2(shown.TextFormat() == expected.TextFormat(), name);
+        QVERIFY2(PropertyBag::sameValue(shown.DefaultValue(), expected.DefaultValue()), name);
+        QVERIFY2(shown.Text() == expected.Text(), name);
+        static constexpr Qt::Alignment codes[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+        QVERIFY2(codes[shown.Alignment()] == Cat44WindowModel::fieldAlignment(which), name);
+    }
+
+    const OrvGrade1Model &a = headless.Grade();
+    const OrvGrade1Model &b = w.grade();
+    QCOMPARE(b.Cols(), a.Cols());
+    QCOMPARE(b.Rows(), a.Rows());
+    QCOMPARE(b.FixedCols(), a.FixedCols());
+    QCOMPARE(b.FixedRows(), a.FixedRows());
+    QCOMPARE(b.FormatString(), a.FormatString());
+    const FlexGrid &ga = a.grid();
+    const FlexGrid &gb = b.grid();
+    QCOMPARE(gb.ColWidth(0), ga.ColWidth(0));
+    QCOMPARE(gb.ColAlignment(0), ga.ColAlignment(0));
+    QCOMPARE(gb.FixedAlignment(0), ga.FixedAlignment(0));
+    QCOMPARE(gb.RowHeight(0), ga.RowHeight(0));
+    QCOMPARE(gb.RowHeightMin(), ga.RowHeightMin());
+    QCOMPARE(gb.AllowBigSelection(), ga.AllowBigSelection());
+    QCOMPARE(gb.AllowUserResizing(), ga.AllowUserResizing());
+    QCOMPARE(gb.Appearance(), ga.Appearance());
+    QCOMPARE(gb.BorderStyle(), ga.BorderStyle());
+    QCOMPARE(gb.BackColorFixed(), ga.BackColorFixed());
+    QCOMPARE(gb.BackColorSel(), ga.BackColorSel());
+    QCOMPARE(gb.ForeColorFixed(), ga.ForeColorFixed());
+    QCOMPARE(gb.ForeColorSel(), ga.ForeColorSel());
+    QCOMPARE(gb.GridColorFixed(), ga.GridColorFixed());
+    QCOMPARE(gb.GridLinesFixed(), ga.GridLinesFixed());
+    QCOMPARE(gb.FocusRect(), ga.FocusRect());
+    QCOMPARE(gb.Font().family(), ga.Font().family());
+    QCOMPARE(gb.Font().pointSizeF(), ga.Font().pointSizeF());
+    for (int c = 0; c < a.Cols(); ++c) {
+        QCOMPARE(gb.ColWidth(c), ga.ColWidth(c));
+        QCOMPARE(b.FieldName(c), a.FieldName(c));
+        QCOMPARE(b.Formatacao(c), a.Formatacao(c));
+        QCOMPARE(b.Numerico(c), a.Numerico(c));
+        QCOMPARE(b.ColDisabled(c), a.ColDisabled(c));
+        QCOMPARE(b.NoAdvance(c), a.NoAdvance(c));
+        QCOMPARE(b.AutoSelecao(c), a.AutoSelecao(c));
+        QCOMPARE(b.TextMatrix(1, c), a.TextMatrix(1, c));
+    }
+}
+
+void tst_frmCat44::designSettingsAreWhatTheControlsSave()
+{
+    // Saving an untouched window gives the form back: the form holds what a designer saves
+    // (no value at its default, nothing a control does not know), less what the load
+    // sequence changes after loading.
+    Window w;
+    const QJsonObject design = frmCat44::designSettings();
+    QVERIFY(!design.isEmpty());
+    const QJsonObject saved = w.window.saveSettings();
+    if (qEnvironmentVariableIsSet("CAT44_DUMP_FORM"))
+        qInfo().noquote() << QJsonDocument(saved).toJson(QJsonDocument::Indented);
+    const QHash<QString, QStringList> changedByLoad = {
+        {QStringLiteral("txtnomearquivo"), {QStringLiteral("text"), QStringLiteral("value"),
+                                            QStringLiteral("textsql")}},
+        // The first row's defaults replace the current cell's text; the titles of the format
+        // string, read after it, size column 0.
+        {QStringLiteral("grade"), {QStringLiteral("textmatrix0"), QStringLiteral("colwidth0")}},
+    };
+    QStringList controls;
+    for (StockField which : StockFields)
+        controls.append(QStringLiteral("txt") + stockFieldName(which).toLower());
+    controls << QStringLiteral("txtnomearquivo") << QStringLiteral("grade");
+    for (const QString &name : controls) {
+        QJsonObject expected = design.value(name).toObject();
+        QJsonObject actual = saved.value(name).toObject();
+        QVERIFY2(!expected.isEmpty(), qPrintable(name));
+        for (const QString &key : changedByLoad.value(name)) {
+            expected.remove(key);
+            actual.remove(key);
+        }
+        QCOMPARE(compact(actual), compact(expected));
+    }
+}
+
+void tst_frmCat44::propertyBagRoundTrip()
+{
+    Window a;
+    OrvText &nome = a.field(StockField::Nome);
+    nome.setBackColor(0x00E0FFFFu);
+    nome.setToolTipText(QStringLiteral("Razão social"));
+    a.field(StockField::CNPJ).setRsName(QStringLiteral("empresas"));
+    a.field(StockField::Data).setB3d(true);
+    a.window.Grade()->setGridColor(0x0000FF00u);
+    a.window.Grade()->setBackColorFixed(0x00C0FFC0u);
+    a.window.Grade()->model().setAllowDelete(false);
+    const QJsonObject saved = a.window.saveSettings();
+    // Lower-case names, as a designer writes them.
+    QCOMPARE(saved.value(QStringLiteral("txtnome")).toObject().value(QStringLiteral("backcolor")).toInteger(),
+             qint64(0x00E0FFFF));
+
+    Window b;
+    b.window.readSettings(saved);
+    QCOMPARE(b.field(StockField::Nome).BackColor(), 0x00E0FFFFu);
+    QCOMPARE(b.field(StockField::Nome).ToolTipText(), QStringLiteral("Razão social"));
+    QCOMPARE(b.field(StockField::CNPJ).RsName(), QStringLiteral("empresas"));
+    QCOMPARE(b.field(StockField::Data).B3d(), true);
+    QCOMPARE(b.window.Grade()->GridColor(), 0x0000FF00u);
+    QCOMPARE(b.window.Grade()->BackColorFixed(), 0x00C0FFC0u);
+    QCOMPARE(b.window.Grade()->model().AllowDelete(), false);
+    // The places stay where the designer put them.
+    QCOMPARE(b.window.field(StockField::Nome)->geometry(), a.window.field(StockField::Nome)->geometry());
+    QCOMPARE(compact(b.window.saveSettings()), compact(saved));
+}
+
+// ---------------------------------------------------------------------------------------
+// Keys
+
+void tst_frmCat44::typedItemRevaluesRowAndTotals()
+{
+    Window w;
+    QVERIFY(w.activate());
+    w.grade().setRow(1);
+    w.grade().setCol(w.column(StockColumn::Quantidade));
+    w.view()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(w.view()->hasFocus());
+
+    typeKeys(QStringLiteral("10"));
+    pressKey(Qt::Key_Return);
+    QTRY_COMPARE(w.shown(1, StockColumn::Quantidade), QStringLiteral("10,000"));
+    QTRY_VERIFY(w.view()->hasFocus());
+    QCOMPARE(w.grade().Col(), w.column(StockColumn::Unitario));
+
+    typeKeys(QStringLiteral("2,5"));
+    pressKey(Qt::Key_Return);
+    QTRY_COMPARE(w.shown(1, StockColumn::Total), QStringLiteral("25,00"));
+    QCOMPARE(w.shown(1, StockColumn::Unitario), QStringLiteral("2,50"));
+    // The computed total is passed over: the rate comes next.
+    QTRY_VERIFY(w.view()->hasFocus());
+    QCOMPARE(w.grade().Col(), w.column(StockColumn::PerICMS));
+
+    typeKeys(QStringLiteral("18"));
+    pressKey(Qt::Key_Return);
+    QTRY_COMPARE(w.shown(1, StockColumn::Imposto), QStringLiteral("4,50"));
+    QCOMPARE(w.shown(1, StockColumn::PerICMS), QStringLiteral("18,00"));
+    QCOMPARE(w.field(StockField::ICMSDevido).box()->text(), QStringLiteral("4,50"));
+    QCOMPARE(w.field(StockField::ICMSRecolher).box()->text(), QStringLiteral("4,50"));
+    QCOMPARE(w.host.messages, QStringList());
+}
+
+void tst_frmCat44::escapeAbandonsAnEdit()
+{
+    Window w;
+    QVERIFY(w.activate());
+    w.grade().setRow(1);
+    w.grade().setCol(w.column(StockColumn::Quantidade));
+    w.view()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(w.view()->hasFocus());
+    int edits = 0;
+    connect(&w.grade(), &OrvGrade1Model::AfterEdit, this, [&edits] { ++edits; });
+
+    typeKeys(QStringLiteral("77"));
+    QTRY_VERIFY(QApplication::focusWidget() != w.view());
+    pressKey(Qt::Key_Escape);
+    QTRY_VERIFY(w.view()->hasFocus());
+    QCOMPARE(w.shown(1, StockColumn::Quantidade), QStringLiteral("0,000"));
+    QCOMPARE(w.field(StockField::ICMSDevido).box()->text(), QStringLiteral("0,00"));
+    QCOMPARE(edits, 0);
+    QCOMPARE(w.grade().Col(), w.column(StockColumn::Quantidade));
+
+    // Leaving the grid afterwards commits nothing either.
+    w.field(StockField::SaldoCredor).box()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(w.field(StockField::SaldoCredor).box()->hasFocus());
+    QCOMPARE(edits, 0);
+    QCOMPARE(w.shown(1, StockColumn::Quantidade), QStringLiteral("0,000"));
+}
+
+void tst_frmCat44::rowKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("currentRow");
+    QTest::addColumn<QString>("codeOfRow2");
+
+    // Three rows A, B, C with the current cell on B (row 2).
+    QTest::newRow("Insert appends") << int(Qt::Key_Insert) << int(Qt::NoModifier) << 5 << 4 << "B";
+    QTest::newRow("Ctrl+Insert inserts at the current row")
+        << int(Qt::Key_Insert) << int(Qt::ControlModifier) << 5 << 2 << "";
+    QTest::newRow("Ctrl+Delete removes the current row")
+        << int(Qt::Key_Delete) << int(Qt::ControlModifier) << 3 << 2 << "C";
+    QTest::newRow("Delete alone does nothing") << int(Qt::Key_Delete) << int(Qt::NoModifier) << 4
+                                               << 2 << "B";
+    QTest::newRow("Ctrl+Shift+Insert does nothing")
+        << int(Qt::Key_Insert) << int(Qt::ControlModifier | Qt::ShiftModifier) << 4 << 2 << "B";
+}
+
+void tst_frmCat44::rowKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, rows);
+    QFETCH(int, currentRow);
+    QFETCH(QString, codeOfRow2);
+
+    Window w;
+    QVERIFY(w.activate());
+    OrvGrade1Model &g = w.grade();
+    g.setRows(4);
+    const QStringList codes = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    for (int row = 1; row <= 3; ++row) {
+        g.InitRow(row);
+        g.setTextMatrix(row, w.column(StockColumn::Codigo), codes[row - 1]);
+        g.setTextMatrix(row, w.column(StockColumn::Imposto), QString::number(row));
+    }
+    g.setRow(2);
+    g.setCol(w.column(StockColumn::Descricao));
+    w.view()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(w.view()->hasFocus());
+
+    QTest::keyClick(w.view(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(g.Rows(), rows);
+    QCOMPARE(w.shown(2, StockColumn::Codigo), codeOfRow2);
+    // A new row gets its defaults and the current cell goes to its first column.
+    QCOMPARE(g.Row(), currentRow);
+    if (rows == 5) {
+        QCOMPARE(g.Col(), 0);
+        QCOMPARE(w.shown(currentRow, StockColumn::Quantidade), QStringLiteral("0,000"));
+    }
+    QCOMPARE(w.view()->currentIndex().row(), g.Row());
+    QCOMPARE(w.host.messages, QStringList());
+}
+
+void tst_frmCat44::arrowsAndEnterMoveBetweenFields_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+
+    QTest::newRow("Down") << "txtCNPJ" << int(Qt::Key_Down) << "txtInscricao";
+    QTest::newRow("Up") << "txtInscricao" << int(Qt::Key_Up) << "txtCNPJ";
+    QTest::newRow("Enter") << "txtNome" << int(Qt::Key_Return) << "txtFinalidade";
+    QTest::newRow("Tab") << "txtFinalidade" << int(Qt::Key_Tab) << "txtData";
+    QTest::newRow("Enter into the grid") << "txtData" << int(Qt::Key_Return) << "Grade";
+    QTest::newRow("Down into the totals") << "txtSaldoCredor" << int(Qt::Key_Down) << "txtICMSDevido";
+    QTest::newRow("Enter on the totals") << "txtICMSRecolher" << int(Qt::Key_Return)
+                                         << "txtQtdParcelas";
+    QTest::newRow("Up from the totals into the grid") << "txtSaldoCredor" << int(Qt::Key_Up) << "Grade";
+}
+
+void tst_frmCat44::arrowsAndEnterMoveBetweenFields()
+{
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+
+    Window w;
+    QVERIFY(w.activate());
+    auto *start = w.window.findChild<OrvText *>(from);
+    QVERIFY(start);
+    start->box()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(start->box()->hasFocus());
+
+    QTest::keyClick(start->box(), Qt::Key(key));
+    if (to == QLatin1String("Grade")) {
+        QTRY_VERIFY(w.view()->hasFocus());
+    } else {
+        auto *target = w.window.findChild<OrvText *>(to);
+        QVERIFY(target);
+        QTRY_VERIFY(target->box()->hasFocus());
+    }
+}
+
+void tst_frmCat44::creditBalanceLeftRecomputesTheIcmsToPay()
+{
+    Window w;
+    QVERIFY(w.activate());
+    w.field(StockField::ICMSDevido).setText(QStringLiteral("100"));
+    OrvText &saldo = w.field(StockField::SaldoCredor);
+    saldo.box()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(saldo.box()->hasFocus());
+    QTest::keyClicks(saldo.box(), QStringLiteral("150"));
+    QTest::keyClick(saldo.box(), Qt::Key_Tab);
+    QTRY_COMPARE(w.field(StockField::ICMSRecolher).box()->text(), QStringLiteral("-50,00"));
+    QCOMPARE(saldo.box()->text(), QStringLiteral("150,00"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Folder, file and commands
+
+void tst_frmCat44::folderAndDriveComposeTheFileName()
+{
+    Window w;
+    QVERIFY(QDir(w.dir.path()).mkpath(QStringLiteral("Fiscal/2025")));
+    const QString fiscal = w.filePath(QStringLiteral("Fiscal"));
+    OrvText &name = *w.window.txtNomeArquivo();
+
+    w.window.setDir1Path(fiscal);
+    QCOMPARE(name.Text(), fiscal + QStringLiteral("/Cat44.txt"));
+    QCOMPARE(w.window.model().folder(), fiscal);
+
+    // A typed name stands until the folder changes again, chosen in the list by the user.
+    w.window.SSTab1()->setCurrentIndex(1);
+    QVERIFY(w.activate());
+    name.box()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(name.box()->hasFocus());
+    name.box()->selectAll();
+    QTest::keyClicks(name.box(), QStringLiteral("/tmp/outro.txt"));
+    QCOMPARE(name.Text(), QStringLiteral("/tmp/outro.txt"));
+
+    QTreeView *dir = w.window.Dir1();
+    auto *folders = qobject_cast<QFileSystemModel *>(dir->model());
+    QVERIFY(folders);
+    const QString sub = fiscal + QStringLiteral("/2025");
+    QTRY_VERIFY(folders->index(sub).isValid() && dir->visualRect(folders->index(sub)).isValid());
+    dir->setFocus(Qt::TabFocusReason);
+    dir->setCurrentIndex(folders->index(sub));
+    QTest::keyClick(dir, Qt::Key_Return);
+    QTRY_COMPARE(w.window.Dir1Path(), sub);
+    QCOMPARE(name.Text(), sub + QStringLiteral("/Cat44.txt"));
+
+    // The root of a drive already ends with its separator.
+    w.window.setDrive1Drive(QStringLiteral("/"));
+    QCOMPARE(w.window.Dir1Path(), QStringLiteral("/"));
+    QCOMPARE(name.Text(), QStringLiteral("/Cat44.txt"));
+    QCOMPARE(w.window.Drive1Drive(), QStringLiteral("/"));
+}
+
+void tst_frmCat44::writeAndReopenFromTheButtons()
+{
+    Window w;
+    QVERIFY(w.activate());
+    OrvText &cnpj = w.field(StockField::CNPJ);
+    cnpj.box()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(cnpj.box()->hasFocus());
+    QTest::keyClicks(cnpj.box(), QStringLiteral("12345678000195"));
+    QTest::keyClick(cnpj.box(), Qt::Key_Return);
+    QTRY_VERIFY(w.field(StockField::Inscricao).box()->hasFocus());
+    QTest::keyClick(w.field(StockField::Inscricao).box(), Qt::Key_Return);
+    QTRY_VERIFY(w.field(StockField::Nome).box()->hasFocus());
+    typeInto(w.field(StockField::Nome).box(), QStringLiteral("Mercearia São João"));
+    QCOMPARE(w.field(StockField::Nome).Text(), QStringLiteral("Mercearia São João"));
+    OrvGrade1Model &g = w.grade();
+    g.setTextMatrix(1, w.column(StockColumn::Codigo), QStringLiteral("A1"));
+    g.setTextMatrix(1, w.column(StockColumn::Descricao), QStringLiteral("Açúcar"));
+    g.setTextMatrix(1, w.column(StockColumn::Quantidade), QStringLiteral("1234,5"));
+    g.AddItem();
+    g.setTextMatrix(2, w.column(StockColumn::Codigo), QStringLiteral("B2"));
+    g.setTextMatrix(2, w.column(StockColumn::Imposto), QStringLiteral("4,5"));
+
+    w.window.SSTab1()->setCurrentIndex(1);
+    QTRY_VERIFY(w.window.cmdGravar()->isVisible());
+    QTest::mouseClick(w.window.cmdGravar(), Qt::LeftButton);
+    QCOMPARE(w.host.messages, QStringList({QStringLiteral("Fim de processamento!")}));
+    const QString path = w.filePath(QStringLiteral("Cat44.txt"));
+    QVERIFY(QFile::exists(path));
+
+    // Everything changed on screen comes back from the file.
+    w.field(StockField::Nome).setText(QStringLiteral("Outro"));
+    g.RemoveItem(2);
+    g.setTextMatrix(1, w.column(StockColumn::Codigo), QStringLiteral("Z"));
+    w.host.messages.clear();
+    QTest::mouseClick(w.window.cmdReabrir(), Qt::LeftButton);
+    QCOMPARE(w.host.questions, QStringList({Cat44WindowModel::reopenQuestion()}));
+    QCOMPARE(w.host.messages, QStringList({QStringLiteral("Arquivo reaberto!")}));
+    QCOMPARE(w.window.SSTab1()->currentIndex(), 0);
+    QCOMPARE(cnpj.box()->text(), QStringLiteral("12345678000195"));
+    QCOMPARE(w.field(StockField::Nome).box()->text(), QStringLiteral("Mercearia Sao Joao"));
+    QCOMPARE(g.Rows(), 3);
+    QCOMPARE(w.shown(1, StockColumn::Codigo), QStringLiteral("A1"));
+    QCOMPARE(w.shown(1, StockColumn::Descricao), QStringLiteral("Acucar"));
+    QCOMPARE(w.shown(1, StockColumn::Quantidade), QStringLiteral("1.234,500"));
+    QCOMPARE(w.shown(2, StockColumn::Codigo), QStringLiteral("B2"));
+    QCOMPARE(w.shown(2, StockColumn::Imposto), QStringLiteral("4,50"));
+
+    // Writing the reopened window again gives the same bytes.
+    QFile first(path);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    const QByteArray bytes = first.readAll();
+    first.close();
+    w.window.SSTab1()->setCurrentIndex(1);
+    w.window.cmdGravar()->animateClick();
+    QTRY_COMPARE(w.host.messages.size(), 2);
+    QFile second(path);
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    QCOMPARE(second.readAll(), bytes);
+}
+
+void tst_frmCat44::reopenFailureChangesNothing()
+{
+    Window w;
+    w.window.txtNomeArquivo()->setText(w.filePath(QStringLiteral("ausente.txt")));
+    w.field(StockField::Nome).setText(QStringLiteral("Fica"));
+    w.window.SSTab1()->setCurrentIndex(1);
+    QVERIFY(w.activate());
+    QTest::mouseClick(w.window.cmdReabrir(), Qt::LeftButton);
+    QCOMPARE(w.host.messages.size(), 1);
+    QVERIFY(w.host.messages.first().startsWith(QStringLiteral("Falha na abertura do arquivo!\r")));
+    QCOMPARE(w.host.questions, QStringList());
+    QCOMPARE(w.window.SSTab1()->currentIndex(), 1);
+    QCOMPARE(w.field(StockField::Nome).box()->text(), QStringLiteral("Fica"));
+
+    // Answering No keeps the window too.
+    w.host.messages.clear();
+    QFile notStock(w.filePath(QStringLiteral("Cat44.txt")));
+    QVERIFY(notStock.open(QIODevice::WriteOnly));
+    notStock.write("\xEF\xBB\xBF" "1|1|2|Nome|1|0|01/01/2025\r\n");
+    notStock.close();
+    w.window.txtNomeArquivo()->setText(notStock.fileName());
+    w.host.answers = {false};
+    QTest::mouseClick(w.window.cmdReabrir(), Qt::LeftButton);
+    QCOMPARE(w.host.questions.size(), 1);
+    QCOMPARE(w.host.messages, QStringList());
+    QCOMPARE(w.field(StockField::Nome).box()->text(), QStringLiteral("Fica"));
+    QCOMPARE(w.window.SSTab1()->currentIndex(), 1);
+}
+
+void tst_frmCat44::largeReopenShowsItsProgress()
+{
+    Window w;
+    // A file of many items, written by the window itself.
+    const int items = frmCat44::ProgressThreshold + 500;
+    OrvGrade1Model &g = w.grade();
+    g.setRows(items + 1);
+    for (int row = 1; row <= items; ++row) {
+        g.InitRow(row);
+        g.setTextMatrix(row, w.column(StockColumn::Codigo), QString::number(row));
+    }
+    QVERIFY(w.window.cmdGravarClick());
+    g.setRows(2);
+
+    int maximum = -1;
+    w.host.onMessage = [&](const QString &) {
+        if (auto *progress = w.window.findChild<QProgressDialog *>())
+            maximum = progress->maximum();
+    };
+    QVERIFY(w.window.cmdReabrirClick());
+    QCOMPARE(maximum, items);
+    QCOMPARE(w.window.findChild<QProgressDialog *>(), nullptr);
+    QCOMPARE(g.Rows(), items + 1);
+    QCOMPARE(w.shown(items, StockColumn::Codigo), QString::number(items));
+
+    // A small file shows none.
+    g.setRows(4);
+    QVERIFY(w.window.cmdGravarClick());
+    maximum = -1;
+    QVERIFY(w.window.cmdReabrirClick());
+    QCOMPARE(maximum, -1);
+}
+
+QTEST_MAIN(tst_frmCat44)
+#include "tst_frmcat44.moc"
