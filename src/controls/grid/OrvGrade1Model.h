@@ -94,6 +94,11 @@ public:
     QString TextMatrix(int Row, const ColumnRef &Col) const;
     /// Writes and formats by the column's mask (boolean masks too); false when refused.
     bool setTextMatrix(int Row, const ColumnRef &Col, const QString &NewValue);
+    /// The text a cell of column Coluna shows when NewValue is assigned to it or loaded into
+    /// it: boolean masks translate, other masks strip and lay the text into the column's
+    /// compiled pattern. No check and no message: an index outside the column table gives
+    /// NewValue unchanged. Cheap enough to call once per cell.
+    QString cellText(int Coluna, const QString &NewValue) const { return formatCell(Coluna, NewValue, true); }
 
     Money CurValue(int Linha, const ColumnRef &Coluna) const;
     /// *ok false when the number does not fit 32 bits (the result is then 0).

@@ -1,6 +1,5 @@
 #include "RecordsetLoader.h"
 
-#include "DisplayPattern.h"
 #include "FlexGrid.h"
 #include "HostServices.h"
 #include "OrvGrade1Model.h"
@@ -10,47 +9,13 @@
 
 namespace {
 
-/// How one column takes its field: computed once per load instead of once per cell.
+/// How one column takes its field: looked up once per load instead of once per cell.
 struct ColumnPlan
 {
     int column = 0;
     QString fieldName;
     int field = -1; ///< index in the records; -1 when the query does not return it
-    enum Mask { None, Boolean, Pattern } mask = None;
-    DisplayPattern pattern;
-    bool numeric = false;
 };
-
-bool isBooleanMask(const QString &mask)
-{
-    const QString upper = mask.toUpper();
-    return upper == QLatin1String("SIM/NAO") || upper == QLatin1String("SN") || upper == QLatin1String("S/N");
-}
-
-/// The column formatting step of a cell write: boolean masks translate, other masks strip
-/// "/", "." (and "-" unless numeric) and lay the text into the pattern.
-QString formatted(const ColumnPlan &plan, const QString &text)
-{
-    switch (plan.mask) {
-    case ColumnPlan::None:
-        return text;
-    case ColumnPlan::Boolean: {
-        const QString upper = text.toUpper();
-        return upper == QLatin1String("0") || upper == QLatin1String("FALSE") ? QStringLiteral("NÃO")
-                                                                              : QStringLiteral("SIM");
-    }
-    case ColumnPlan::Pattern:
-        break;
-    }
-    QString stripped;
-    stripped.reserve(text.size());
-    for (const QChar ch : text) {
-        if (ch == u'/' || ch == u'.' || (ch == u'-' && !plan.numeric))
-            continue;
-        stripped += ch;
-    }
-    return stripped.isEmpty() ? stripped : plan.pattern.apply(stripped);
-}
 
 /// Writes a row's texts; the row is blank before (or holds its defaults, for row 1).
 void writeRow(FlexGrid &cells, int row, const QStringList &texts)
@@ -100,14 +65,6 @@ bool RecordsetLoader::LoadRecordset(const QString &ComandoSQL, const QSqlDatabas
         plan.column = c;
         plan.fieldName = name;
         plan.field = records.FieldIndex(name); // the name as written, letter case ignored
-        const QString mask = m_grid.Formatacao(c);
-        if (isBooleanMask(mask)) {
-            plan.mask = ColumnPlan::Boolean;
-        } else if (!mask.isEmpty()) {
-            plan.mask = ColumnPlan::Pattern;
-            plan.pattern = DisplayPattern(mask);
-        }
-        plan.numeric = m_grid.Numerico(c);
         plans.append(plan);
     }
 
@@ -136,7 +93,7 @@ bool RecordsetLoader::LoadRecordset(const QString &ComandoSQL, const QSqlDatabas
             const QVariant value = records.Value(plan.field);
             if (Recordset::IsNull(value))
                 continue; // the cell keeps its default
-            texts[plan.column] = formatted(plan, Recordset::ValueText(value));
+            texts[plan.column] = m_grid.cellText(plan.column, Recordset::ValueText(value));
         }
         writeRow(cells, row, texts);
         records.MoveNext();
