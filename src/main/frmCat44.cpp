@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QStorageInfo>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabWidget>
@@ -121,6 +122,36 @@ public:
         initStyleOption(&option);
         return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this).topLeft();
     }
+};
+
+/// What a folder list shows of the file system: the way from the root down to the current
+/// folder, and the current folder's subfolders; nothing beside the way.
+class frmCat44::FolderFilter : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setCurrent(const QString &path)
+    {
+        m_current = path;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        const auto *files = static_cast<const QFileSystemModel *>(sourceModel());
+        const QString path = QDir::cleanPath(files->filePath(files->index(row, 0, parent)));
+        if (m_current.isEmpty() || path == m_current)
+            return true;
+        const QString asFolder = path.endsWith(u'/') ? path : path + u'/';
+        if (m_current.startsWith(asFolder))
+            return true; // on the way down
+        return QDir::cleanPath(QFileInfo(path).path()) == m_current; // a subfolder
+    }
+
+private:
+    QString m_current;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -256,10 +287,14 @@ void frmCat44::createFolderLists(const QJsonObject &form)
     m_folders = new QFileSystemModel(this);
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_folders->setReadOnly(true);
+    m_folderFilter = new FolderFilter(this);
+    m_folderFilter->setSourceModel(m_folders);
+    m_folderFilter->setRecursiveFilteringEnabled(false);
+    m_folderFilter->sort(0);
     auto *tree = new QTreeView(m_tabs->widget(dir.value(TabKey).toInt()));
     tree->setObjectName(QStringLiteral("Dir1"));
-    tree->setModel(m_folders);
-    for (int c = 1; c < m_folders->columnCount(); ++c)
+    tree->setModel(m_folderFilter);
+    for (int c = 1; c < m_folderFilter->columnCount(); ++c)
         tree->hideColumn(c);
     tree->setHeaderHidden(true);
     tree->setUniformRowHeights(true);
@@ -478,7 +513,7 @@ void frmCat44::setDir1Path(const QString &path)
 
     // The folder list shows the volume's tree, opened down to the folder and its subfolders.
     m_folders->setRootPath(clean);
-    m_dir->setRootIndex(m_folders->index(root.isEmpty() ? QDir::rootPath() : root));
+    m_folderFilter->setCurrent(clean);
     showFolder();
 
     // A change of folder composes the file name (the model says so back: no second round).
@@ -488,7 +523,7 @@ void frmCat44::setDir1Path(const QString &path)
 
 void frmCat44::showFolder()
 {
-    const QModelIndex current = m_folders->index(m_dirPath);
+    const QModelIndex current = m_folderFilter->mapFromSource(m_folders->index(m_dirPath));
     for (QModelIndex up = current; up.isValid(); up = up.parent())
         m_dir->expand(up);
     m_dir->setCurrentIndex(current);
@@ -497,7 +532,7 @@ void frmCat44::showFolder()
 
 void frmCat44::folderActivated(const QModelIndex &index)
 {
-    const QString path = m_folders->filePath(index);
+    const QString path = m_folders->filePath(m_folderFilter->mapToSource(index));
     if (!path.isEmpty())
         setDir1Path(path);
 }

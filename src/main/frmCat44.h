@@ -103,6 +103,7 @@ public:
 private:
     class WindowHost;
     class TabControl;
+    class FolderFilter;
 
     void build(HostServices &outer, const QString &folder);
     void createControls(const QJsonObject &form);
@@ -128,6 +129,7 @@ private:
     QComboBox *m_drive = nullptr;
     QTreeView *m_dir = nullptr;
     QFileSystemModel *m_folders = nullptr;
+    FolderFilter *m_folderFilter = nullptr;
     QPushButton *m_cmdGravar = nullptr;
     QPushButton *m_cmdReabrir = nullptr;
     QProgressDialog *m_progress = nullptr;

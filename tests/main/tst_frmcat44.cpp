@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -595,13 +594,17 @@ void tst_frmCat44::folderAndDriveComposeTheFileName()
     QTest::keyClicks(name.box(), QStringLiteral("/tmp/outro.txt"));
     QCOMPARE(name.Text(), QStringLiteral("/tmp/outro.txt"));
 
+    // The folder list shows the way down to the folder and its subfolders: Down, then Enter.
     QTreeView *dir = w.window.Dir1();
-    auto *folders = qobject_cast<QFileSystemModel *>(dir->model());
-    QVERIFY(folders);
     const QString sub = fiscal + QStringLiteral("/2025");
-    QTRY_VERIFY(folders->index(sub).isValid() && dir->visualRect(folders->index(sub)).isValid());
+    QTRY_COMPARE(dir->currentIndex().data().toString(), QStringLiteral("Fiscal"));
+    QTRY_COMPARE(dir->model()->rowCount(dir->currentIndex()), 1);
+    // Nothing beside the way: the temporary folder is the only one shown in its parent.
+    QCOMPARE(dir->model()->rowCount(dir->currentIndex().parent().parent()), 1);
     dir->setFocus(Qt::TabFocusReason);
-    dir->setCurrentIndex(folders->index(sub));
+    QTRY_VERIFY(dir->hasFocus());
+    QTest::keyClick(dir, Qt::Key_Down);
+    QCOMPARE(dir->currentIndex().data().toString(), QStringLiteral("2025"));
     QTest::keyClick(dir, Qt::Key_Return);
     QTRY_COMPARE(w.window.Dir1Path(), sub);
     QCOMPARE(name.Text(), sub + QStringLiteral("/Cat44.txt"));
