@@ -238,7 +238,7 @@ void frmCat44::createControls(const QJsonObject &form)
 
     auto createField = [this, &form](OrvTextModel &model, const QString &name) {
         const QJsonObject settings = form.value(name.toLower()).toObject();
-        auto *f = new OrvText(model, m_tabs->widget(settings.value(TabKey).toInt()), m_host.get());
+        auto *f = new OrvText(model, pageOf(settings), m_host.get());
         f->setObjectName(name);
         return f;
     };
@@ -247,7 +247,7 @@ void frmCat44::createControls(const QJsonObject &form)
         if (which == StockField::Data) {
             // The grid sits between the header and the totals, in the designer as in Tab.
             const QJsonObject settings = form.value(QStringLiteral("grade")).toObject();
-            m_grade = new OrvGrade1(m_model->Grade(), m_tabs->widget(settings.value(TabKey).toInt()));
+            m_grade = new OrvGrade1(m_model->Grade(), pageOf(settings));
             m_grade->setObjectName(QStringLiteral("Grade"));
         }
     }
@@ -258,7 +258,7 @@ void frmCat44::createControls(const QJsonObject &form)
 
     auto createButton = [this, &form](const QString &name) {
         const QJsonObject settings = form.value(name.toLower()).toObject();
-        auto *button = new QPushButton(m_tabs->widget(settings.value(TabKey).toInt()));
+        auto *button = new QPushButton(pageOf(settings));
         button->setObjectName(name);
         return button;
     };
@@ -266,9 +266,15 @@ void frmCat44::createControls(const QJsonObject &form)
     m_cmdReabrir = createButton(QStringLiteral("cmdReabrir"));
 }
 
+QWidget *frmCat44::pageOf(const QJsonObject &settings) const
+{
+    // A control always lands on one of the two pages, whatever its settings say.
+    return m_tabs->widget(qBound(0, settings.value(TabKey).toInt(), m_tabs->count() - 1));
+}
+
 QLabel *frmCat44::createLabel(const QString &name, const QJsonObject &settings)
 {
-    auto *label = new QLabel(m_tabs->widget(settings.value(TabKey).toInt()));
+    auto *label = new QLabel(pageOf(settings));
     label->setObjectName(name);
     return label;
 }
@@ -276,7 +282,7 @@ QLabel *frmCat44::createLabel(const QString &name, const QJsonObject &settings)
 void frmCat44::createFolderLists(const QJsonObject &form)
 {
     const QJsonObject drive = form.value(QStringLiteral("drive1")).toObject();
-    m_drive = new QComboBox(m_tabs->widget(drive.value(TabKey).toInt()));
+    m_drive = new QComboBox(pageOf(drive));
     m_drive->setObjectName(QStringLiteral("Drive1"));
     fillDrives();
     // Only the user's choice moves the folder list (a folder set in code selects its drive).
@@ -291,7 +297,7 @@ void frmCat44::createFolderLists(const QJsonObject &form)
     m_folderFilter->setSourceModel(m_folders);
     m_folderFilter->setRecursiveFilteringEnabled(false);
     m_folderFilter->sort(0);
-    auto *tree = new QTreeView(m_tabs->widget(dir.value(TabKey).toInt()));
+    auto *tree = new QTreeView(pageOf(dir));
     tree->setObjectName(QStringLiteral("Dir1"));
     tree->setModel(m_folderFilter);
     for (int c = 1; c < m_folderFilter->columnCount(); ++c)
@@ -414,8 +420,11 @@ void frmCat44::readSettings(const QJsonObject &form)
         placeOnTab(l, settings);
         if (name == QLatin1String("Label5")) {
             // The program's name and version, whatever the form holds.
+            static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignRight,
+                                                           Qt::AlignHCenter};
+            const int code = settings.value(AlignmentKey).toInt();
             l->setText(programText());
-            l->setAlignment(Qt::AlignCenter);
+            l->setAlignment(horizontal[code >= 0 && code <= 2 ? code : 0] | Qt::AlignVCenter);
             l->setWordWrap(true);
             continue;
         }

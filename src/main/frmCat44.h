@@ -107,6 +107,7 @@ private:
 
     void build(HostServices &outer, const QString &folder);
     void createControls(const QJsonObject &form);
+    QWidget *pageOf(const QJsonObject &settings) const;
     void placeOnTab(QWidget *widget, const QJsonObject &settings);
     QLabel *createLabel(const QString &name, const QJsonObject &settings);
     void createFolderLists(const QJsonObject &form);

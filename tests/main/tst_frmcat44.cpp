@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -113,6 +114,7 @@ private Q_SLOTS:
     void designSettingsAgreeWithTheModel();
     void designSettingsAreWhatTheControlsSave();
     void propertyBagRoundTrip();
+    void brokenSettingsDoNotBreakTheWindow();
 
     void typedItemRevaluesRowAndTotals();
     void escapeAbandonsAnEdit();
@@ -245,7 +247,9 @@ void tst_frmCat44::initialState()
     QCOMPARE(w.window.cmdGravar()->text(), QStringLiteral("&Gravar o arquivo"));
     QCOMPARE(w.window.cmdReabrir()->text(), QStringLiteral("&Reabrir o arquivo"));
     QCOMPARE(w.window.cmdReabrir()->palette().color(QPalette::Button), QColor(192, 192, 255));
-    QVERIFY(w.window.label(QStringLiteral("Label5"))->text().contains(QStringLiteral(CAT44_VERSION)));
+    QLabel *label5 = w.window.label(QStringLiteral("Label5"));
+    QVERIFY(label5->text().contains(QStringLiteral(CAT44_VERSION)));
+    QCOMPARE(label5->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 
     // The folder list starts in the folder given, with the default file name in it.
     QCOMPARE(w.window.Dir1Path(), QDir::cleanPath(w.dir.path()));
@@ -397,6 +401,26 @@ void tst_frmCat44::propertyBagRoundTrip()
     // The places stay where the designer put them.
     QCOMPARE(b.window.field(StockField::Nome)->geometry(), a.window.field(StockField::Nome)->geometry());
     QCOMPARE(compact(b.window.saveSettings()), compact(saved));
+}
+
+void tst_frmCat44::brokenSettingsDoNotBreakTheWindow()
+{
+    Window w;
+    const QJsonObject broken{
+        {QStringLiteral("frmcat44"), QJsonObject{{QStringLiteral("font"), 3},
+                                                 {QStringLiteral("width"), QStringLiteral("x")}}},
+        {QStringLiteral("txtcnpj"), 5},
+        {QStringLiteral("txtnome"), QJsonObject{{QStringLiteral("font"), QJsonArray{1, 2}},
+                                                {QStringLiteral("datatype"), 99}}},
+        {QStringLiteral("grade"), QJsonObject{{QStringLiteral("cols"), -4},
+                                              {QStringLiteral("rows"), QStringLiteral("many")}}},
+        {QStringLiteral("label5"), QJsonObject{{QStringLiteral("alignment"), 7}}},
+    };
+    w.window.readSettings(broken);
+    // Still a window that takes a value and writes its file.
+    w.window.model().txtNomeArquivo().setText(w.filePath(QStringLiteral("Cat44.txt")));
+    QVERIFY(w.window.cmdGravarClick());
+    QVERIFY(QFile::exists(w.filePath(QStringLiteral("Cat44.txt"))));
 }
 
 // ---------------------------------------------------------------------------------------
