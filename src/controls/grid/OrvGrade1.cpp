@@ -3,6 +3,7 @@
 #include "GridTitleHeader.h"
 #include "HostServices.h"
 #include "PropertyBag.h"
+#include "WindowsKey.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -24,7 +25,6 @@ namespace {
 constexpr int TwipsPerInch = 1440;
 constexpr int CharTab = 9;
 constexpr int CharEscape = 27;
-constexpr int CharDelete = 127;
 
 // Defaults of the settings that differ from the component's own initial values.
 constexpr qint64 DefaultBackColor = 0x80000005;
@@ -240,114 +240,21 @@ QRect OrvGrade1::cellRectTwips(int row, int col) const
 
 // ---- keys ----
 
-int OrvGrade1::keyCode(const QKeyEvent &event)
-{
-    const int key = event.key();
-    const bool keypad = event.modifiers() & Qt::KeypadModifier;
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return keypad ? 96 + (key - Qt::Key_0) : 48 + (key - Qt::Key_0);
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return 65 + (key - Qt::Key_A);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 112 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Clear: return 12;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    // Shifted digits of a US keyboard: the key is the digit's.
-    case Qt::Key_ParenRight: return 48;
-    case Qt::Key_Exclam: return 49;
-    case Qt::Key_At: return 50;
-    case Qt::Key_NumberSign: return 51;
-    case Qt::Key_Dollar: return 52;
-    case Qt::Key_Percent: return 53;
-    case Qt::Key_AsciiCircum: return 54;
-    case Qt::Key_Ampersand: return 55;
-    case Qt::Key_ParenLeft: return 57;
-    case Qt::Key_Asterisk: return keypad ? 106 : 56;
-    case Qt::Key_Plus: return keypad ? 107 : 187;
-    case Qt::Key_Minus: return keypad ? 109 : 189;
-    case Qt::Key_Period: return keypad ? 110 : 190;
-    case Qt::Key_Slash: return keypad ? 111 : 191;
-    case Qt::Key_NumLock: return 144;
-    case Qt::Key_ScrollLock: return 145;
-    case Qt::Key_Semicolon:
-    case Qt::Key_Colon: return 186;
-    case Qt::Key_Equal: return 187;
-    case Qt::Key_Comma:
-    case Qt::Key_Less: return 188;
-    case Qt::Key_Underscore: return 189;
-    case Qt::Key_Greater: return 190;
-    case Qt::Key_Question: return 191;
-    case Qt::Key_QuoteLeft:
-    case Qt::Key_AsciiTilde: return 192;
-    case Qt::Key_BracketLeft:
-    case Qt::Key_BraceLeft: return 219;
-    case Qt::Key_Backslash:
-    case Qt::Key_Bar: return 220;
-    case Qt::Key_BracketRight:
-    case Qt::Key_BraceRight: return 221;
-    case Qt::Key_Apostrophe:
-    case Qt::Key_QuoteDbl: return 222;
-    default: return 0;
-    }
-}
-
-int OrvGrade1::shiftState(Qt::KeyboardModifiers modifiers)
-{
-    int shift = OrvGrade1Model::ShiftNone;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= OrvGrade1Model::ShiftShift;
-    if (modifiers & Qt::ControlModifier)
-        shift |= OrvGrade1Model::ShiftCtrl;
-    if (modifiers & Qt::AltModifier)
-        shift |= OrvGrade1Model::ShiftAlt;
-    return shift;
-}
-
-int OrvGrade1::keyAscii(const QKeyEvent &event)
-{
-    const QString text = event.text();
-    if (text.size() != 1)
-        return 0;
-    const int c = text.at(0).unicode();
-    // Delete types no character in a text box; a lone surrogate is half of one.
-    if (c == CharDelete || text.at(0).isSurrogate())
-        return 0;
-    return c;
-}
-
 bool OrvGrade1::gridKeyEvent(QKeyEvent *event)
 {
-    const int originalCode = keyCode(*event);
+    const int originalCode = WindowsKey::keyCode(event);
     int code = originalCode;
-    int shift = shiftState(event->modifiers());
+    int shift = WindowsKey::shiftState(event->modifiers());
     if (originalCode != 0) {
         m_model->gridKeyDown(code, shift);
         if (code == 0)
             return true; // the host took the key
     }
-    if (const int typed = keyAscii(*event)) {
+    // A key that types more than one unit (a character outside the BMP), or half of one,
+    // would open the editor with a part of it.
+    const QString text = event->text();
+    const bool partial = text.size() > 1 || (text.size() == 1 && text.at(0).isSurrogate());
+    if (const int typed = partial ? 0 : WindowsKey::keyAscii(event)) {
         int ascii = typed;
         m_model->gridKeyPress(ascii);
         // Tab moves the current cell and Escape may close a dialog; no other character
@@ -366,9 +273,9 @@ bool OrvGrade1::gridKeyEvent(QKeyEvent *event)
 
 bool OrvGrade1::editorKeyEvent(QWidget *editor, QKeyEvent *event)
 {
-    const int originalCode = keyCode(*event);
+    const int originalCode = WindowsKey::keyCode(event);
     int code = originalCode;
-    int shift = shiftState(event->modifiers());
+    int shift = WindowsKey::shiftState(event->modifiers());
     if (event->type() == QEvent::KeyRelease) {
         if (originalCode != 0 && !event->isAutoRepeat())
             m_model->editorKeyUp(code, shift);
@@ -379,7 +286,7 @@ bool OrvGrade1::editorKeyEvent(QWidget *editor, QKeyEvent *event)
         if (code == 0)
             return true;
     }
-    const int typed = keyAscii(*event);
+    const int typed = WindowsKey::keyAscii(event);
     if (typed == 0 || typed == CharTab)
         return false; // caret keys, Delete, and Tab leaving the editor
     int ascii = typed;
@@ -420,7 +327,7 @@ bool OrvGrade1::gridMouseEvent(QEvent *event)
     const QPoint inControl = m_view->viewport()->mapTo(this, inViewport);
     const float x = float(pixelsToTwipsX(inControl.x()));
     const float y = float(pixelsToTwipsY(inControl.y()));
-    const int shift = shiftState(mouse->modifiers());
+    const int shift = WindowsKey::shiftState(mouse->modifiers());
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         m_model->gridMouseDown(mouseButton(mouse->button()), shift, x, y);

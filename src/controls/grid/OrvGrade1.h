@@ -122,15 +122,6 @@ public:
     QRect twipsToPixels(const QRect &twips) const;
     QRect pixelsToTwips(const QRect &pixels) const;
 
-    // ---- keys ----
-    /// The KeyDown code of a key (the Windows virtual-key code: 45 Insert, 123 F12, 65 "A"...);
-    /// 0 for a key that has none.
-    static int keyCode(const QKeyEvent &event);
-    /// The Shift argument: 1 Shift, 2 Ctrl, 4 Alt, added.
-    static int shiftState(Qt::KeyboardModifiers modifiers);
-    /// The KeyPress character of a key, 0 when it types none.
-    static int keyAscii(const QKeyEvent &event);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

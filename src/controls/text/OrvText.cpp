@@ -3,6 +3,7 @@
 #include "HostServices.h"
 #include "PropertyBag.h"
 #include "QtHostServices.h"
+#include "WindowsKey.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -18,9 +19,8 @@
 
 namespace {
 
-constexpr int ShiftMask = 1;
 constexpr int CtrlMask = 2;
-constexpr int AltMask = 4;
+constexpr int CharTab = 9;
 
 constexpr int KeyCodeC = 67;
 constexpr int KeyCodeUp = 38;
@@ -31,71 +31,12 @@ constexpr int MousePress = 0;
 constexpr int MouseMoveKind = 1;
 constexpr int MouseRelease = 2;
 
-// The key code of the desktop's key-down notification for a Qt key.
-int keyCodeOf(int key)
-{
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return key; // the same codes
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 112 + (key - Qt::Key_F1);
-    switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Pause: return 19;
-    case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return KeyCodeUp;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return KeyCodeDown;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return key < 128 ? key : 0;
-    }
-}
-
-int shiftStateOf(Qt::KeyboardModifiers modifiers)
-{
-    int state = 0;
-    if (modifiers & Qt::ShiftModifier)
-        state |= ShiftMask;
-    if (modifiers & Qt::ControlModifier)
-        state |= CtrlMask;
-    if (modifiers & Qt::AltModifier)
-        state |= AltMask;
-    return state;
-}
-
-// The character a key press types, as the key filter sees it (Ctrl+letter gives the control
-// character of that letter, as on the desktop the field was designed for); -1 for none.
+// The character a key press types, as the key filter sees it; -1 for none. Tab moves the
+// focus and is never a character here.
 int characterOf(const QKeyEvent *event)
 {
-    const int key = event->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        return OrvTextModel::KeyEnter;
-    if (key == Qt::Key_Backspace)
-        return OrvTextModel::KeyBackspace;
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier)
-        && key >= Qt::Key_A && key <= Qt::Key_Z)
-        return key - Qt::Key_A + 1;
-    const QString text = event->text();
-    if (text.isEmpty() || text.at(0) == QChar(0x7F))
-        return -1;
-    if (text.at(0).unicode() < 32 && key != Qt::Key_Escape)
-        return -1;
-    return text.at(0).unicode();
+    const int typed = WindowsKey::keyAscii(event);
+    return typed == 0 || typed == CharTab ? -1 : typed;
 }
 
 int mouseButtonsOf(Qt::MouseButtons buttons)
@@ -996,8 +937,8 @@ void OrvText::boxFocusOut(Qt::FocusReason reason)
 
 bool OrvText::boxKeyPress(QKeyEvent *event)
 {
-    int KeyCode = keyCodeOf(event->key());
-    int Shift = shiftStateOf(event->modifiers());
+    int KeyCode = WindowsKey::keyCode(event);
+    int Shift = WindowsKey::shiftState(event->modifiers());
     bool copied = false;
     if (Shift == CtrlMask && KeyCode == KeyCodeC) {
         m_focusHost->outer()->setClipboardText(m_model->Text());
@@ -1033,7 +974,7 @@ bool OrvText::boxKeyPress(QKeyEvent *event)
 void OrvText::boxMouse(QMouseEvent *event, int kind)
 {
     int Button = mouseButtonsOf(kind == MouseMoveKind ? event->buttons() : event->button());
-    int Shift = shiftStateOf(event->modifiers());
+    int Shift = WindowsKey::shiftState(event->modifiers());
     float X = float(event->position().x() * twipsPerPixelX());
     float Y = float(event->position().y() * twipsPerPixelY());
     if (kind == MousePress)

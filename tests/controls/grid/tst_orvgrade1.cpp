@@ -419,6 +419,23 @@ private Q_SLOTS:
         QVERIFY(g.edits.isEmpty());
     }
 
+    void ctrlLetterOpensNoEditor()
+    {
+        ShownGrid g;
+        QVERIFY(g.ready());
+        g.grid.model().setTextMatrix(1, "Descricao", "Arroz");
+        QList<int> typed;
+        connect(&g.grid.model(), &OrvGrade1Model::KeyPress, this,
+                [&typed](int &KeyAscii) { typed << KeyAscii; });
+        g.goTo(1, 1);
+        // The host sees the control character, whatever text the platform gives the key.
+        g.key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(typed, QList<int>{3});
+        QVERIFY(!g.grid.Text1(1)->isVisible());
+        QCOMPARE(g.cell(1, "Descricao"), QString("Arroz"));
+        QVERIFY(g.edits.isEmpty());
+    }
+
     void multiLineEditor()
     {
         ShownGrid g;

@@ -226,6 +226,10 @@ void tst_OrvText::focusMovingKeys_data()
                                 << 40 << 1;
     QTest::newRow("ctrl+up") << int(Qt::Key_Up) << int(Qt::ControlModifier) << true << 1 << 38
                              << 2;
+    // Punctuation typed without Shift (as "(" and "&" are on some layouts) reports its own
+    // key, never the arrow that shares its character code.
+    QTest::newRow("unshifted (") << int(Qt::Key_ParenLeft) << 0 << true << 1 << 57 << 0;
+    QTest::newRow("unshifted &") << int(Qt::Key_Ampersand) << 0 << true << 1 << 55 << 0;
 }
 
 void tst_OrvText::focusMovingKeys()
