@@ -62,63 +62,6 @@ bool isBlank(QStringView text)
     return true;
 }
 
-// The money value of a number text in the display forms the grid writes ("-1.234,56",
-// "0,000", "25"), without the allocations of the general reader: a valuation over every row
-// reads one such text per row. nullopt when the text is of any other shape; the general
-// reader then decides.
-std::optional<Money> readDisplayedMoney(QStringView text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    bool negative = false;
-    if (i < n && text[i] == u'-') {
-        negative = true;
-        ++i;
-    }
-    qint64 integer = 0;
-    int digits = 0;
-    int group = 0;        // digits since the last "." (or the start)
-    bool grouped = false; // a "." was seen
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            if (++digits > 15)
-                return std::nullopt; // may leave the range: the general reader tells
-            integer = integer * 10 + (c - u'0');
-            ++group;
-        } else if (c == u'.') {
-            // Groups of three after the first one, which has one to three digits.
-            if (group == 0 || group > 3 || (grouped && group != 3))
-                return std::nullopt;
-            grouped = true;
-            group = 0;
-        } else {
-            break;
-        }
-    }
-    if (digits == 0 || (grouped && group != 3))
-        return std::nullopt;
-    qint64 fraction = 0;
-    if (i < n) {
-        if (text[i] != u',')
-            return std::nullopt;
-        ++i;
-        int fractionDigits = 0;
-        for (; i < n; ++i) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9' || ++fractionDigits > 4)
-                return std::nullopt;
-            fraction = fraction * 10 + (c - u'0');
-        }
-        if (fractionDigits == 0)
-            return std::nullopt;
-        for (int k = fractionDigits; k < 4; ++k)
-            fraction *= 10;
-    }
-    const qint64 raw = integer * Money::Scale + fraction;
-    return Money::fromRaw(negative ? -raw : raw);
-}
-
 Money moneyFromVariant(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<Money>())
@@ -350,12 +293,10 @@ void Cat44WindowModel::fillBlankNumericCells(int row, const Columns &cols)
 std::optional<Money> Cat44WindowModel::cellValue(int row, int col)
 {
     const QString text = m_grade.grid().TextMatrix(row, col);
-    if (const std::optional<Money> shown = readDisplayedMoney(text))
-        return shown;
-    if (!NumberText::read(text))
-        return Money(); // not a number: 0, as the grid's CurValue reads it
     if (const std::optional<Money> value = NumberText::readMoney(text))
         return value;
+    if (!NumberText::read(text))
+        return Money(); // not a number: 0, as the grid's CurValue reads it
     const QString title = m_grade.grid().TextMatrix(0, col).trimmed();
     m_host.message(outOfRangeMessage(title + QStringLiteral(" da linha ") + QString::number(row)
                                      + QStringLiteral(" (") + text + u')'));
