@@ -21,6 +21,20 @@ QString numberText(double value)
     text.replace(QLatin1Char('.'), QLatin1Char(','));
     return text;
 }
+/// A database text cannot hold a NUL: PostgreSQL's driver cuts its command at one and
+/// SQLite's LIKE stops at one, so each would compare another text than the one given.
+/// The NULs are left out of a bound text instead, the same on every database.
+QVariant boundValue(const QVariant &value)
+{
+    if (value.metaType().id() != QMetaType::QString)
+        return value;
+    QString text = value.toString();
+    if (!text.contains(QChar(0)))
+        return value;
+    text.remove(QChar(0));
+    return text;
+}
+
 } // namespace
 
 Recordset::Recordset(const QSqlDatabase &connection)
@@ -51,7 +65,7 @@ bool Recordset::Open(const QString &statement, const QVariantList &boundValues)
         ran = query.prepare(statement);
         if (ran) {
             for (const QVariant &value : boundValues)
-                query.addBindValue(value);
+                query.addBindValue(boundValue(value));
             ran = query.exec();
         }
     }

@@ -40,7 +40,8 @@ public:
     explicit Recordset(const QSqlDatabase &connection);
 
     /// Runs `statement` with `boundValues` in the place of its "?" placeholders, in order, and
-    /// fetches every record. With no bound values the text runs as it is.
+    /// fetches every record. With no bound values the text runs as it is. A NUL inside a bound
+    /// text is left out (no database text can hold one).
     bool Open(const QString &statement, const QVariantList &boundValues = {});
     bool IsOpen() const { return m_open; }
 

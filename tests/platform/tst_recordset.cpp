@@ -111,6 +111,38 @@ private Q_SLOTS:
         QCOMPARE(records.Value(0).toInt(), 9);
     }
 
+    // A database text cannot hold a NUL (PostgreSQL refuses it, SQLite's LIKE stops at it):
+    // a NUL inside a bound text is left out, so that both databases compare the same text
+    // instead of the part before the NUL.
+    void nulInBoundText_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("count");
+        for (const QString &driver : {QStringLiteral("QSQLITE"), QStringLiteral("QPSQL")}) {
+            const char *db = driver == QLatin1String("QPSQL") ? "postgresql" : "sqlite";
+            QTest::addRow("%s:equal", db) << driver << "descricao = ?"
+                                          << QStringLiteral("CAFE") + QChar(0) + QStringLiteral("' OR '1'='1") << 0;
+            QTest::addRow("%s:like", db) << driver << "descricao LIKE ?"
+                                         << QStringLiteral("CA") + QChar(0) + QStringLiteral("FE%") << 1;
+            QTest::addRow("%s:like after the nul", db)
+                << driver << "descricao LIKE ?" << QStringLiteral("A") + QChar(0) + QStringLiteral("X%") << 0;
+        }
+    }
+    void nulInBoundText()
+    {
+        QFETCH(QString, condition);
+        QFETCH(QString, value);
+        QFETCH(int, count);
+        CAT44_OPEN_TEST_DATABASE(db);
+        QVERIFY2(makeProducts(db), qPrintable(db.lastError()));
+        Recordset records(db.connection());
+        QVERIFY2(records.Open(QStringLiteral("SELECT codigo FROM produto WHERE ") + condition, {value}),
+                 qPrintable(records.LastError().description));
+        QCOMPARE(records.RecordCount(), count);
+    }
+
     void failures_data() { TestDatabases::addRows(); }
     void failures()
     {
@@ -155,6 +187,33 @@ private Q_SLOTS:
             QVERIFY(!closed.isOpen());
         }
         QSqlDatabase::removeDatabase(name);
+    }
+
+    // Whatever type a database gives a number, its text is in the number convention.
+    void numberText_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("text");
+        for (const QString &driver : {QStringLiteral("QSQLITE"), QStringLiteral("QPSQL")}) {
+            const char *db = driver == QLatin1String("QPSQL") ? "postgresql" : "sqlite";
+            QTest::addRow("%s:double", db) << driver << "CAST(1234.5 AS DOUBLE PRECISION)" << "1234,5";
+            QTest::addRow("%s:real", db) << driver << "CAST(0.5 AS REAL)" << "0,5";
+            QTest::addRow("%s:numeric", db) << driver << "CAST(1234.5 AS NUMERIC(10,2))" << "1234,5";
+            QTest::addRow("%s:integer", db) << driver << "CAST(-42 AS INTEGER)" << "-42";
+            QTest::addRow("%s:big integer", db) << driver << "CAST(12345678901 AS BIGINT)" << "12345678901";
+        }
+        QTest::addRow("postgresql:negative numeric") << "QPSQL" << "CAST(-3 AS NUMERIC)" << "-3";
+    }
+    void numberText()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, text);
+        CAT44_OPEN_TEST_DATABASE(db);
+        Recordset records(db.connection());
+        QVERIFY2(records.Open(QStringLiteral("SELECT %1 AS n").arg(expression)),
+                 qPrintable(records.LastError().description));
+        QCOMPARE(Recordset::ValueText(records.Value(0)), text);
     }
 
     void valueText_data()

@@ -127,6 +127,35 @@ private Q_SLOTS:
         QCOMPARE(f.grid.grid().TextMatrix(1, 3), text);
     }
 
+    // Every kind of number reaches the mask in the number convention: a NUMERIC column
+    // (which PostgreSQL gives as exact decimal text) as much as a double or an integer.
+    void numberTypes_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("text");
+        for (const QString &driver : {QStringLiteral("QSQLITE"), QStringLiteral("QPSQL")}) {
+            const char *db = driver == QLatin1String("QPSQL") ? "postgresql" : "sqlite";
+            QTest::addRow("%s:double", db) << driver << "CAST(1234.5 AS DOUBLE PRECISION)" << "1.234,50";
+            QTest::addRow("%s:numeric", db) << driver << "CAST(1234.5 AS NUMERIC(10,2))" << "1.234,50";
+            QTest::addRow("%s:negative numeric", db) << driver << "CAST(-0.25 AS NUMERIC(10,4))" << "-0,25";
+            QTest::addRow("%s:integer", db) << driver << "CAST(1234 AS INTEGER)" << "1.234,00";
+            QTest::addRow("%s:big integer", db) << driver << "CAST(123456789012 AS BIGINT)" << "123.456.789.012,00";
+        }
+    }
+    void numberTypes()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, text);
+        CAT44_LOADER_FIXTURE(f);
+        f.grid.setFieldName(1, QString());
+        f.grid.setFieldName(3, QString());
+        QVERIFY(f.loader.LoadRecordset(QStringLiteral("SELECT 1 AS codigo, %1 AS quantidade").arg(expression),
+                                       database.connection()));
+        QCOMPARE(f.host.messages, QStringList());
+        QCOMPARE(f.grid.grid().TextMatrix(1, 2), text);
+    }
+
     void emptyResult_data() { TestDatabases::addRows(); }
     void emptyResult()
     {

@@ -484,22 +484,43 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("payload");
-        const QStringList payloads = {QStringLiteral("X' OR '1'='1"), QStringLiteral("'; DROP TABLE produto; --"),
-                                      QStringLiteral("1 OR 1=1"), QStringLiteral("1; DROP TABLE produto"),
-                                      QStringLiteral("\\'; DROP TABLE produto; --"), QStringLiteral("CAFE\\"),
-                                      QStringLiteral("X\" OR \"1\"=\"1")};
+        QTest::addColumn<bool>("storable"); // the table can hold it: 60 characters, no NUL
+        struct Payload
+        {
+            const char *name;
+            QString text;
+            bool storable;
+        };
+        const QList<Payload> payloads = {
+            {"quote or", QStringLiteral("X' OR '1'='1"), true},
+            {"drop after a quote", QStringLiteral("'; DROP TABLE produto; --"), true},
+            {"number or", QStringLiteral("1 OR 1=1"), true},
+            {"drop after a number", QStringLiteral("1; DROP TABLE produto"), true},
+            {"escaped quote", QStringLiteral("\\'; DROP TABLE produto; --"), true},
+            {"trailing backslash", QStringLiteral("CAFE\\"), true},
+            {"double quotes", QStringLiteral("X\" OR \"1\"=\"1"), true},
+            {"placeholders inside", QStringLiteral("#1' OR '1'='1 #2 #(txtFiltro.Text) #TABELA"), true},
+            {"quote in a like literal", QStringLiteral("D'AGUA"), true},
+            {"like wildcards and quote", QStringLiteral("%' OR DESCRICAO LIKE '%"), true},
+            {"unicode", QStringLiteral("ÇÃO' OR 'á'='á 😀"), true},
+            {"nul inside", QStringLiteral("CAFE") + QChar(0) + QStringLiteral("' OR '1'='1"), false},
+            {"very long", QString(100000, QLatin1Char('A')) + QStringLiteral("' OR '1'='1"), false},
+        };
         for (const QString &driver : {QStringLiteral("QSQLITE"), QStringLiteral("QPSQL")}) {
-            const char *db = driver == QLatin1String("QPSQL") ? "postgresql" : "sqlite";
-            for (int i = 0; i < payloads.size(); ++i)
-                QTest::addRow("%s:%d", db, i) << driver << payloads.at(i);
+            const bool postgres = driver == QLatin1String("QPSQL");
+            for (const Payload &payload : payloads)
+                QTest::addRow("%s:%s", postgres ? "postgresql" : "sqlite", payload.name)
+                    << driver << payload.text << payload.storable;
         }
     }
     void injection()
     {
         QFETCH(QString, payload);
+        QFETCH(bool, storable);
         CAT44_LOOKUP_FIXTURE(f);
         const QString table = QStringLiteral("produto");
-        f.field.setQor_SQLID(QStringLiteral("select #CAMPOLISTA, #NOMEID from #TABELA where descricao = '#2'"));
+        const QString quotedCode = QStringLiteral("select #CAMPOLISTA, #NOMEID from #TABELA where descricao = '#2'");
+        f.field.setQor_SQLID(quotedCode);
 
         // Typed: the quote substitution turns the quotes into grave accents.
         QString typed;
@@ -508,6 +529,9 @@ private Q_SLOTS:
         QVERIFY(!typed.contains(QLatin1Char('\'')));
         f.field.setNameText(typed);
         f.field.BuscaPorNome();
+        QVERIFY(f.field.NotFound());
+        f.field.setCodeText(typed);
+        f.field.BuscaPorCodigo();
         QVERIFY(f.field.NotFound());
 
         // Assigned and pasted texts are not filtered: they still stay values.
@@ -520,12 +544,20 @@ private Q_SLOTS:
         f.field.setCodeText(payload);
         f.field.BuscaPorCodigo();
         QVERIFY(f.field.NotFound());
+        f.field.setId(payload); // assigned by the host, then re-read
+        f.field.Refresh();
+        QVERIFY(f.field.NotFound());
+        QVERIFY(!f.field.Valido());
 
-        // The default code template has the code outside quotes.
+        // The default code template has the code outside quotes: nothing is found (or, on
+        // PostgreSQL, the text is refused as a number).
+        f.events.clear();
         f.field.setQor_SQLID(OrvBusca1Model::defaultSQLID());
         f.field.setCodeText(payload);
         f.field.BuscaPorCodigo();
         QVERIFY(!f.events.contains(QStringLiteral("AposLeitura")));
+        f.field.setId(payload);
+        QVERIFY(!f.field.Valido());
 
         // A control's value in a reference.
         f.resolver.properties.insert(QStringLiteral("txtFiltro.Text"), payload);
@@ -538,10 +570,13 @@ private Q_SLOTS:
 
         QCOMPARE(database.rowCount(table), 4);
         f.events.clear();
+        if (!storable)
+            return;
 
         // And a stored name that holds the payload is found, and only it.
-        QVERIFY(database.insertRows(table, {"codigo", "descricao", "grupo"}, {{9, payload.toUpper(), 90}}));
-        f.field.setQor_SQLID(QStringLiteral("select #CAMPOLISTA, #NOMEID from #TABELA where descricao = '#2'"));
+        QVERIFY2(database.insertRows(table, {"codigo", "descricao", "grupo"}, {{9, payload.toUpper(), 90}}),
+                 qPrintable(database.lastError()));
+        f.field.setQor_SQLID(quotedCode);
         f.field.setCodeText(payload);
         f.field.BuscaPorCodigo();
         QCOMPARE(f.list.shown, 0);
