@@ -56,7 +56,9 @@ void RowTaxCache::forgetRows(int first, int last)
 
 void RowTaxCache::insertRows(int first, int last)
 {
-    if (first < 0 || last < first || std::size_t(first) > m_known.size()) {
+    // With Redraw off, the cells written so far are announced later as one block of rows
+    // that does not follow rows moving under it: nothing remembered can be trusted then.
+    if (!m_grid.Redraw() || first < 0 || last < first || std::size_t(first) > m_known.size()) {
         clear();
         return;
     }
@@ -67,7 +69,7 @@ void RowTaxCache::insertRows(int first, int last)
 
 void RowTaxCache::removeRows(int first, int last)
 {
-    if (first < 0 || last < first || std::size_t(last) >= m_known.size()) {
+    if (!m_grid.Redraw() || first < 0 || last < first || std::size_t(last) >= m_known.size()) {
         clear();
         return;
     }

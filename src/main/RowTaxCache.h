@@ -17,7 +17,8 @@ class FlexGrid;
 /// every change of its cells and rows (dataChanged, rows inserted and removed, sorting): each
 /// announcement forgets the rows it touches, so a remembered value is always the one the row
 /// still shows. While the grid's Redraw is off its cell changes are announced only later: the
-/// cache must not be used then (see usable()).
+/// cache must not be used then (see usable()), and rows inserted or removed meanwhile forget
+/// everything, since the late announcement does not follow the rows that moved.
 class RowTaxCache : public QObject
 {
     Q_OBJECT

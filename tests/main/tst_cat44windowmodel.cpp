@@ -340,7 +340,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("change");
         for (const char *change : {"tax written", "valued cell blanked", "row removed",
                                    "row inserted", "sorted then written", "written with Redraw off",
-                                   "cleared", "rows lowered and raised", "reopened"})
+                                   "cleared", "rows lowered and raised", "reopened",
+                                   "written then a row above removed, Redraw off",
+                                   "written then a row above inserted, Redraw off",
+                                   "written then sorted, Redraw off",
+                                   "cleared and refilled in bulk, Redraw off"})
             QTest::newRow(change) << QString(change);
     }
 
@@ -382,6 +386,35 @@ private Q_SLOTS:
         } else if (change == u"rows lowered and raised") {
             g.setRows(3);
             g.setRows(8);
+        } else if (change == u"written then a row above removed, Redraw off") {
+            // While Redraw is off the written cell is announced only later, and by then
+            // the row has moved up.
+            g.setRedraw(false);
+            g.setTextMatrix(4, "Imposto", "400");
+            QVERIFY(g.RemoveItem(1));
+            g.setRedraw(true);
+        } else if (change == u"written then a row above inserted, Redraw off") {
+            g.setRedraw(false);
+            g.setTextMatrix(4, "Imposto", "400");
+            QCOMPARE(g.Insert(1), 1);
+            g.setRedraw(true);
+        } else if (change == u"written then sorted, Redraw off") {
+            g.setRedraw(false);
+            g.setTextMatrix(5, "Imposto", "1");
+            g.Sort(g.BuscaColuna("Imposto"), FlexGrid::SortNumericDescending);
+            g.setRedraw(true);
+        } else if (change == u"cleared and refilled in bulk, Redraw off") {
+            // The way a loader fills the grid: one growth, every cell written, one repaint.
+            g.setRedraw(false);
+            g.Clear();
+            g.setRows(4);
+            for (int row = 1; row < 4; ++row) {
+                for (const char *column : {"Quantidade", "Unitario", "Total", "PerICMS",
+                                           "PerIVA", "PrecoFinal"})
+                    g.setTextMatrix(row, column, "1");
+                g.setTextMatrix(row, "Imposto", QString::number(row * 100));
+            }
+            g.setRedraw(true);
         } else if (change == u"reopened") {
             w.writeFile("Cat44.txt", "\xEF\xBB\xBF" "1|1|2|N|1|1|00/00/0000\r\n"
                                      "2|A|1|1|1|1|1|1|2,5|1|A|A\r\n");
