@@ -583,6 +583,20 @@ private Q_SLOTS:
         QVERIFY(!f.field.NotFound());
         QCOMPARE(f.field.Fields(QStringLiteral("codigo")).toInt(), 9);
         QCOMPARE(f.field.Text(), payload.toUpper());
+
+        // The name search finds it by its beginning too (unless the payload holds LIKE's own
+        // wildcards or escape character, which keep their meaning).
+        if (!payload.contains(QLatin1Char('%')) && !payload.contains(QLatin1Char('_'))
+            && !payload.contains(QLatin1Char('\\'))) {
+            f.field.setQor_Lista_SQL(OrvBusca1Model::defaultListaSQL());
+            f.field.setId(QVariant());
+            f.field.setNameText(payload.left(payload.size() - 3));
+            f.field.BuscaPorNome();
+            QCOMPARE(f.list.shown, 0);
+            QVERIFY(!f.field.NotFound());
+            QCOMPARE(f.field.Id().toInt(), 9);
+            QCOMPARE(f.field.Text(), payload.toUpper());
+        }
         QCOMPARE(database.rowCount(table), 5);
     }
 };
