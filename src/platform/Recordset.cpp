@@ -7,17 +7,27 @@
 #include <QSqlRecord>
 #include <QTime>
 
-#include <cmath>
 #include <QLocale>
+
+#include <charconv>
+#include <cmath>
 
 namespace {
 const QString ownSource = QStringLiteral("Recordset");
 
-QString numberText(double value)
+/// The shortest digits that read back as the same value, never in exponent form: a cell
+/// mask or a statement has no use for "1e+06".
+template <typename Number>
+QString numberText(Number value)
 {
     if (!std::isfinite(value))
-        return QString::number(value);
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+        return QString::number(double(value));
+    char digits[400]; // the longest fixed form of a double (about 330 characters) fits
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value,
+                                                       std::chars_format::fixed);
+    if (written.ec != std::errc())
+        return QString::number(double(value), 'g', QLocale::FloatingPointShortest);
+    QString text = QString::fromLatin1(digits, written.ptr - digits);
     text.replace(QLatin1Char('.'), QLatin1Char(','));
     return text;
 }
@@ -180,7 +190,7 @@ QString Recordset::ValueText(const QVariant &value)
     case QMetaType::Double:
         return numberText(value.toDouble());
     case QMetaType::Float:
-        return numberText(double(value.toFloat()));
+        return numberText(value.toFloat());
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case QMetaType::QTime:

@@ -227,6 +227,13 @@ private Q_SLOTS:
         QTest::newRow("double") << QVariant(1234.5) << "1234,5";
         QTest::newRow("double whole") << QVariant(7.0) << "7";
         QTest::newRow("double small") << QVariant(0.1) << "0,1";
+        QTest::newRow("double round hundred") << QVariant(100.0) << "100";
+        QTest::newRow("double round million") << QVariant(1000000.0) << "1000000";
+        QTest::newRow("double million and a half") << QVariant(1500000.0) << "1500000";
+        QTest::newRow("double negative round") << QVariant(-20000.0) << "-20000";
+        QTest::newRow("double ten-thousandth") << QVariant(0.0001) << "0,0001";
+        QTest::newRow("float round") << QVariant(100000.0f) << "100000";
+        QTest::newRow("float tenth") << QVariant(0.1f) << "0,1";
         QTest::newRow("true") << QVariant(true) << "True";
         QTest::newRow("false") << QVariant(false) << "False";
         QTest::newRow("date") << QVariant(QDate(2025, 12, 31)) << "31/12/2025";

@@ -138,6 +138,8 @@ private Q_SLOTS:
             const char *db = driver == QLatin1String("QPSQL") ? "postgresql" : "sqlite";
             QTest::addRow("%s:double", db) << driver << "CAST(1234.5 AS DOUBLE PRECISION)" << "1.234,50";
             QTest::addRow("%s:numeric", db) << driver << "CAST(1234.5 AS NUMERIC(10,2))" << "1.234,50";
+            QTest::addRow("%s:round million", db) << driver << "CAST(1000000 AS DOUBLE PRECISION)" << "1.000.000,00";
+            QTest::addRow("%s:numeric million", db) << driver << "CAST(2000000 AS NUMERIC(12,2))" << "2.000.000,00";
             QTest::addRow("%s:negative numeric", db) << driver << "CAST(-0.25 AS NUMERIC(10,4))" << "-0,25";
             QTest::addRow("%s:integer", db) << driver << "CAST(1234 AS INTEGER)" << "1.234,00";
             QTest::addRow("%s:big integer", db) << driver << "CAST(123456789012 AS BIGINT)" << "123.456.789.012,00";
