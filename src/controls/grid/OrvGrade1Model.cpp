@@ -1107,8 +1107,8 @@ void OrvGrade1Model::editorKeyPress(int &KeyAscii)
         focusGrid(); // the editor's loss of the focus commits the edit
         return;
     }
-    if (KeyAscii < 32 || KeyAscii > 0xFFFF)
-        return;
+    // A numeric column takes digits, "-" and "," only; control characters (Ctrl+V pasting
+    // an unfiltered text among them) are discarded like any other character.
     if (c->Numerico) {
         if (KeyAscii == '.')
             KeyAscii = ',';
@@ -1121,6 +1121,8 @@ void OrvGrade1Model::editorKeyPress(int &KeyAscii)
         if (KeyAscii == 0)
             return;
     }
+    if (KeyAscii < 32 || KeyAscii > 0xFFFF)
+        return;
     QChar ch{char16_t(KeyAscii)};
     if (c->Minusculo)
         ch = ch.toLower();

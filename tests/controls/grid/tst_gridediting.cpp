@@ -274,6 +274,36 @@ private Q_SLOTS:
         QCOMPARE(recorder.edits.size(), 2);
     }
 
+    void controlCharactersInAnOpenEditor_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<int>("passed");
+        // A numeric column takes digits, "-" and "," only: Ctrl+V would paste a text that
+        // never went through that filter ("1.5" would then be stored as 15,00).
+        QTest::newRow("numeric: Ctrl+V discarded") << 1 << 22 << 0;
+        QTest::newRow("numeric: Ctrl+C discarded") << 1 << 3 << 0;
+        QTest::newRow("numeric: Ctrl+A discarded") << 1 << 1 << 0;
+        QTest::newRow("text: Ctrl+V passes") << 0 << 22 << 22;
+        QTest::newRow("text: Ctrl+A passes") << 0 << 1 << 1;
+    }
+    void controlCharactersInAnOpenEditor()
+    {
+        QFETCH(int, col);
+        QFETCH(int, typed);
+        QFETCH(int, passed);
+        RecordingHostServices host;
+        OrvGrade1Model grid(host);
+        setUpSmallGrid(grid);
+        grid.clickCell(1, col);
+        grid.typeText("1");
+        QVERIFY(grid.editor(col).isVisible());
+        int key = typed;
+        grid.editorKeyPress(key);
+        QCOMPARE(key, passed);
+        QCOMPARE(grid.editor(col).text(), QString("1"));
+    }
+
     void typingOnACell_data()
     {
         QTest::addColumn<bool>("autoSelecao");
