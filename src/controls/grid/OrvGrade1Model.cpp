@@ -475,13 +475,19 @@ std::optional<QString> OrvGrade1Model::typedCell(int Linha, const ColumnRef &Col
     return text;
 }
 
-Money OrvGrade1Model::CurValue(int Linha, const ColumnRef &Coluna) const
+Money OrvGrade1Model::CurValue(int Linha, const ColumnRef &Coluna, bool *ok) const
 {
+    if (ok)
+        *ok = true;
     bool failed = false;
     const std::optional<QString> t = typedCell(Linha, Coluna, &failed);
     if (!t)
         return Money();
-    return NumberText::readMoney(*t).value_or(Money());
+    if (const std::optional<Money> value = NumberText::readMoney(*t))
+        return *value;
+    if (ok && NumberText::read(*t))
+        *ok = false; // a number beyond the money range: reported, never a silent 0
+    return Money();
 }
 
 qint32 OrvGrade1Model::LongValue(int Linha, const ColumnRef &Coluna, bool *ok) const

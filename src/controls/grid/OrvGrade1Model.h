@@ -100,7 +100,8 @@ public:
     /// NewValue unchanged. Cheap enough to call once per cell.
     QString cellText(int Coluna, const QString &NewValue) const { return formatCell(Coluna, NewValue, true); }
 
-    Money CurValue(int Linha, const ColumnRef &Coluna) const;
+    /// *ok false when the number does not fit the money range (the result is then 0).
+    Money CurValue(int Linha, const ColumnRef &Coluna, bool *ok = nullptr) const;
     /// *ok false when the number does not fit 32 bits (the result is then 0).
     qint32 LongValue(int Linha, const ColumnRef &Coluna, bool *ok = nullptr) const;
     QString TextValue(int Linha, const ColumnRef &Coluna) const;

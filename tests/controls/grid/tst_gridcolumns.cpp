@@ -295,6 +295,26 @@ private Q_SLOTS:
         QCOMPARE(ok, false);
     }
 
+    void moneyOverflowIsReported()
+    {
+        // Beyond the money range the read is not a silent 0 that a word would also give.
+        RecordingHostServices host;
+        OrvGrade1Model grid(host);
+        grid.setTextMatrix(1, 1, "1.000.000.000.000.000");
+        bool ok = true;
+        QCOMPARE(grid.CurValue(1, 1, &ok).raw(), qint64(0));
+        QCOMPARE(ok, false);
+        grid.setTextMatrix(1, 1, "922.337.203.685.477,5807");
+        QCOMPARE(grid.CurValue(1, 1, &ok), Money::max());
+        QCOMPARE(ok, true);
+        grid.setTextMatrix(1, 1, "abc"); // not a number: 0, and no overflow
+        QCOMPARE(grid.CurValue(1, 1, &ok).raw(), qint64(0));
+        QCOMPARE(ok, true);
+        QCOMPARE(grid.CurValue(9, 1, &ok).raw(), qint64(0));
+        QCOMPARE(ok, true);
+        QCOMPARE(host.messages, QStringList());
+    }
+
     void verifDate_data()
     {
         QTest::addColumn<QString>("text");
