@@ -170,6 +170,26 @@ private Q_SLOTS:
         QCOMPARE(f.host.messages, QStringList());
     }
 
+    // A second load replaces the first entirely; the header texts and widths stay.
+    void loadingTwiceReplaces_data() { TestDatabases::addRows(); }
+    void loadingTwiceReplaces()
+    {
+        CAT44_LOADER_FIXTURE(f);
+        f.grid.setFormatString(QStringLiteral("Código|Descrição|Qtde|Ativo|X"));
+        f.grid.setColWidth(1, 2400);
+        QVERIFY(f.loader.LoadRecordset(QStringLiteral("SELECT * FROM item ORDER BY codigo"), database.connection()));
+        QVERIFY(f.loader.LoadRecordset(
+            QStringLiteral("SELECT codigo, '' AS descricao, NULL AS quantidade, ativo FROM item WHERE codigo > 1 ORDER BY codigo"),
+            database.connection()));
+        QCOMPARE(f.host.messages, QStringList());
+        QCOMPARE(f.grid.Rows(), 3);
+        QCOMPARE(f.row(0), QStringList({"Código", "Descrição", "Qtde", "Ativo", "X"}));
+        // An empty text is a value (the cell is empty); a Null keeps the default.
+        QCOMPARE(f.row(1), QStringList({"2", "", "0,00", "NÃO", "X"}));
+        QCOMPARE(f.row(2), QStringList({"3", "", "0,00", "", "X"}));
+        QCOMPARE(f.grid.ColWidth(1), 2400);
+    }
+
     void missingField_data() { TestDatabases::addRows(); }
     void missingField()
     {
