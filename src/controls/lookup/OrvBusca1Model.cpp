@@ -20,6 +20,7 @@ struct TemplateToken
     QString text;   ///< Text: the characters; Reference: the whole "#(...)" as written
     QString name;   ///< Reference: the characters before the first "."
     QString suffix; ///< Reference: the first "." and everything after it
+    bool closed = true; ///< Reference: ends with ")" (one that runs to the end replaces nothing)
 };
 
 /// Splits a template at its placeholders "#1", "#2" and "#(...)"; a reference runs to the
@@ -52,7 +53,7 @@ QList<TemplateToken> tokenize(const QString &templateText)
                 const QString inner = templateText.mid(i + 2, innerEnd - (i + 2));
                 const qsizetype dot = inner.indexOf(QLatin1Char('.'));
                 tokens.append({TemplateToken::Reference, templateText.mid(i, end - i),
-                               dot < 0 ? inner : inner.left(dot), dot < 0 ? QString() : inner.mid(dot)});
+                               dot < 0 ? inner : inner.left(dot), dot < 0 ? QString() : inner.mid(dot), close >= 0});
                 i = end;
                 continue;
             }
@@ -524,6 +525,35 @@ LookupStatement OrvBusca1Model::MontaSQL(const QString &templateText, const QStr
         }
     };
 
+    const auto scanText = [&](const QString &text) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar ch = text.at(i);
+            if (!inLiteral) {
+                if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+                    inLiteral = true;
+                    quote = ch;
+                    literalAsWritten = ch;
+                } else {
+                    outside += ch;
+                }
+            } else if (ch == quote) {
+                if (i + 1 < text.size() && text.at(i + 1) == quote) {
+                    // A doubled quote is one quote character of the literal's content.
+                    literalAsWritten += ch;
+                    literalAsWritten += ch;
+                    literalText += ch;
+                    ++i;
+                } else {
+                    literalAsWritten += ch;
+                    endLiteral();
+                }
+            } else {
+                literalAsWritten += ch;
+                literalText += ch;
+            }
+        }
+    };
+
     qsizetype nextReference = 0;
     for (const TemplateToken &token : std::as_const(tokens)) {
         switch (token.kind) {
@@ -533,36 +563,18 @@ LookupStatement OrvBusca1Model::MontaSQL(const QString &templateText, const QStr
         case TemplateToken::Code:
             placeholder(code);
             break;
-        case TemplateToken::Reference:
-            placeholder(referenceValues.at(nextReference++));
+        case TemplateToken::Reference: {
+            const QString &value = referenceValues.at(nextReference++);
+            // Without its ")" the reference is read but there is nothing to replace: it stays
+            // in the statement as written.
+            if (token.closed)
+                placeholder(value);
+            else
+                scanText(token.text);
             break;
+        }
         case TemplateToken::Text:
-            for (qsizetype i = 0; i < token.text.size(); ++i) {
-                const QChar ch = token.text.at(i);
-                if (!inLiteral) {
-                    if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
-                        inLiteral = true;
-                        quote = ch;
-                        literalAsWritten = ch;
-                    } else {
-                        outside += ch;
-                    }
-                } else if (ch == quote) {
-                    if (i + 1 < token.text.size() && token.text.at(i + 1) == quote) {
-                        // A doubled quote is one quote character of the literal's content.
-                        literalAsWritten += ch;
-                        literalAsWritten += ch;
-                        literalText += ch;
-                        ++i;
-                    } else {
-                        literalAsWritten += ch;
-                        endLiteral();
-                    }
-                } else {
-                    literalAsWritten += ch;
-                    literalText += ch;
-                }
-            }
+            scanText(token.text);
             break;
         }
     }

@@ -83,7 +83,8 @@ public:
     /// placeholder becomes one bound value (its content with the placeholders filled in: '#1%'
     /// gives "CAFE%"), and a placeholder outside quotes becomes one bound value, so no value
     /// ever changes what the statement does. A reference with a blank name ends the expansion
-    /// there: later references, the markers and the letter case stay as written.
+    /// there: later references, the markers and the letter case stay as written. A reference
+    /// without its ")" is read (and fails like any other) but has nothing to replace.
     LookupStatement MontaSQL(const QString &templateText, const QString &code) const;
 
     /// The list-all flag (the list-all button's Tag): "1" while a list-all search runs.

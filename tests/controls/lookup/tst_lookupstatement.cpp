@@ -75,8 +75,12 @@ private Q_SLOTS:
         QTest::newRow("reference inside a literal") << "select * from t where g like '#(txtGrupo.Text)%'" << ""
                                                     << "" << "SELECT * FROM T WHERE G LIKE ?"
                                                     << QVariantList{"GRÃOS%"};
+        // Without its ")" a reference is read but replaces nothing: it stays as written.
         QTest::newRow("reference to the end") << "select * from t where g = #(txtGrupo.Text" << "" << ""
-                                              << "SELECT * FROM T WHERE G = ?" << QVariantList{"GRÃOS"};
+                                              << "SELECT * FROM T WHERE G = #(TXTGRUPO.TEXT" << QVariantList{};
+        QTest::newRow("reference to the end after a closed one")
+            << "select * from t where g = #(txtGrupo.Text) or h = #(txtGrupo.Text" << "" << ""
+            << "SELECT * FROM T WHERE G = ? OR H = #(TXTGRUPO.TEXT" << QVariantList{"GRÃOS"};
         // A blank reference ends the expansion: what follows stays as written, no upper case.
         QTest::newRow("blank reference")
             << "select #nomeid from t where a = #(txtGrupo.Text) and b = #( ) and c = #(nada.Text) and d = #1"
@@ -122,6 +126,8 @@ private Q_SLOTS:
         QTest::newRow("missing control") << "select * from t where g = #(txtNada.Text)" << true << "#(txtNada.Text)";
         QTest::newRow("missing default") << "select * from t where g = #(txtNada)" << true << "#(txtNada)";
         QTest::newRow("unknown suffix") << "select * from t where g = #(txtGrupo.Cor)" << true << "#(txtGrupo.Cor)";
+        QTest::newRow("missing control without its parenthesis")
+            << "select * from t where g = #(txtNada.Text" << true << "#(txtNada.Text";
         QTest::newRow("two dots") << "select * from t where g = #(txtGrupo.Text.X)" << true << "#(txtGrupo.Text.X)";
         QTest::newRow("no resolver") << "select * from t where g = #(txtGrupo.Text)" << false << "#(txtGrupo.Text)";
     }
