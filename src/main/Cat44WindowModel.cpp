@@ -135,14 +135,14 @@ void Cat44WindowModel::createControls()
     setUp(m_txtQtdParcelas, OrvTextModel::Long, 14, {}, 0, zero);
     setUp(m_txtNomeArquivo, OrvTextModel::String, 0, {}, {}, {});
 
-    // The grid's stored settings, in the order the grid reads them from its saved set: the
-    // format string comes after the width of column 0 and the font, so its titles size every
-    // column, as they do in the window.
+    // The grid's stored settings, as the window's grid reads them from its saved set: the
+    // format string after the font, so that its titles size the columns, and then the saved
+    // width of column 0, which stands over the fitted one. The other columns' widths follow
+    // the grid's font where there is one to measure (the window); here they are estimates.
     m_grade.setCols(StockColumnCount);
     m_grade.setFixedCols(0);
     m_grade.setRows(2);
     FlexGrid &g = m_grade.grid();
-    g.setColWidth(0, 900);
     g.setColAlignment(0, FlexGrid::AlignLeftCenter);
     g.setFixedAlignment(0, FlexGrid::AlignLeftCenter);
     g.setRowHeight(0, 300);
@@ -162,6 +162,7 @@ void Cat44WindowModel::createControls()
     font.setPointSizeF(8.25);
     g.setFont(font);
     m_grade.setFormatString(GradeFormat);
+    g.setColWidth(0, 900);
 }
 
 void Cat44WindowModel::loadSequence(const QString &folder)

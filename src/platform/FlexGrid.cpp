@@ -90,6 +90,33 @@ QVector<QString> splitItem(const QString &item, int cols)
     return cells;
 }
 
+// The column titles of a format string, each with its alignment mark if it has one. A ";"
+// starts the row titles of MSFlexGrid's format; the controls use column titles only.
+QStringList formatTitles(const QString &format)
+{
+    if (format.isEmpty())
+        return {};
+    return format.section(u';', 0, 0).split(u'|');
+}
+
+// Removes the alignment mark that starts a title and returns its alignment, -1 for none.
+short takeAlignmentMark(QString &title)
+{
+    if (title.isEmpty())
+        return -1;
+    short alignment = -1;
+    const QChar mark = title.at(0);
+    if (mark == u'<')
+        alignment = FlexGrid::AlignLeftCenter;
+    else if (mark == u'^')
+        alignment = FlexGrid::AlignCenterCenter;
+    else if (mark == u'>')
+        alignment = FlexGrid::AlignRightCenter;
+    if (alignment >= 0)
+        title.remove(0, 1);
+    return alignment;
+}
+
 } // namespace
 
 FlexGrid::FlexGrid(QObject *parent)
@@ -383,37 +410,65 @@ void FlexGrid::setFormatString(const QString &format)
     m_formatString = format;
     if (format.isEmpty())
         return;
-    // A ";" starts the row titles of MSFlexGrid's format; the controls use column titles only.
-    const QString columnPart = format.section(u';', 0, 0);
-    const QStringList titles = columnPart.split(u'|');
+    const QStringList titles = formatTitles(format);
     // More titles than columns add columns; fewer leave the others alone, so that assigning
     // the same format again (as Clear does) never drops a column.
     if (titles.size() > m_cols)
         setCols(int(titles.size()));
     for (int c = 0; c < titles.size(); ++c) {
         QString title = titles.at(c);
-        short alignment = -1;
-        if (!title.isEmpty()) {
-            const QChar mark = title.at(0);
-            if (mark == u'<')
-                alignment = AlignLeftCenter;
-            else if (mark == u'^')
-                alignment = AlignCenterCenter;
-            else if (mark == u'>')
-                alignment = AlignRightCenter;
-            if (alignment >= 0)
-                title.remove(0, 1);
-        }
+        const short alignment = takeAlignmentMark(title);
         if (alignment >= 0) {
             m_columns[c].alignment = alignment;
             m_columns[c].fixedAlignment = alignment;
         }
-        m_columns[c].width = int(title.size()) * TitleCharWidth + TitleMargin;
+        m_columns[c].width = titleWidth(title);
+        m_columns[c].widthFromFormat = true;
         if (Rows() > 0)
             setTextMatrix(0, c, title);
     }
     notifyCells(0, 0, Rows() - 1, m_cols - 1, {Qt::TextAlignmentRole});
     Q_EMIT layoutValuesChanged();
+}
+
+void FlexGrid::setTitleWidthMeasure(TitleWidthMeasure measure)
+{
+    m_titleWidthMeasure = std::move(measure);
+    if (m_titleWidthMeasure)
+        refitTitleWidths();
+}
+
+int FlexGrid::titleWidth(const QString &title) const
+{
+    if (m_titleWidthMeasure)
+        return std::max(0, m_titleWidthMeasure(title, m_Font));
+    return int(title.size()) * TitleCharWidth + TitleMargin;
+}
+
+bool FlexGrid::isWidthFromFormat(int col) const
+{
+    return col >= 0 && col < m_cols && m_columns.at(col).widthFromFormat;
+}
+
+void FlexGrid::refitTitleWidths()
+{
+    // The titles as the format string gave them: row 0 may have been written since.
+    const QStringList titles = formatTitles(m_formatString);
+    bool changed = false;
+    for (int c = 0; c < m_cols && c < titles.size(); ++c) {
+        ColumnData &column = m_columns[c];
+        if (!column.widthFromFormat)
+            continue;
+        QString title = titles.at(c);
+        takeAlignmentMark(title);
+        const int width = titleWidth(title);
+        if (column.width != width) {
+            column.width = width;
+            changed = true;
+        }
+    }
+    if (changed)
+        Q_EMIT layoutValuesChanged();
 }
 
 bool FlexGrid::AddItem(const QString &item, int index)
@@ -528,9 +583,26 @@ bool FlexGrid::setColWidth(int col, int width)
     if (col < 0 || col >= m_cols)
         return false;
     // MSFlexGrid takes -1 for "the default width".
-    m_columns[col].width = width < 0 ? DefaultColWidth : width;
+    if (width < 0)
+        width = DefaultColWidth;
+    ColumnData &column = m_columns[col];
+    // The same width again (Clear giving every column its width back) keeps a fitted
+    // column fitted; another width is the caller's own and stays through font changes.
+    if (column.width == width)
+        return true;
+    column.width = width;
+    column.widthFromFormat = false;
     Q_EMIT layoutValuesChanged();
     return true;
+}
+
+void FlexGrid::setFont(const QFont &font)
+{
+    if (m_Font == font)
+        return;
+    m_Font = font;
+    Q_EMIT appearanceChanged();
+    refitTitleWidths();
 }
 
 int FlexGrid::RowHeight(int row) const

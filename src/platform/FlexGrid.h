@@ -55,9 +55,13 @@ public:
     static constexpr int DefaultColWidth = 960;  ///< twips, a new column
     static constexpr int DefaultRowHeight = 240; ///< twips, a row without its own height
     /// Nominal width of one title character (twips) used by FormatString to fit a column to
-    /// its title, plus the margin of the cell; the view may refine them with real metrics.
+    /// its title, plus the margin of the cell, when no title width measure is installed
+    /// (headless: there are no fonts to measure with).
     static constexpr int TitleCharWidth = 90;
     static constexpr int TitleMargin = 120;
+    /// The width in twips that a column needs to show a title in a font, its cell's margins
+    /// included.
+    using TitleWidthMeasure = std::function<int(const QString &title, const QFont &font)>;
 
     explicit FlexGrid(QObject *parent = nullptr);
 
@@ -113,9 +117,18 @@ public:
     QString FormatString() const { return m_formatString; }
     /// "|" between columns; "<" left, "^" centred, ">" right before a title. Raises Cols to
     /// the number of titles (never lowers it) and sets the texts of row 0, the alignments
-    /// and the widths that fit the titles. An empty text changes nothing but the stored
-    /// value.
+    /// and the widths that fit the titles (their blanks included) in Font, through the
+    /// title width measure or, without one, by the nominal estimate. An empty text changes
+    /// nothing but the stored value.
     void setFormatString(const QString &format);
+    /// Installs the measure FormatString fits its titles with; installing one refits the
+    /// widths the format string set. Removing it (an empty function) keeps the widths.
+    void setTitleWidthMeasure(TitleWidthMeasure measure);
+    /// The width FormatString gives a title in the current font.
+    int titleWidth(const QString &title) const;
+    /// True while the column's width is the one the format string fitted: a later change of
+    /// Font or of the measure refits it. An explicit ColWidth that changes the width ends it.
+    bool isWidthFromFormat(int col) const;
     /// Inserts a row at index (-1 or Rows: at the end); item holds the cells' texts
     /// separated by tabs. False, nothing inserted, for an index outside -1..Rows.
     bool AddItem(const QString &item = QString(), int index = -1);
@@ -136,6 +149,8 @@ public:
 
     // ---- layout (twips) ----
     int ColWidth(int col) const;
+    /// False for a column out of range. Writing the width a column already has changes
+    /// nothing (a fitted width stays fitted).
     bool setColWidth(int col, int width);
     int RowHeight(int row) const;
     bool setRowHeight(int row, int height);
@@ -209,7 +224,6 @@ private:                                                                        
     CAT44_FLEX_VALUE(QVariant, CellPicture, QVariant())
     CAT44_FLEX_VALUE(short, CellPictureAlignment, 0)
     CAT44_FLEX_VALUE(int, FocusRect, 1)
-    CAT44_FLEX_VALUE(QFont, Font, QFont())
     CAT44_FLEX_VALUE(quint32, ForeColor, 0x80000008u)
     CAT44_FLEX_VALUE(quint32, ForeColorFixed, 0x80000012u)
     CAT44_FLEX_VALUE(quint32, ForeColorSel, 0x8000000Eu)
@@ -225,6 +239,10 @@ private:                                                                        
 #undef CAT44_FLEX_VALUE
 
 public:
+    QFont Font() const { return m_Font; }
+    /// Also refits the widths the format string set to the new font.
+    void setFont(const QFont &font);
+
     /// A colour number as stored (red in the low byte); system colours (0x80000000 + index)
     /// give an invalid QColor, left to the view's palette.
     static QVariant colorFromNumber(quint32 number);
@@ -252,8 +270,10 @@ private:
         short alignment = AlignLeftTop;
         short fixedAlignment = AlignLeftTop;
         bool merge = false;
+        bool widthFromFormat = false; ///< the width is the one FormatString fitted
     };
 
+    void refitTitleWidths();
     void cellWritten(int row, int col);
     void notifyCells(int top, int left, int bottom, int right, const QList<int> &roles = {});
     void clampCurrentCell();
@@ -280,4 +300,6 @@ private:
     QRect m_geometry;
     int m_tabIndex = 0;
     std::function<QRect(int, int)> m_cellRectProvider;
+    TitleWidthMeasure m_titleWidthMeasure;
+    QFont m_Font;
 };

@@ -15,12 +15,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -110,6 +113,8 @@ private Q_SLOTS:
     void captions_data();
     void captions();
     void initialState();
+    void itemGridShowsEveryColumn_data();
+    void itemGridShowsEveryColumn();
 
     void designSettingsAgreeWithTheModel();
     void designSettingsAreWhatTheControlsSave();
@@ -277,6 +282,51 @@ void tst_frmCat44::initialState()
     QCOMPARE(w.host.messages, QStringList());
 }
 
+void tst_frmCat44::itemGridShowsEveryColumn_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("one item") << 2;
+    QTest::newRow("more items than the grid shows") << 60; // a vertical scroll bar takes room
+}
+
+void tst_frmCat44::itemGridShowsEveryColumn()
+{
+    // At the window's size the eleven columns, sized by their titles in the grid's font, fit
+    // the grid: the clerk sees the tax without scrolling sideways.
+    QFETCH(int, rows);
+    Window w;
+    const QString family = QFontInfo(w.view()->font()).family();
+    if (family != QStringLiteral("Arial") && family != QStringLiteral("Liberation Sans"))
+        QSKIP(qPrintable(QStringLiteral("the grid's font Arial is shown as %1: install Arial or "
+                                        "Liberation Sans (fonts-liberation), which has its widths")
+                             .arg(family)));
+    w.grade().setRows(rows);
+    QVERIFY(w.activate());
+    QCoreApplication::processEvents();
+    QTableView *view = w.view();
+    QCOMPARE(view->verticalScrollBar()->isVisible(), rows > 2);
+    const FlexGrid &grid = w.grade().grid();
+    QCOMPARE(grid.Cols(), StockColumnCount);
+    int sum = 0;
+    for (int c = 0; c < grid.Cols(); ++c) {
+        QVERIFY(!view->isColumnHidden(c));
+        QCOMPARE(view->columnWidth(c), w.window.Grade()->twipsToPixelsX(grid.ColWidth(c)));
+        // A value as wide as its column's title shows whole in a cell (a unit "PCT" under
+        // "Und."): the cell's text margins and its grid line leave room for it.
+        const QString title = grid.TextMatrix(0, c).trimmed();
+        const int textMargin
+            = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        QVERIFY2(view->columnWidth(c) - 2 * textMargin - 1
+                >= view->fontMetrics().horizontalAdvance(title),
+            qPrintable(title));
+        sum += view->columnWidth(c);
+    }
+    QVERIFY2(sum <= view->viewport()->width(),
+        qPrintable(
+            QStringLiteral("%1 px of columns in %2 px").arg(sum).arg(view->viewport()->width())));
+    QVERIFY(!view->horizontalScrollBar()->isVisible());
+}
+
 // ---------------------------------------------------------------------------------------
 // Saved settings
 
@@ -328,7 +378,10 @@ void tst_frmCat44::designSettingsAgreeWithTheModel()
     QCOMPARE(gb.Font().family(), ga.Font().family());
     QCOMPARE(gb.Font().pointSizeF(), ga.Font().pointSizeF());
     for (int c = 0; c < a.Cols(); ++c) {
-        QCOMPARE(gb.ColWidth(c), ga.ColWidth(c));
+        // Column 0 has its saved width in both; the others fit their titles, estimated here
+        // and measured in the grid's font in the window.
+        QCOMPARE(gb.isWidthFromFormat(c), c != 0);
+        QCOMPARE(ga.isWidthFromFormat(c), c != 0);
         QCOMPARE(b.FieldName(c), a.FieldName(c));
         QCOMPARE(b.Formatacao(c), a.Formatacao(c));
         QCOMPARE(b.Numerico(c), a.Numerico(c));
@@ -353,9 +406,8 @@ void tst_frmCat44::designSettingsAreWhatTheControlsSave()
     const QHash<QString, QStringList> changedByLoad = {
         {QStringLiteral("txtnomearquivo"), {QStringLiteral("text"), QStringLiteral("value"),
                                             QStringLiteral("textsql")}},
-        // The first row's defaults replace the current cell's text; the titles of the format
-        // string, read after it, size column 0.
-        {QStringLiteral("grade"), {QStringLiteral("textmatrix0"), QStringLiteral("colwidth0")}},
+        // The first row's defaults replace the current cell's text.
+        {QStringLiteral("grade"), {QStringLiteral("textmatrix0")}},
     };
     QStringList controls;
     for (StockField which : StockFields)

@@ -1,6 +1,7 @@
 #include "FlexGrid.h"
 
 #include <QAbstractItemModelTester>
+#include <QFont>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -167,6 +168,80 @@ private Q_SLOTS:
         QCOMPARE(grid.FormatString(), QString("<Código |Descrição|^Und.|>Quantidade"));
         const QVariant align = grid.data(grid.index(1, 3), Qt::TextAlignmentRole);
         QCOMPARE(align.value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    void formatStringFitsTitlesThroughTheMeasure()
+    {
+        // The measure sees each title without its mark, blanks kept, and the grid's font.
+        FlexGrid grid;
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(8.25);
+        grid.setFont(font);
+        QStringList measured;
+        grid.setTitleWidthMeasure([&measured](const QString &title, const QFont &f) {
+            measured << title;
+            return f.family() == QStringLiteral("Arial") ? int(title.size()) * 70 + 100 : -1;
+        });
+        grid.setFormatString("<Código   |^%ICMS|>Vlr.Imposto;row titles");
+        QCOMPARE(measured, QStringList({"Código   ", "%ICMS", "Vlr.Imposto"}));
+        QCOMPARE(grid.ColWidth(0), 9 * 70 + 100);
+        QCOMPARE(grid.ColWidth(1), 5 * 70 + 100);
+        QCOMPARE(grid.ColWidth(2), 11 * 70 + 100);
+        QCOMPARE(grid.titleWidth("%ICMS"), grid.ColWidth(1));
+        for (int c = 0; c < grid.Cols(); ++c)
+            QVERIFY(grid.isWidthFromFormat(c));
+    }
+
+    void fittedWidthsFollowFontAndMeasure_data()
+    {
+        QTest::addColumn<bool>("byFont"); // else by installing the measure after the titles
+        QTest::newRow("font changes") << true;
+        QTest::newRow("measure installed") << false;
+    }
+
+    void fittedWidthsFollowFontAndMeasure()
+    {
+        QFETCH(bool, byFont);
+        const auto measure = [](const QString &title, const QFont &font) {
+            return int(title.size()) * (font.bold() ? 200 : 100);
+        };
+        FlexGrid grid;
+        if (byFont)
+            grid.setTitleWidthMeasure(measure);
+        grid.setFormatString("<Código|^Und.|>Total   ");
+        grid.setCols(4); // a column with no title keeps its own width
+        QVERIFY(grid.setColWidth(1, 700)); // the caller's own width
+        QVERIFY(grid.setColWidth(2, grid.ColWidth(2))); // the same width again: still fitted
+        QVERIFY(!grid.isWidthFromFormat(1));
+        QVERIFY(grid.isWidthFromFormat(2));
+
+        QSignalSpy layout(&grid, &FlexGrid::layoutValuesChanged);
+        QFont bold = grid.Font();
+        bold.setBold(true);
+        if (byFont)
+            grid.setFont(bold);
+        else
+            grid.setTitleWidthMeasure(measure);
+        const int perChar = byFont ? 200 : 100;
+        QCOMPARE(grid.ColWidth(0), 6 * perChar);
+        QCOMPARE(grid.ColWidth(1), 700);
+        QCOMPARE(grid.ColWidth(2), 8 * perChar);
+        QCOMPARE(grid.ColWidth(3), int(FlexGrid::DefaultColWidth));
+        QCOMPARE(layout.count(), 1);
+
+        // A title written over row 0 afterwards does not change what the width fits.
+        grid.setTextMatrix(0, 0, "X");
+        grid.setFont(byFont ? QFont() : bold);
+        QCOMPARE(grid.ColWidth(0), 6 * 100 * (byFont ? 1 : 2));
+
+        // Without a measure the widths stay as they are; the estimate comes back with the
+        // next format string.
+        const int kept = grid.ColWidth(2);
+        grid.setTitleWidthMeasure({});
+        QCOMPARE(grid.ColWidth(2), kept);
+        grid.setFormatString(grid.FormatString());
+        QCOMPARE(grid.ColWidth(2), 8 * FlexGrid::TitleCharWidth + FlexGrid::TitleMargin);
+        QCOMPARE(grid.ColWidth(1), 4 * FlexGrid::TitleCharWidth + FlexGrid::TitleMargin);
     }
 
     void addItemAndRemoveItem()

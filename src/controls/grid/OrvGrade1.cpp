@@ -7,13 +7,16 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -48,6 +51,22 @@ int mouseButton(Qt::MouseButtons buttons)
         button |= 4;
     return button;
 }
+
+// The flex grid draws a cell's text within the same small margin as a title's. The style's
+// own cell margin is a little wider than its title margin, which would cut a value as wide
+// as its column's title (a unit "PCT" under "Und."): the view's cells take the title's.
+class CellMarginStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(
+        PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        // Item views put their text PM_FocusFrameHMargin + 1 pixels from the cell's edges.
+        if (metric == PM_FocusFrameHMargin)
+            return std::max(0, QProxyStyle::pixelMetric(PM_HeaderMargin, option, widget) - 1);
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 quint32 colourNumber(const QVariant &value, qint64 fallback)
 {
@@ -98,6 +117,9 @@ OrvGrade1::OrvGrade1(std::unique_ptr<OrvGrade1Model> own, OrvGrade1Model *shown,
 
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("Grade"));
+    auto *cellStyle = new CellMarginStyle;
+    cellStyle->setParent(this);
+    m_view->setStyle(cellStyle);
     m_titles = new GridTitleHeader(g, m_view);
     m_view->setHorizontalHeader(m_titles);
     m_view->setModel(&g);
@@ -151,6 +173,9 @@ OrvGrade1::OrvGrade1(std::unique_ptr<OrvGrade1Model> own, OrvGrade1Model *shown,
             m_titles->viewport()->update();
     });
     g.setCellRectProvider([this](int row, int col) { return cellRectTwips(row, col); });
+    // Titles are fitted with the real font from now on, including those already set.
+    g.setTitleWidthMeasure(
+        [this](const QString &title, const QFont &font) { return titleWidthTwips(title, font); });
 
     connect(m_model, &OrvGrade1Model::editorChanged, this, [this](int editor) { showEditor(editor); });
     connect(m_model, &OrvGrade1Model::focusRequested, this,
@@ -177,6 +202,7 @@ OrvGrade1::~OrvGrade1()
     disconnect(m_model, nullptr, this, nullptr);
     disconnect(&grid(), nullptr, this, nullptr);
     grid().setCellRectProvider({});
+    grid().setTitleWidthMeasure({});
     delete m_view;
     m_view = nullptr;
     for (QLineEdit *editor : m_editors)
@@ -236,6 +262,17 @@ QRect OrvGrade1::cellRectTwips(int row, int col) const
     // Within the control: the view fills it, its cells start below the titles.
     cell.translate(m_view->viewport()->mapTo(this, QPoint(0, 0)));
     return pixelsToTwips(cell);
+}
+
+int OrvGrade1::titleWidthTwips(const QString &title, const QFont &font) const
+{
+    // The title as the title row draws it: at this widget's logical DPI, in the font as the
+    // view resolves it, within the title's margins (the cells' too), beside one grid line.
+    const QFontMetrics metrics(font.resolve(this->font()), this);
+    const QStyle *style = m_titles ? m_titles->style() : this->style();
+    const int margins = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_titles);
+    const int gridLine = 1;
+    return pixelsToTwipsX(metrics.horizontalAdvance(title) + margins + gridLine);
 }
 
 // ---- keys ----
@@ -744,7 +781,9 @@ void OrvGrade1::ReadProperties(const PropertyBag &bag)
     g.setColAlignment(0, short(integer("ColAlignment0", 0)));
     m.setColData(integer("ColData", 0));
     g.setCols(integer("Cols", 2)); // the column table follows at the end
-    g.setColWidth(0, integer("ColWidth0", 0));
+    bool colWidth0Saved = false;
+    const int colWidth0 = bag.readProperty(QStringLiteral("ColWidth0")).toInt(&colWidth0Saved);
+    g.setColWidth(0, colWidth0Saved ? colWidth0 : 0);
     m.setEnabled(boolean("Enabled", true));
     g.setFixedAlignment(0, short(integer("FixedAlignment0", 0)));
     if (const int fixedCols = integer("FixedCols", 1); fixedCols < g.Cols())
@@ -756,6 +795,11 @@ void OrvGrade1::ReadProperties(const PropertyBag &bag)
     g.setForeColorFixed(colour("ForeColorFixed", DefaultForeColorFixed));
     g.setForeColorSel(colour("ForeColorSel", DefaultForeColorSel));
     g.setFormatString(bag.readProperty(QStringLiteral("FormatString"), QString()).toString());
+    // Only column 0's width is saved, and it is the one the designer gave it: it stands over
+    // the format string's fitted width (read after it), which sizes the other columns. With
+    // none saved, the format string sizes column 0 too.
+    if (colWidth0Saved)
+        g.setColWidth(0, colWidth0);
     g.setGridColor(colour("GridColor", DefaultGridColor));
     g.setGridColorFixed(colour("GridColorFixed", DefaultGridColorFixed));
     g.setGridLines(integer("GridLines", 1));

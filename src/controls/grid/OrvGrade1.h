@@ -150,6 +150,9 @@ private:
     void applyAppearance();
     void propertyChanged(const QString &name);
     QRect cellRectTwips(int row, int col) const;
+    /// The width a column needs to show a title in a font: the text as drawn here, blanks
+    /// included, with the title's margins.
+    int titleWidthTwips(const QString &title, const QFont &font) const;
     QFont containerFont() const;
 
     std::unique_ptr<OrvGrade1Model> m_ownModel; ///< empty when the model is shown for another owner

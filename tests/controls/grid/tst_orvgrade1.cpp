@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -548,6 +549,48 @@ private Q_SLOTS:
         second.WriteProperties(rewritten);
         QCOMPARE(rewritten.toJson(), written.toJson());
         QCOMPARE(host.messages, QStringList());
+    }
+
+    void titlesSizeColumnsInTheGridsFont()
+    {
+        RecordingHostServices host;
+        OrvGrade1 grid(host);
+        OrvGrade1Model &m = grid.model();
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPointSizeF(8.25);
+        grid.setFont(font);
+        m.setFormatString("<Código|<Código      |^Und.|>Preço final (SEFAZ/SP)");
+        const auto fits = [&grid](int col) {
+            const QFontMetrics metrics(grid.view()->font(), grid.view());
+            const int title = metrics.horizontalAdvance(grid.model().TextMatrix(0, col));
+            const int width = grid.twipsToPixelsX(grid.model().ColWidth(col));
+            return width >= title && width <= title + 12; // the title plus a small margin
+        };
+        for (int c = 0; c < m.Cols(); ++c)
+            QVERIFY2(fits(c), qPrintable(m.TextMatrix(0, c)));
+        QVERIFY(m.ColWidth(1) > m.ColWidth(0)); // blanks widen a column
+
+        // A larger font refits the titled columns, not a width given afterwards.
+        m.setColWidth(2, 2000);
+        const int before = m.ColWidth(3);
+        font.setPointSize(14);
+        grid.setFont(font);
+        QVERIFY(m.ColWidth(3) > before);
+        QVERIFY(fits(3));
+        QCOMPARE(m.ColWidth(2), 2000);
+
+        // Column 0's saved width stands over its title's; without one the title sizes it.
+        PropertyBag bag;
+        grid.WriteProperties(bag);
+        bag.writeProperty("ColWidth0", 555, 0);
+        OrvGrade1 saved(host);
+        saved.ReadProperties(bag);
+        QCOMPARE(saved.model().ColWidth(0), 555);
+        QCOMPARE(saved.model().ColWidth(3), m.ColWidth(3));
+        bag.remove("ColWidth0");
+        OrvGrade1 unsaved(host);
+        unsaved.ReadProperties(bag);
+        QCOMPARE(unsaved.model().ColWidth(0), unsaved.grid().titleWidth("Código"));
     }
 
     void emptyBagGivesTheDefaults()
