@@ -1,6 +1,7 @@
 // One committed edit of a Quantidade cell in a grid of N items: the grid's commit, then the
 // window's after-edit rule (CalculaLinha of the row, CalculaTotais over every row).
 
+#include "BenchDeclarations.h"
 #include "Cat44WindowModel.h"
 
 #include "RecordingHostServices.h"
@@ -33,17 +34,9 @@ void BM_EditRevalue(benchmark::State &state)
     RecordingHostServices host;
     Cat44WindowModel window(host, QStringLiteral("/tmp"));
     fillItems(window, count);
-    OrvGrade1Model &g = window.Grade();
-    const int row = count / 2 + 1;
-    const int col = g.BuscaColuna(QStringLiteral("Quantidade"));
-    const QString values[] = {QStringLiteral("12"), QStringLiteral("7,5")};
-    int turn = 0;
-    for (auto _ : state) {
-        g.clickCell(row, col);
-        g.typeCharacter(u'\r');
-        g.typeText(values[turn++ & 1]);
-        g.typeCharacter(u'\r'); // the commit raises AfterEdit
-    }
+    bench::QuantidadeEdit edit(window.Grade(), count);
+    for (auto _ : state)
+        edit.commitNext();
     if (!host.messages.isEmpty())
         state.SkipWithError(host.messages.constFirst().toUtf8().constData());
     benchmark::DoNotOptimize(window.txtICMSDevido().Text());

@@ -3,6 +3,7 @@
 // the same run, under 300 MB resident. Then, in that window: a page scrolled and a committed
 // edit, each with its repaint.
 
+#include "BenchDeclarations.h"
 #include "Cat44WindowModel.h"
 #include "StockFileWriter.h"
 #include "frmCat44.h"
@@ -52,29 +53,7 @@ double maxResidentMegabytes()
 /// A stock file of N items as the window writes them: accents, points, decimals.
 bool writeStockFile(const QString &path, int count)
 {
-    StockDeclaration d;
-    d.header = {QStringLiteral("12.345.678/0001-95"), QStringLiteral("110.042.490.114"),
-                QStringLiteral("Mercearia São João Ltda."), QStringLiteral("1"),
-                QStringLiteral("31/12/2025")};
-    d.items.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        StockItem item;
-        item.setText(StockColumn::Codigo, QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')));
-        item.setText(StockColumn::Descricao, QStringLiteral("Açúcar refinado pacote nº %1").arg(i % 97));
-        item.setText(StockColumn::Unidade, QStringLiteral("PCT"));
-        item.setText(StockColumn::Tipo, QString::number(i % 3));
-        item.setText(StockColumn::Quantidade, QStringLiteral("1.%1,125").arg(i % 1000, 3, 10, QLatin1Char('0')));
-        item.setText(StockColumn::Unitario, QStringLiteral("12,50"));
-        item.setText(StockColumn::Total, QStringLiteral("12.501,56"));
-        item.setText(StockColumn::PerICMS, QStringLiteral("18,00"));
-        item.setText(StockColumn::PerIVA, QStringLiteral("0,00"));
-        item.setText(StockColumn::PrecoFinal, QStringLiteral("0,00"));
-        item.setText(StockColumn::Imposto, QStringLiteral("2.250,28"));
-        d.items.append(item);
-    }
-    d.totals = {QStringLiteral("0,00"), QStringLiteral("1.234.567,89"),
-                QStringLiteral("1.234.567,89"), QStringLiteral("0")};
-    return StockFileWriter::write(d, path).ok;
+    return StockFileWriter::write(bench::sampleDeclaration(count, QStringLiteral("PCT")), path).ok;
 }
 
 /// The window on screen with a stock file of N items named in it.
@@ -173,16 +152,9 @@ void BM_ReopenedWindowEdit(benchmark::State &state)
         state.SkipWithError("reopen failed");
         return;
     }
-    OrvGrade1Model &g = shown.window.model().Grade();
-    const int row = items / 2 + 1;
-    const int col = g.BuscaColuna(QStringLiteral("Quantidade"));
-    const QString values[] = {QStringLiteral("12"), QStringLiteral("7,5")};
-    int turn = 0;
+    bench::QuantidadeEdit edit(shown.window.model().Grade(), items);
     for (auto _ : state) {
-        g.clickCell(row, col);
-        g.typeCharacter(u'\r');
-        g.typeText(values[turn++ & 1]);
-        g.typeCharacter(u'\r'); // the commit raises AfterEdit
+        edit.commitNext();
         QCoreApplication::processEvents();
     }
     if (shown.host.messages.size() != 1)
