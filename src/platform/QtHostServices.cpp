@@ -30,17 +30,20 @@ void QtHostServices::message(const QString &text)
     const bool wasBusy = m_busy;
     if (wasBusy)
         QGuiApplication::restoreOverrideCursor();
-    QMessageBox::information(m_window, QCoreApplication::applicationName(), forDisplay(text));
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), forDisplay(text),
+                    QMessageBox::Ok, m_window);
+    box.exec();
     if (wasBusy)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 bool QtHostServices::ask(const QString &text, bool defaultNo)
 {
-    const auto answer = QMessageBox::question(m_window, QCoreApplication::applicationName(),
-                                              forDisplay(text), QMessageBox::Yes | QMessageBox::No,
-                                              defaultNo ? QMessageBox::No : QMessageBox::Yes);
-    return answer == QMessageBox::Yes;
+    // The system's boxes carry no icon, the question included.
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), forDisplay(text),
+                    QMessageBox::Yes | QMessageBox::No, m_window);
+    box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void QtHostServices::setBusy(bool busy)

@@ -3,6 +3,7 @@
 #include "DateText.h"
 #include "HostServices.h"
 #include "NumberText.h"
+#include "RecordsetLoader.h"
 
 #include <QDate>
 #include <QDir>
@@ -759,6 +760,11 @@ bool OrvGrade1Model::RemoveItem(int Linha)
     }
     Q_EMIT AfterDelete();
     return true;
+}
+
+bool OrvGrade1Model::LoadRecordset(const QString &ComandoSQL, const QSqlDatabase &Conexao)
+{
+    return RecordsetLoader(*this, m_host).LoadRecordset(ComandoSQL, Conexao);
 }
 
 void OrvGrade1Model::Clear()

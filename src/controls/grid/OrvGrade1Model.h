@@ -13,6 +13,8 @@
 #include <QVariant>
 #include <QVector>
 
+class QSqlDatabase;
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -162,6 +164,8 @@ public:
     bool RemoveItem(int Linha);
     /// Empties every cell; keeps the titles, the widths and the row count.
     void Clear();
+    /// Fills the grid from a query on the host's connection (see RecordsetLoader).
+    bool LoadRecordset(const QString &ComandoSQL, const QSqlDatabase &Conexao);
     /// Sorts the data rows by column Coluna; Ordem as FlexGrid::SortOrder, negative gives 1.
     void Sort(int Coluna, qint16 Ordem);
 

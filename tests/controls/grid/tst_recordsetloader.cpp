@@ -78,8 +78,9 @@ private Q_SLOTS:
         QSignalSpy edits(&f.grid, &OrvGrade1Model::AfterEdit);
         QSignalSpy reports(&f.grid, &OrvGrade1Model::propertyChanged);
 
-        // The fields come in another order than the columns, with one no column names.
-        QVERIFY(f.loader.LoadRecordset(
+        // The fields come in another order than the columns, with one no column names. The
+        // grid's own member runs the loader.
+        QVERIFY(f.grid.LoadRecordset(
             QStringLiteral("SELECT ativo, quantidade, preco_nao_lido, descricao, codigo FROM "
                            "(SELECT i.*, 0 AS preco_nao_lido FROM item i) x ORDER BY codigo"),
             database.connection()));
