@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -387,14 +388,16 @@ void OrvGrade1Model::setColAlignment(const ColumnRef &Index, qint16 NewValue)
 QString OrvGrade1Model::stripMask(int col, const QString &text) const
 {
     const Column *c = column(col);
-    QString out;
-    out.reserve(text.size());
     const bool keepMinus = c && c->Numerico;
-    for (QChar ch : text) {
-        if (ch == u'/' || ch == u'.' || (ch == u'-' && !keepMinus))
-            continue;
-        out += ch;
-    }
+    const auto stripped = [keepMinus](QChar ch) {
+        return ch == u'/' || ch == u'.' || (ch == u'-' && !keepMinus);
+    };
+    // Most texts (a reopened file's numbers, a typed value) hold nothing to strip: hand the
+    // same text back without a copy.
+    if (std::none_of(text.cbegin(), text.cend(), stripped))
+        return text;
+    QString out = text;
+    out.removeIf(stripped);
     return out;
 }
 
