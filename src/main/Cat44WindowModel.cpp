@@ -100,6 +100,10 @@ Cat44WindowModel::Cat44WindowModel(HostServices &host, DeferLoad, QObject *paren
             Qt::DirectConnection);
     connect(&m_grade, &OrvGrade1Model::AfterInsert, this, &Cat44WindowModel::onGradeAfterInsert,
             Qt::DirectConnection);
+    // A removed item takes its tax out of the ICMS due: the totals never count a row that is
+    // no longer declared.
+    connect(&m_grade, &OrvGrade1Model::AfterDelete, this, [this] { CalculaTotais(); },
+            Qt::DirectConnection);
 }
 
 void Cat44WindowModel::Load(const QString &folder)

@@ -215,6 +215,8 @@ void frmCat44::build(HostServices &outer, const QString &folder)
     m_model->Load(folder);
     m_tabs->setCurrentIndex(m_model->Tab());
     setTabOrder();
+    // The clerk starts typing at the first field, not on the tab bar (where digits go nowhere).
+    field(StockField::CNPJ)->setFocus(Qt::OtherFocusReason);
 }
 
 // ---------------------------------------------------------------------------------------

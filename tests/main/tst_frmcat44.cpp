@@ -95,6 +95,43 @@ void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(target, key, modifiers);
 }
 
+/// A clerk at the keyboard: every key goes to whatever has the focus when it arrives, and
+/// the window runs what it queued in between, as it does between two real keystrokes.
+void clerkKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QCoreApplication::processEvents();
+    QWidget *target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+void clerkTypes(const QString &text)
+{
+    for (QChar c : text) {
+        QCoreApplication::processEvents();
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        if (c.unicode() < 128) {
+            QTest::keyClick(target, c.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+/// The name of the control that has the focus ("Grade" for the grid and its editors).
+QString focusedControl()
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (qobject_cast<OrvText *>(w) || qobject_cast<OrvGrade1 *>(w))
+            return w->objectName();
+    }
+    return QString();
+}
+
 QByteArray compact(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -128,6 +165,7 @@ private Q_SLOTS:
     void arrowsAndEnterMoveBetweenFields_data();
     void arrowsAndEnterMoveBetweenFields();
     void creditBalanceLeftRecomputesTheIcmsToPay();
+    void clerkTypesADeclarationWithTheKeyboardOnly();
 
     void folderAndDriveComposeTheFileName();
     void writeAndReopenFromTheButtons();
@@ -645,6 +683,143 @@ void tst_frmCat44::creditBalanceLeftRecomputesTheIcmsToPay()
     QTest::keyClick(saldo.box(), Qt::Key_Tab);
     QTRY_COMPARE(w.field(StockField::ICMSRecolher).box()->text(), QStringLiteral("-50,00"));
     QCOMPARE(saldo.box()->text(), QStringLiteral("150,00"));
+}
+
+void tst_frmCat44::clerkTypesADeclarationWithTheKeyboardOnly()
+{
+    Window w;
+    QVERIFY(w.activate());
+    const auto cell = [&w](int row, StockColumn c) { return w.shown(row, c); };
+    const auto totals = [&w] {
+        return QStringList{w.field(StockField::ICMSDevido).box()->text(),
+                           w.field(StockField::ICMSRecolher).box()->text()};
+    };
+
+    // The window opens in the CNPJ field.
+    QTRY_COMPARE(focusedControl(), QStringLiteral("txtCNPJ"));
+    clerkTypes(QStringLiteral("12345678000195"));
+    clerkKey(Qt::Key_Return);
+    QTRY_COMPARE(focusedControl(), QStringLiteral("txtInscricao"));
+    clerkTypes(QStringLiteral("110042490114"));
+    clerkKey(Qt::Key_Tab);
+    QTRY_COMPARE(focusedControl(), QStringLiteral("txtNome"));
+    clerkTypes(QStringLiteral("Mercearia São João"));
+    clerkKey(Qt::Key_Return);
+    QTRY_COMPARE(focusedControl(), QStringLiteral("txtFinalidade"));
+    clerkTypes(QStringLiteral("2"));
+    clerkKey(Qt::Key_Tab);
+    QTRY_COMPARE(focusedControl(), QStringLiteral("txtData"));
+    clerkTypes(QStringLiteral("31122025"));
+    clerkKey(Qt::Key_Return);
+    QTRY_COMPARE(focusedControl(), QStringLiteral("Grade"));
+    QCOMPARE(w.field(StockField::CNPJ).box()->text(), QStringLiteral("12345678000195"));
+    QCOMPARE(w.field(StockField::Inscricao).box()->text(), QStringLiteral("110042490114"));
+    QCOMPARE(w.field(StockField::Nome).box()->text(), QStringLiteral("Mercearia São João"));
+    QCOMPARE(w.field(StockField::Finalidade).box()->text(), QStringLiteral("2"));
+    QCOMPARE(w.field(StockField::Data).box()->text(), QStringLiteral("31/12/2025"));
+    QCOMPARE(w.grade().Row(), 1);
+    QCOMPARE(w.grade().Col(), 0);
+
+    // One item, cell by cell with Enter; the total is passed over.
+    const auto typeItem = [&](const QString &code, const QString &name, const QString &unit,
+                              const QString &tipo, const QString &quantity,
+                              const QString &price, const QString &rate) {
+        for (const QString &text : {code, name, unit, tipo, quantity, price, rate}) {
+            clerkTypes(text);
+            clerkKey(Qt::Key_Return);
+        }
+    };
+    typeItem(QStringLiteral("A1"), QStringLiteral("Açúcar"), QStringLiteral("KG"),
+             QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("2,5"), QStringLiteral("18"));
+    QCOMPARE(cell(1, StockColumn::Codigo), QStringLiteral("A1"));
+    QCOMPARE(cell(1, StockColumn::Descricao), QStringLiteral("Açúcar"));
+    QCOMPARE(cell(1, StockColumn::Unidade), QStringLiteral("KG"));
+    QCOMPARE(cell(1, StockColumn::Quantidade), QStringLiteral("10,000"));
+    QCOMPARE(cell(1, StockColumn::Unitario), QStringLiteral("2,50"));
+    QCOMPARE(cell(1, StockColumn::Total), QStringLiteral("25,00"));
+    QCOMPARE(cell(1, StockColumn::PerICMS), QStringLiteral("18,00"));
+    QCOMPARE(cell(1, StockColumn::Imposto), QStringLiteral("4,50"));
+    QCOMPARE(totals(), QStringList({QStringLiteral("4,50"), QStringLiteral("4,50")}));
+    QCOMPARE(focusedControl(), QStringLiteral("Grade"));
+
+    // Insert appends a row and puts the current cell on its first column.
+    clerkKey(Qt::Key_Insert);
+    QCOMPARE(w.grade().Rows(), 3);
+    QCOMPARE(w.grade().Row(), 2);
+    QCOMPARE(w.grade().Col(), 0);
+    typeItem(QStringLiteral("B2"), QStringLiteral("Feijão"), QStringLiteral("KG"),
+             QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("7,5"), QStringLiteral("12"));
+    QCOMPARE(cell(2, StockColumn::Total), QStringLiteral("30,00"));
+    QCOMPARE(cell(2, StockColumn::Imposto), QStringLiteral("3,60"));
+    QCOMPARE(totals(), QStringList({QStringLiteral("8,10"), QStringLiteral("8,10")}));
+
+    clerkKey(Qt::Key_Insert);
+    typeItem(QStringLiteral("C3"), QStringLiteral("Arroz"), QStringLiteral("PCT"),
+             QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("7"));
+    QCOMPARE(cell(3, StockColumn::Unidade), QStringLiteral("PCT"));
+    QCOMPARE(cell(3, StockColumn::Tipo), QStringLiteral("1"));
+    QCOMPARE(cell(3, StockColumn::Total), QStringLiteral("20,00"));
+    QCOMPARE(cell(3, StockColumn::Imposto), QStringLiteral("1,40"));
+    QCOMPARE(totals(), QStringList({QStringLiteral("9,50"), QStringLiteral("9,50")}));
+
+    // Back to the first row's quantity with the arrows, and a correction.
+    for (int i = 0; i < 2; ++i)
+        clerkKey(Qt::Key_Up);
+    while (w.grade().Col() > w.column(StockColumn::Quantidade))
+        clerkKey(Qt::Key_Left);
+    QCOMPARE(w.grade().Row(), 1);
+    QCOMPARE(w.grade().Col(), w.column(StockColumn::Quantidade));
+    clerkTypes(QStringLiteral("20"));
+    clerkKey(Qt::Key_Return);
+    QCOMPARE(cell(1, StockColumn::Quantidade), QStringLiteral("20,000"));
+    QCOMPARE(cell(1, StockColumn::Total), QStringLiteral("50,00"));
+    QCOMPARE(cell(1, StockColumn::Imposto), QStringLiteral("9,00"));
+    QCOMPARE(totals(), QStringList({QStringLiteral("14,00"), QStringLiteral("14,00")}));
+
+    // The second row goes.
+    clerkKey(Qt::Key_Down);
+    QCOMPARE(w.grade().Row(), 2);
+    clerkKey(Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(w.grade().Rows(), 3);
+    QCOMPARE(cell(2, StockColumn::Codigo), QStringLiteral("C3"));
+    QCOMPARE(totals(), QStringList({QStringLiteral("10,40"), QStringLiteral("10,40")}));
+    QCOMPARE(focusedControl(), QStringLiteral("Grade"));
+
+    // Out of the grid to the credit balance: Tab runs through the cells, Ctrl+Tab leaves.
+    w.field(StockField::SaldoCredor).box()->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(focusedControl(), QStringLiteral("txtSaldoCredor"));
+    clerkTypes(QStringLiteral("4"));
+    clerkKey(Qt::Key_Return);
+    QTRY_COMPARE(focusedControl(), QStringLiteral("txtICMSDevido"));
+    QCOMPARE(w.field(StockField::SaldoCredor).box()->text(), QStringLiteral("4,00"));
+    QCOMPARE(totals(), QStringList({QStringLiteral("10,40"), QStringLiteral("6,40")}));
+    QCOMPARE(w.host.messages, QStringList());
+
+    // Written on the second tab, changed, reopened: the same declaration on screen.
+    w.window.SSTab1()->setCurrentIndex(1);
+    QTRY_VERIFY(w.window.cmdGravar()->isVisible());
+    QTest::mouseClick(w.window.cmdGravar(), Qt::LeftButton);
+    QCOMPARE(w.host.messages, QStringList({QStringLiteral("Fim de processamento!")}));
+    w.grade().setRows(2);
+    w.grade().InitRow(1);
+    w.field(StockField::SaldoCredor).setText(QStringLiteral("0"));
+    w.field(StockField::ICMSDevido).setText(QStringLiteral("0"));
+    w.field(StockField::ICMSRecolher).setText(QStringLiteral("0"));
+    QTest::mouseClick(w.window.cmdReabrir(), Qt::LeftButton);
+    QCOMPARE(w.host.messages.last(), QStringLiteral("Arquivo reaberto!"));
+    QCOMPARE(w.window.SSTab1()->currentIndex(), 0);
+    QCOMPARE(w.field(StockField::CNPJ).box()->text(), QStringLiteral("12345678000195"));
+    QCOMPARE(w.field(StockField::Finalidade).box()->text(), QStringLiteral("2"));
+    QCOMPARE(w.field(StockField::Data).box()->text(), QStringLiteral("31/12/2025"));
+    QCOMPARE(w.grade().Rows(), 3);
+    QCOMPARE(cell(1, StockColumn::Codigo), QStringLiteral("A1"));
+    QCOMPARE(cell(1, StockColumn::Quantidade), QStringLiteral("20,000"));
+    QCOMPARE(cell(1, StockColumn::Total), QStringLiteral("50,00"));
+    QCOMPARE(cell(2, StockColumn::Codigo), QStringLiteral("C3"));
+    QCOMPARE(cell(2, StockColumn::Unidade), QStringLiteral("PCT"));
+    QCOMPARE(cell(2, StockColumn::Imposto), QStringLiteral("1,40"));
+    QCOMPARE(w.field(StockField::SaldoCredor).box()->text(), QStringLiteral("4,00"));
+    QCOMPARE(totals(), QStringList({QStringLiteral("10,40"), QStringLiteral("6,40")}));
 }
 
 // ---------------------------------------------------------------------------------------
