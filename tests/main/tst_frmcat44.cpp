@@ -166,6 +166,11 @@ private Q_SLOTS:
     void arrowsAndEnterMoveBetweenFields();
     void creditBalanceLeftRecomputesTheIcmsToPay();
     void clerkTypesADeclarationWithTheKeyboardOnly();
+    void typedAheadKeysInTheGrid_data();
+    void typedAheadKeysInTheGrid();
+    void clickingAnotherCellCommitsTheEditOnce();
+    void typingIntoTheComputedTotalIsRefused();
+    void shiftTabGoesBackThroughTheFields();
 
     void folderAndDriveComposeTheFileName();
     void writeAndReopenFromTheButtons();
@@ -820,6 +825,168 @@ void tst_frmCat44::clerkTypesADeclarationWithTheKeyboardOnly()
     QCOMPARE(cell(2, StockColumn::Imposto), QStringLiteral("1,40"));
     QCOMPARE(w.field(StockField::SaldoCredor).box()->text(), QStringLiteral("4,00"));
     QCOMPARE(totals(), QStringList({QStringLiteral("10,40"), QStringLiteral("6,40")}));
+}
+
+/// The desktop's host lets the window run its pending events inside a commit.
+struct PumpingHost : RecordingHostServices
+{
+    void processPendingEvents() override
+    {
+        RecordingHostServices::processPendingEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+/// Keys the clerk typed before the window got round to them: queued on the window, each goes
+/// to whatever has the focus when its turn comes.
+void typeAhead(QWidget *window, const QList<QPair<Qt::Key, QString>> &keys)
+{
+    for (const auto &[key, text] : keys) {
+        QCoreApplication::postEvent(window->windowHandle(),
+                                    new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(window->windowHandle(),
+                                    new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+void tst_frmCat44::typedAheadKeysInTheGrid_data()
+{
+    QTest::addColumn<bool>("pumping");
+    QTest::newRow("recording host") << false;
+    QTest::newRow("host running pending events") << true;
+}
+
+void tst_frmCat44::typedAheadKeysInTheGrid()
+{
+    QFETCH(bool, pumping);
+    QTemporaryDir dir;
+    RecordingHostServices recording;
+    PumpingHost pumpingHost;
+    RecordingHostServices &host = pumping ? static_cast<RecordingHostServices &>(pumpingHost)
+                                          : recording;
+    frmCat44 window(host, dir.path());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    OrvGrade1Model &g = window.model().Grade();
+    const auto col = [&g](StockColumn c) { return g.BuscaColuna(stockColumnName(c)); };
+    g.setRow(1);
+    g.setCol(col(StockColumn::Quantidade));
+    window.Grade()->view()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(window.Grade()->view()->hasFocus());
+    int edits = 0;
+    connect(&g, &OrvGrade1Model::AfterEdit, this, [&edits] { ++edits; });
+
+    // "12" Enter "3" Enter "18" Enter, all in the queue before the first is handled.
+    typeAhead(&window, {{Qt::Key_1, QStringLiteral("1")},
+                        {Qt::Key_2, QStringLiteral("2")},
+                        {Qt::Key_Return, QStringLiteral("\r")},
+                        {Qt::Key_3, QStringLiteral("3")},
+                        {Qt::Key_Return, QStringLiteral("\r")},
+                        {Qt::Key_1, QStringLiteral("1")},
+                        {Qt::Key_8, QStringLiteral("8")},
+                        {Qt::Key_Return, QStringLiteral("\r")}});
+    QTRY_VERIFY(window.Grade()->view()->hasFocus());
+    QCOMPARE(g.TextMatrix(1, col(StockColumn::Quantidade)), QStringLiteral("12,000"));
+    QCOMPARE(g.TextMatrix(1, col(StockColumn::Unitario)), QStringLiteral("3,00"));
+    QCOMPARE(g.TextMatrix(1, col(StockColumn::Total)), QStringLiteral("36,00"));
+    QCOMPARE(g.TextMatrix(1, col(StockColumn::PerICMS)), QStringLiteral("18,00"));
+    QCOMPARE(g.TextMatrix(1, col(StockColumn::Imposto)), QStringLiteral("6,48"));
+    QCOMPARE(window.field(StockField::ICMSDevido)->box()->text(), QStringLiteral("6,48"));
+    QCOMPARE(edits, 3);
+    QCOMPARE(g.Col(), col(StockColumn::PerIVA));
+    QCOMPARE(host.messages, QStringList());
+}
+
+void tst_frmCat44::clickingAnotherCellCommitsTheEditOnce()
+{
+    Window w;
+    QVERIFY(w.activate());
+    OrvGrade1Model &g = w.grade();
+    g.setTextMatrix(1, w.column(StockColumn::Unitario), QStringLiteral("2"));
+    g.setTextMatrix(1, w.column(StockColumn::PerICMS), QStringLiteral("10"));
+    g.setRow(1);
+    g.setCol(w.column(StockColumn::Quantidade));
+    w.view()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(w.view()->hasFocus());
+    QList<int> editedColumns;
+    connect(&g, &OrvGrade1Model::AfterEdit, this,
+            [&editedColumns](int, int Coluna) { editedColumns.append(Coluna); });
+
+    clerkTypes(QStringLiteral("5"));
+    QVERIFY(QApplication::focusWidget() != w.view());
+    const QRect codigo = w.view()->visualRect(g.grid().index(1, w.column(StockColumn::Codigo)));
+    QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, Qt::NoModifier, codigo.center());
+    QCoreApplication::processEvents();
+    QCOMPARE(editedColumns, QList<int>({w.column(StockColumn::Quantidade)}));
+    QCOMPARE(w.shown(1, StockColumn::Quantidade), QStringLiteral("5,000"));
+    QCOMPARE(w.shown(1, StockColumn::Total), QStringLiteral("10,00"));
+    QCOMPARE(w.shown(1, StockColumn::Imposto), QStringLiteral("1,00"));
+    QCOMPARE(w.field(StockField::ICMSDevido).box()->text(), QStringLiteral("1,00"));
+    // The current cell is where the clerk clicked, and typing goes on there.
+    QCOMPARE(g.Row(), 1);
+    QCOMPARE(g.Col(), w.column(StockColumn::Codigo));
+    QTRY_VERIFY(w.view()->hasFocus());
+    clerkTypes(QStringLiteral("X9"));
+    clerkKey(Qt::Key_Return);
+    QCOMPARE(w.shown(1, StockColumn::Codigo), QStringLiteral("X9"));
+    QCOMPARE(w.shown(1, StockColumn::Quantidade), QStringLiteral("5,000"));
+    QCOMPARE(w.host.messages, QStringList());
+}
+
+void tst_frmCat44::typingIntoTheComputedTotalIsRefused()
+{
+    Window w;
+    QVERIFY(w.activate());
+    OrvGrade1Model &g = w.grade();
+    g.setRow(1);
+    g.setCol(w.column(StockColumn::Total));
+    w.view()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(w.view()->hasFocus());
+    int edits = 0;
+    connect(&g, &OrvGrade1Model::AfterEdit, this, [&edits] { ++edits; });
+
+    clerkTypes(QStringLiteral("99"));
+    clerkKey(Qt::Key_Return);
+    QVERIFY(w.view()->hasFocus());
+    QCOMPARE(w.shown(1, StockColumn::Total), QStringLiteral("0,00"));
+    QCOMPARE(edits, 0);
+    QCOMPARE(g.Col(), w.column(StockColumn::Total));
+    // The tax next to it takes typing (its editor keeps the cell's text: Enter, Shift+End, type).
+    clerkKey(Qt::Key_Right);
+    while (g.Col() < w.column(StockColumn::Imposto))
+        clerkKey(Qt::Key_Right);
+    clerkKey(Qt::Key_Return);
+    QVERIFY(QApplication::focusWidget() != w.view());
+    clerkKey(Qt::Key_End, Qt::ShiftModifier);
+    clerkTypes(QStringLiteral("7"));
+    clerkKey(Qt::Key_Return);
+    QCOMPARE(w.shown(1, StockColumn::Imposto), QStringLiteral("7,00"));
+    QCOMPARE(w.field(StockField::ICMSDevido).box()->text(), QStringLiteral("7,00"));
+    QCOMPARE(w.host.messages, QStringList());
+}
+
+void tst_frmCat44::shiftTabGoesBackThroughTheFields()
+{
+    Window w;
+    QVERIFY(w.activate());
+    OrvText &data = w.field(StockField::Data);
+    data.box()->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(focusedControl(), QStringLiteral("txtData"));
+    clerkTypes(QStringLiteral("01022025"));
+    for (const char *name : {"txtFinalidade", "txtNome", "txtInscricao", "txtCNPJ"}) {
+        clerkKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(focusedControl(), QString::fromLatin1(name));
+    }
+    QCOMPARE(data.box()->text(), QStringLiteral("01/02/2025"));
+
+    // From the totals back into the grid, and on into the header.
+    w.field(StockField::SaldoCredor).box()->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(focusedControl(), QStringLiteral("txtSaldoCredor"));
+    clerkKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(focusedControl(), QStringLiteral("Grade"));
 }
 
 // ---------------------------------------------------------------------------------------
