@@ -130,4 +130,16 @@ int keyAscii(const QKeyEvent *event)
     return c == CharDelete ? 0 : c;
 }
 
+int mouseButton(Qt::MouseButtons buttons)
+{
+    int button = 0;
+    if (buttons & Qt::LeftButton)
+        button |= 1;
+    if (buttons & Qt::RightButton)
+        button |= 2;
+    if (buttons & Qt::MiddleButton)
+        button |= 4;
+    return button;
+}
+
 } // namespace WindowsKey

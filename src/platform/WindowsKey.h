@@ -4,8 +4,8 @@
 
 class QKeyEvent;
 
-/// The values of the desktop key notifications that the controls raise (KeyDown, KeyUp,
-/// KeyPress), read from a Qt key event. One mapping for every control, so that a host sees
+/// The values of the desktop key and mouse notifications that the controls raise (KeyDown,
+/// KeyUp, KeyPress, MouseDown...), read from Qt events. One mapping for every control, so that a host sees
 /// the same KeyCode for the same key whichever control has the focus.
 namespace WindowsKey {
 
@@ -24,5 +24,8 @@ int shiftState(Qt::KeyboardModifiers modifiers);
 /// refuse it). 0 when it types none: no text, Delete (127), no event. Tab gives 9; whether
 /// Tab is a character or a focus move is the control's choice.
 int keyAscii(const QKeyEvent *event);
+
+/// The Button argument of the mouse notifications: 1 left, 2 right, 4 middle, added.
+int mouseButton(Qt::MouseButtons buttons);
 
 } // namespace WindowsKey

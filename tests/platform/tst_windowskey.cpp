@@ -12,6 +12,8 @@ private Q_SLOTS:
     void keyPress();
     void shiftState_data();
     void shiftState();
+    void mouseButton_data();
+    void mouseButton();
     void noEvent();
 };
 
@@ -105,6 +107,26 @@ void tst_WindowsKey::shiftState()
     QFETCH(int, modifiers);
     QFETCH(int, shift);
     QCOMPARE(WindowsKey::shiftState(Qt::KeyboardModifiers(modifiers)), shift);
+}
+
+void tst_WindowsKey::mouseButton_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("button");
+
+    QTest::newRow("none") << int(Qt::NoButton) << 0;
+    QTest::newRow("left") << int(Qt::LeftButton) << 1;
+    QTest::newRow("right") << int(Qt::RightButton) << 2;
+    QTest::newRow("middle") << int(Qt::MiddleButton) << 4;
+    QTest::newRow("left and right held") << int(Qt::LeftButton | Qt::RightButton) << 3;
+    QTest::newRow("extra buttons do not count") << int(Qt::BackButton | Qt::LeftButton) << 1;
+}
+
+void tst_WindowsKey::mouseButton()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, button);
+    QCOMPARE(WindowsKey::mouseButton(Qt::MouseButtons(buttons)), button);
 }
 
 void tst_WindowsKey::noEvent()

@@ -40,18 +40,6 @@ constexpr qint64 DefaultForeColorSel = 0x8000000E;
 constexpr qint64 DefaultGridColor = 0xC0C0C0;
 constexpr qint64 DefaultGridColorFixed = 0;
 
-int mouseButton(Qt::MouseButtons buttons)
-{
-    int button = 0;
-    if (buttons & Qt::LeftButton)
-        button |= 1;
-    if (buttons & Qt::RightButton)
-        button |= 2;
-    if (buttons & Qt::MiddleButton)
-        button |= 4;
-    return button;
-}
-
 // The flex grid draws a cell's text within the same small margin as a title's. The style's
 // own cell margin is a little wider than its title margin, which would cut a value as wide
 // as its column's title (a unit "PCT" under "Und."): the view's cells take the title's.
@@ -367,10 +355,10 @@ bool OrvGrade1::gridMouseEvent(QEvent *event)
     const int shift = WindowsKey::shiftState(mouse->modifiers());
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        m_model->gridMouseDown(mouseButton(mouse->button()), shift, x, y);
+        m_model->gridMouseDown(WindowsKey::mouseButton(mouse->button()), shift, x, y);
         break;
     case QEvent::MouseButtonRelease:
-        m_model->gridMouseUp(mouseButton(mouse->button()), shift, x, y);
+        m_model->gridMouseUp(WindowsKey::mouseButton(mouse->button()), shift, x, y);
         if (under.isValid())
             m_model->gridClick();
         break;
@@ -378,7 +366,7 @@ bool OrvGrade1::gridMouseEvent(QEvent *event)
         m_model->gridDblClick(); // opens no editor
         break;
     case QEvent::MouseMove:
-        m_model->gridMouseMove(mouseButton(mouse->buttons()), shift, x, y);
+        m_model->gridMouseMove(WindowsKey::mouseButton(mouse->buttons()), shift, x, y);
         break;
     default:
         break;

@@ -39,18 +39,6 @@ int characterOf(const QKeyEvent *event)
     return typed == 0 || typed == CharTab ? -1 : typed;
 }
 
-int mouseButtonsOf(Qt::MouseButtons buttons)
-{
-    int code = 0;
-    if (buttons & Qt::LeftButton)
-        code |= 1;
-    if (buttons & Qt::RightButton)
-        code |= 2;
-    if (buttons & Qt::MiddleButton)
-        code |= 4;
-    return code;
-}
-
 QPalette::ColorRole systemRole(quint32 index)
 {
     switch (index) {
@@ -973,7 +961,7 @@ bool OrvText::boxKeyPress(QKeyEvent *event)
 
 void OrvText::boxMouse(QMouseEvent *event, int kind)
 {
-    int Button = mouseButtonsOf(kind == MouseMoveKind ? event->buttons() : event->button());
+    int Button = WindowsKey::mouseButton(kind == MouseMoveKind ? event->buttons() : event->button());
     int Shift = WindowsKey::shiftState(event->modifiers());
     float X = float(event->position().x() * twipsPerPixelX());
     float Y = float(event->position().y() * twipsPerPixelY());
