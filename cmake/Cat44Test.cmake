@@ -13,20 +13,20 @@ function(cat44_add_test name)
     TIMEOUT 600)
 endfunction()
 
-# cat44_add_library(<target> <Qt and project libraries>...)
-# One static library per source folder: every .cpp and .h of the folder (main.cpp excepted).
+# cat44_add_library(<target> [SOURCES <file>...] LIBS <Qt and project libraries>...)
+# A static library of the current source folder: the files given, or else every .cpp, .h and
+# .qrc of the folder (main.cpp excepted). A folder holding a model and its widget names the
+# files of each, so that the model's link line never reaches QtWidgets.
 function(cat44_add_library target)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
-  set(compiled ${sources})
-  list(FILTER compiled INCLUDE REGEX ".*\\.cpp$")
-  if(NOT compiled)
-    # A folder whose code is still to come still gives a linkable library.
-    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/empty.cpp "")
-    list(APPEND sources ${CMAKE_CURRENT_BINARY_DIR}/empty.cpp)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+    list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
   endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${target} PUBLIC ${ARGN})
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
