@@ -1,15 +1,18 @@
 # cat44_add_test(<name> LABELS <label>... LIBS <target>... [SOURCES <file>...])
 # Builds tests/<folder>/<name>.cpp (plus SOURCES) into one Qt Test program and registers it
 # with CTest under its labels (unit, gui, db). Every test runs on the offscreen platform so
-# that widget tests need no display.
+# that widget tests need no display, unless the run names another one: CI runs the gui tests
+# once more on an X server with QT_QPA_PLATFORM=xcb xvfb-run -a ctest -L gui.
 function(cat44_add_test name)
   cmake_parse_arguments(ARG "" "" "LABELS;LIBS;SOURCES" ${ARGN})
   add_executable(${name} ${name}.cpp ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name}
+           COMMAND sh -c "QT_QPA_PLATFORM=\"\${QT_QPA_PLATFORM:-offscreen}\" exec \"\$0\" \"\$@\""
+                   $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES
     LABELS "${ARG_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    ENVIRONMENT "LC_ALL=C.UTF-8"
     TIMEOUT 600)
 endfunction()
 

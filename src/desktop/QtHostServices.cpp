@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -42,6 +43,9 @@ bool QtHostServices::ask(const QString &text, bool defaultNo)
     // The system's boxes carry no icon, the question included.
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), forDisplay(text),
                     QMessageBox::Yes | QMessageBox::No, m_window);
+    // In Portuguese even where Qt's own translations are not installed.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
     box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

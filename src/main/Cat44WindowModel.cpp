@@ -1,5 +1,6 @@
 #include "Cat44WindowModel.h"
 
+#include "RefusedStockValue.h"
 #include "StockColumn.h"
 #include "StockFileParser.h"
 #include "StockFileWriter.h"
@@ -476,12 +477,29 @@ bool Cat44WindowModel::cmdGravarClick()
     if (!result.ok) {
         m_host.setBusy(false);
         m_host.message(result.message);
+        showRefusedValue(d);
         return false;
     }
     m_host.processPendingEvents();
     m_host.setBusy(false);
     m_host.message(writtenMessage());
     return true;
+}
+
+void Cat44WindowModel::showRefusedValue(const StockDeclaration &declaration)
+{
+    const std::optional<RefusedStockValue> refused = RefusedStockValue::find(declaration);
+    if (!refused)
+        return;
+    // Every value of the declaration is on the first tab.
+    setTab(0);
+    if (refused->field) {
+        Q_EMIT fieldToCorrect(*refused->field);
+        return;
+    }
+    m_grade.setRow(refused->row);
+    m_grade.setCol(m_grade.BuscaColuna(stockColumnName(refused->column)));
+    Q_EMIT cellToCorrect(m_grade.Row(), m_grade.Col());
 }
 
 bool Cat44WindowModel::cmdReabrirClick()

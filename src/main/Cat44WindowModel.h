@@ -97,7 +97,9 @@ public:
     /// The declaration as the controls show it: every field's Text and every data row's cells.
     StockDeclaration declaration() const;
     /// "&Gravar o arquivo": writes the declaration to the file named in txtNomeArquivo. True
-    /// when the file was written ("Fim de processamento!").
+    /// when the file was written ("Fim de processamento!"). A value the file cannot hold is
+    /// named in the message; then the first tab is shown and the value's field or cell
+    /// offered for correction (fieldToCorrect, cellToCorrect).
     bool cmdGravarClick();
     /// "&Reabrir o arquivo": reads the file named in txtNomeArquivo and, once the user has
     /// confirmed, puts its texts into the controls. True when the file was put in.
@@ -118,6 +120,11 @@ public:
 Q_SIGNALS:
     void tabChanged(int tab);
     void folderChanged(const QString &path);
+    /// A write was refused for this field's value: the window puts the focus on it.
+    void fieldToCorrect(StockField which);
+    /// A write was refused for this cell's value, now the grid's current cell: the window puts
+    /// the focus on the grid.
+    void cellToCorrect(int row, int col);
 
 private:
     /// Indexes of the grid's named columns, looked up once per operation.
@@ -136,6 +143,9 @@ private:
     void loadSequence(const QString &folder);
     void onGradeAfterEdit(int Linha, int Coluna, const QString &OldValue, bool &Cancel);
     void onGradeAfterInsert(int &Linha);
+    /// After a refused write: the first tab, the value's cell made current, and the signal
+    /// that has the window focus the value.
+    void showRefusedValue(const StockDeclaration &declaration);
 
     void fillBlankNumericCells(int row, const Columns &cols);
     /// The cell's text as money (0 for a text that is not a number); nullopt, with a message,

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "QtTranslation.h"
 #include "frmCat44.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ void describeApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("cat44"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CAT44_VERSION));
+    QtTranslation::install(*QCoreApplication::instance());
 }
 
 /// The window: the only part of the program that needs a display (and a QApplication).

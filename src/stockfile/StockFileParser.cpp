@@ -1,5 +1,7 @@
 #include "StockFileParser.h"
 
+#include "FileErrorText.h"
+
 #include "StockFileFormat.h"
 #include "StockText.h"
 
@@ -177,13 +179,13 @@ StockParseResult StockFileParser::parseFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         StockParseResult result;
-        result.error = openFailedMessage(file.errorString());
+        result.error = openFailedMessage(FileErrorText::reason(file));
         return result;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         StockParseResult result;
-        result.error = openFailedMessage(file.errorString());
+        result.error = openFailedMessage(FileErrorText::reason(file));
         return result;
     }
     return parse(bytes);

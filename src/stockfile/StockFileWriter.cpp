@@ -3,6 +3,8 @@
 #include "StockFileFormat.h"
 #include "StockText.h"
 
+#include "FileErrorText.h"
+
 #include <QSaveFile>
 
 namespace {
@@ -235,7 +237,7 @@ StockFileWriter::Result StockFileWriter::write(const StockDeclaration &declarati
     // QSaveFile would take an empty name for a temporary file in the current folder and fail
     // only on the rename; it is a failure to create the file.
     if (path.isEmpty())
-        return {false, creationFailedMessage(QStringLiteral("No file name specified"))};
+        return {false, creationFailedMessage(QStringLiteral("Nenhum nome de arquivo informado"))};
 
     // QSaveFile writes to a temporary file beside the target and renames it over the target
     // on commit, so the old file is never deleted before the new one is complete. Leaving
@@ -243,19 +245,19 @@ StockFileWriter::Result StockFileWriter::write(const StockDeclaration &declarati
     // reaches the system here and a short write (a full disk) cannot go unnoticed in a flush.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {false, creationFailedMessage(file.errorString())};
+        return {false, creationFailedMessage(FileErrorText::reason(file))};
     for (qsizetype done = 0; done < bytes.size();) {
         // A short write is retried: the next call then tells the error (disk full, too large).
         const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
         if (written <= 0) {
-            const QString description = file.errorString();
+            const QString description = FileErrorText::reason(file);
             file.cancelWriting();
             return {false, writingFailedMessage(description)};
         }
         done += written;
     }
     if (!file.commit())
-        return {false, writingFailedMessage(file.errorString())};
+        return {false, writingFailedMessage(FileErrorText::reason(file))};
     return {true, {}};
 }
 

@@ -5,6 +5,7 @@
 #include "RecordingHostServices.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -686,15 +687,89 @@ private Q_SLOTS:
         QVERIFY(!w.host.isBusy());
     }
 
+    void writeRefusesAValueThatBreaksTheRecord_data()
+    {
+        // A "|" in Nome or Finalidade, a tab in row 2's Descricao: the first in the file's
+        // order is named and brought to the clerk.
+        QTest::addColumn<bool>("inNome");
+        QTest::addColumn<bool>("inFinalidade");
+        QTest::addColumn<bool>("inCell");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<int>("field"); // -1: the cell
+        QTest::newRow("Nome") << true << false << false << "O campo Nome" << int(StockField::Nome);
+        QTest::newRow("a cell") << false << false << true << "O item da linha 2, coluna Descricao,"
+                                << -1;
+        QTest::newRow("the header before the items")
+            << false << true << true << "O campo Finalidade" << int(StockField::Finalidade);
+    }
+
     void writeRefusesAValueThatBreaksTheRecord()
     {
+        QFETCH(bool, inNome);
+        QFETCH(bool, inFinalidade);
+        QFETCH(bool, inCell);
+        QFETCH(QString, named);
+        QFETCH(int, field);
         Window w;
-        w.model.txtNome().setText("A|B");
+        w.grade().AddItem();
+        if (inNome)
+            w.model.txtNome().setText("A|B");
+        if (inFinalidade)
+            w.model.txtFinalidade().setText("|");
+        if (inCell)
+            w.grade().setTextMatrix(2, "Descricao", "Café\tmoído");
+        w.model.setTab(1);
+        w.grade().setRow(1);
+        w.grade().setCol(0);
+        QList<int> fields;
+        QList<QPair<int, int>> cells;
+        connect(&w.model, &Cat44WindowModel::fieldToCorrect, this,
+                [&fields](StockField which) { fields.append(int(which)); });
+        connect(&w.model, &Cat44WindowModel::cellToCorrect, this,
+                [&cells](int row, int col) { cells.append({row, col}); });
+
         QVERIFY(!w.model.cmdGravarClick());
         QCOMPARE(w.host.messages.size(), 1);
-        QVERIFY(!w.host.messages.at(0).isEmpty());
+        QVERIFY2(w.host.messages.at(0).startsWith(named), qPrintable(w.host.messages.at(0)));
         QVERIFY(!QFile::exists(w.model.txtNomeArquivo().Text()));
         QVERIFY(!w.host.isBusy());
+        QCOMPARE(w.model.Tab(), 0);
+        if (field >= 0) {
+            QCOMPARE(fields, QList<int>{field});
+            QCOMPARE(cells.size(), 0);
+            QCOMPARE(w.grade().Row(), 1);
+        } else {
+            const int col = w.grade().BuscaColuna("Descricao");
+            QCOMPARE(fields.size(), 0);
+            QCOMPARE(cells, (QList<QPair<int, int>>{{2, col}}));
+            QCOMPARE(w.grade().Row(), 2);
+            QCOMPARE(w.grade().Col(), col);
+        }
+    }
+
+    void fileFailuresGiveThePortugueseReason()
+    {
+        // The system's reason comes from the error number, not from the machine's language.
+        Window w;
+        w.model.txtNomeArquivo().setText(w.path("no/such/folder/Cat44.txt"));
+        QVERIFY(!w.model.cmdGravarClick());
+        QVERIFY(!w.model.cmdReabrirClick());
+        QCOMPARE(w.host.messages,
+                 (QStringList{"Falha na criação do arquivo!\rArquivo ou diretório inexistente",
+                              "Falha na abertura do arquivo!\rArquivo ou diretório inexistente"}));
+        // The file name is a folder.
+        w.host.messages.clear();
+        QVERIFY(QDir(w.dir.path()).mkdir("pasta"));
+        w.model.txtNomeArquivo().setText(w.path("pasta"));
+        QVERIFY(!w.model.cmdReabrirClick());
+        QCOMPARE(w.host.messages, QStringList{"Falha na abertura do arquivo!\rÉ um diretório"});
+        // A folder that is a file.
+        w.host.messages.clear();
+        w.writeFile("arquivo", "x");
+        w.model.txtNomeArquivo().setText(w.path("arquivo/Cat44.txt"));
+        QVERIFY(!w.model.cmdGravarClick());
+        QCOMPARE(w.host.messages,
+                 QStringList{"Falha na criação do arquivo!\rNão é um diretório"});
     }
 
     void reopenFillsManyRowsAsRowByRowGrowthWould()

@@ -43,6 +43,7 @@ struct Window
     bool activate()
     {
         window.show();
+        window.activateWindow(); // an X server without a window manager activates none
         QApplication::setActiveWindow(&window);
         return QTest::qWaitForWindowActive(&window);
     }
@@ -165,6 +166,8 @@ private Q_SLOTS:
     void arrowsAndEnterMoveBetweenFields_data();
     void arrowsAndEnterMoveBetweenFields();
     void creditBalanceLeftRecomputesTheIcmsToPay();
+    void clickingIntoAFieldSelectsItsText_data();
+    void clickingIntoAFieldSelectsItsText();
     void clerkTypesADeclarationWithTheKeyboardOnly();
     void typedAheadKeysInTheGrid_data();
     void typedAheadKeysInTheGrid();
@@ -175,6 +178,8 @@ private Q_SLOTS:
     void folderAndDriveComposeTheFileName();
     void writeAndReopenFromTheButtons();
     void reopenFailureChangesNothing();
+    void refusedValueIsBroughtToTheClerk_data();
+    void refusedValueIsBroughtToTheClerk();
     void largeReopenShowsItsProgress();
 };
 
@@ -690,6 +695,47 @@ void tst_frmCat44::creditBalanceLeftRecomputesTheIcmsToPay()
     QCOMPARE(saldo.box()->text(), QStringLiteral("150,00"));
 }
 
+void tst_frmCat44::clickingIntoAFieldSelectsItsText_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("left");
+
+    // Right-aligned: a click in the middle lands before the text.
+    QTest::newRow("Saldo credor aproveitado")
+        << int(StockField::SaldoCredor) << "0,00" << "150" << "150,00";
+    // Centred: a click in the middle lands beside the digit.
+    QTest::newRow("Qtd.Parcelas") << int(StockField::QtdParcelas) << "0" << "3" << "3";
+    QTest::newRow("Nome") << int(StockField::Nome) << "Mercearia" << "Padaria" << "Padaria";
+}
+
+void tst_frmCat44::clickingIntoAFieldSelectsItsText()
+{
+    // Entering a field with the mouse selects its text as entering it by key does: what the
+    // clerk types replaces the value instead of joining it.
+    QFETCH(int, which);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(QString, left);
+    Window w;
+    OrvText &field = w.field(StockField(which));
+    field.setText(shown);
+    QVERIFY(w.activate());
+    QTRY_COMPARE(focusedControl(), QStringLiteral("txtCNPJ"));
+    QCOMPARE(field.box()->text(), shown);
+
+    QTest::mouseClick(field.box(), Qt::LeftButton, Qt::NoModifier, field.box()->rect().center());
+    QTRY_VERIFY(field.box()->hasFocus());
+    QVERIFY(!field.box()->text().isEmpty());
+    QCOMPARE(field.box()->selectedText(), field.box()->text());
+    clerkTypes(typed);
+    clerkKey(Qt::Key_Tab);
+    QTRY_VERIFY(!field.box()->hasFocus());
+    QCOMPARE(field.box()->text(), left);
+    QCOMPARE(w.host.messages, QStringList());
+}
+
 void tst_frmCat44::clerkTypesADeclarationWithTheKeyboardOnly()
 {
     Window w;
@@ -868,6 +914,7 @@ void tst_frmCat44::typedAheadKeysInTheGrid()
                                           : recording;
     frmCat44 window(host, dir.path());
     window.show();
+    window.activateWindow();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
     OrvGrade1Model &g = window.model().Grade();
@@ -1121,6 +1168,65 @@ void tst_frmCat44::reopenFailureChangesNothing()
     QCOMPARE(w.host.messages, QStringList());
     QCOMPARE(w.field(StockField::Nome).box()->text(), QStringLiteral("Fica"));
     QCOMPARE(w.window.SSTab1()->currentIndex(), 1);
+}
+
+void tst_frmCat44::refusedValueIsBroughtToTheClerk_data()
+{
+    QTest::addColumn<bool>("inCell");
+    QTest::newRow("Nome") << false;
+    QTest::newRow("a cell") << true;
+}
+
+void tst_frmCat44::refusedValueIsBroughtToTheClerk()
+{
+    // A "|" typed into a value stops the write; the message names the value, and the clerk
+    // lands on it to correct it.
+    QFETCH(bool, inCell);
+    Window w;
+    QVERIFY(w.activate());
+    const int descricao = w.column(StockColumn::Descricao);
+    if (inCell) {
+        w.grade().setRow(1);
+        w.grade().setCol(descricao);
+        w.view()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w.view()->hasFocus());
+        clerkTypes(QStringLiteral("Caf|"));
+        clerkKey(Qt::Key_Return);
+        QCOMPARE(w.shown(1, StockColumn::Descricao), QStringLiteral("Caf|"));
+        w.grade().setCol(0);
+    } else {
+        OrvText &nome = w.field(StockField::Nome);
+        QTest::mouseClick(nome.box(), Qt::LeftButton, Qt::NoModifier, nome.box()->rect().center());
+        QTRY_COMPARE(focusedControl(), QStringLiteral("txtNome"));
+        clerkTypes(QStringLiteral("A|B"));
+    }
+
+    w.window.SSTab1()->setCurrentIndex(1);
+    QTRY_VERIFY(w.window.cmdGravar()->isVisible());
+    QTest::mouseClick(w.window.cmdGravar(), Qt::LeftButton);
+    QCOMPARE(w.host.messages.size(), 1);
+    const QString named = inCell ? QStringLiteral("O item da linha 1, coluna Descricao,")
+                                 : QStringLiteral("O campo Nome");
+    QVERIFY2(w.host.messages.first().startsWith(named), qPrintable(w.host.messages.first()));
+    QVERIFY(!QFile::exists(w.filePath(QStringLiteral("Cat44.txt"))));
+    QCOMPARE(w.window.SSTab1()->currentIndex(), 0);
+    if (inCell) {
+        QTRY_VERIFY(w.view()->hasFocus());
+        QCOMPARE(w.view()->currentIndex().row(), 1);
+        QCOMPARE(w.view()->currentIndex().column(), descricao);
+        // The clerk types the correction straight away.
+        clerkTypes(QStringLiteral("Cafe"));
+        clerkKey(Qt::Key_Return);
+        QCOMPARE(w.shown(1, StockColumn::Descricao), QStringLiteral("Cafe"));
+    } else {
+        QTRY_COMPARE(focusedControl(), QStringLiteral("txtNome"));
+        QCOMPARE(w.field(StockField::Nome).box()->selectedText(), QStringLiteral("A|B"));
+        clerkTypes(QStringLiteral("AB"));
+        QCOMPARE(w.field(StockField::Nome).box()->text(), QStringLiteral("AB"));
+    }
+    w.host.messages.clear();
+    QVERIFY(w.window.cmdGravarClick());
+    QCOMPARE(w.host.messages, QStringList({QStringLiteral("Fim de processamento!")}));
 }
 
 void tst_frmCat44::largeReopenShowsItsProgress()

@@ -1,6 +1,7 @@
 #include "OrvGrade1Model.h"
 
 #include "DateText.h"
+#include "FileErrorText.h"
 #include "HostServices.h"
 #include "NumberText.h"
 #include "RecordsetLoader.h"
@@ -1257,9 +1258,12 @@ void OrvGrade1Model::exportHeader()
     // The message names the file really written, and says so when it could not be.
     const QByteArray bytes = text.toUtf8();
     QSaveFile file(m_headerExportPath);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    QString failure;
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        failure = FileErrorText::reason(file);
     const QString shownPath = QDir::toNativeSeparators(m_headerExportPath);
     m_host.message(QStringLiteral("Cabecalho copiado para a memória!\r\n")
-                   + (written ? QStringLiteral("Gravado em ") + shownPath
-                              : QStringLiteral("Falha ao gravar ") + shownPath + u'!'));
+                   + (failure.isEmpty() ? QStringLiteral("Gravado em ") + shownPath
+                                        : QStringLiteral("Falha ao gravar ") + shownPath
+                                              + QStringLiteral("!\r\n") + failure));
 }

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -137,23 +138,43 @@ protected:
     {
         if (m_owner)
             m_owner->boxMouse(event, MousePress);
+        // The click that brings the focus in was preceded by the entry steps, whose selection
+        // the box's own press would replace by a caret where the click landed.
+        const bool entering = m_owner && m_owner->takeMouseEntry();
         QLineEdit::mousePressEvent(event);
+        if (entering && event->button() == Qt::LeftButton && !hasSelectedText()) {
+            m_entryPress = event->position().toPoint();
+            m_entryPressHeld = true;
+            selectAll();
+        }
     }
     void mouseMoveEvent(QMouseEvent *event) override
     {
         if (m_owner)
             m_owner->boxMouse(event, MouseMoveKind);
+        if (m_entryPressHeld) {
+            // A jitter of the entering click keeps the whole text selected; a real drag
+            // selects from where the button went down, as in any box.
+            if ((event->position().toPoint() - m_entryPress).manhattanLength()
+                < QApplication::startDragDistance())
+                return;
+            m_entryPressHeld = false;
+            setCursorPosition(cursorPositionAt(m_entryPress));
+        }
         QLineEdit::mouseMoveEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (m_owner)
             m_owner->boxMouse(event, MouseRelease);
+        m_entryPressHeld = false;
         QLineEdit::mouseReleaseEvent(event);
     }
 
 private:
     OrvText *m_owner;
+    QPoint m_entryPress;
+    bool m_entryPressHeld = false; ///< the entering click's button is still down
 };
 
 /// The character the box masks its text with.
@@ -890,11 +911,13 @@ void OrvText::report(const QString &name)
 
 void OrvText::boxFocusIn(Qt::FocusReason reason)
 {
-    Q_UNUSED(reason);
     // Coming back to the window, or after a refused leave, is no new entry into the field.
     if (m_entered)
         return;
     m_entered = true;
+    // A click gives the focus before the box sees the press, which would put the caret
+    // where it landed: the press selects the text again.
+    m_mouseEntry = reason == Qt::MouseFocusReason && m_autoSelection;
     m_model->gotFocus();
     if (m_autoSelection)
         m_box->setSelection(0, int(m_box->text().size()));
@@ -919,12 +942,19 @@ void OrvText::boxFocusOut(Qt::FocusReason reason)
         return;
     }
     m_entered = false;
+    m_mouseEntry = false;
     m_model->lostFocus();
     Q_EMIT LostFocus();
 }
 
+bool OrvText::takeMouseEntry()
+{
+    return std::exchange(m_mouseEntry, false);
+}
+
 bool OrvText::boxKeyPress(QKeyEvent *event)
 {
+    m_mouseEntry = false;
     int KeyCode = WindowsKey::keyCode(event);
     int Shift = WindowsKey::shiftState(event->modifiers());
     bool copied = false;

@@ -192,6 +192,9 @@ private:
     /// false when the key is consumed.
     bool boxKeyPress(QKeyEvent *event);
     void boxMouse(QMouseEvent *event, int kind);
+    /// True once after the field was entered by a click with AutoSelection on: the click's
+    /// press must leave the text selected.
+    bool takeMouseEntry();
     void moveFocus(bool forward);
 
     void report(const QString &name);
@@ -235,4 +238,5 @@ private:
     bool m_rightToLeft = false;
     bool m_silent = false;  ///< loading: assignments are not reported
     bool m_entered = false; ///< the entry steps ran and the field has not been left since
+    bool m_mouseEntry = false; ///< entered by a click whose press has not reached the box yet
 };

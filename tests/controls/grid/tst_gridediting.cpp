@@ -659,7 +659,8 @@ private Q_SLOTS:
         QCOMPARE(host.clipboard, expected);
         QCOMPARE(host.messages.size(), 2);
         QCOMPARE(host.messages.last(), "Cabecalho copiado para a memória!\r\nFalha ao gravar "
-                                           + QDir::toNativeSeparators(unwritable) + "!");
+                                           + QDir::toNativeSeparators(unwritable)
+                                           + "!\r\nArquivo ou diretório inexistente");
         QVERIFY(!QFile::exists(unwritable));
 
         // By default the file goes to the user's home folder.

@@ -29,6 +29,7 @@ struct ShownGrid
         setUpItemGrid(grid.model());
         grid.resize(900, 300);
         grid.show();
+        grid.activateWindow(); // an X server without a window manager activates none
         QApplication::setActiveWindow(&grid);
         QObject::connect(&grid.model(), &OrvGrade1Model::AfterEdit, &grid.model(),
                          [this](int Linha, int Coluna, QString OldValue, bool &) {
@@ -203,6 +204,7 @@ private Q_SLOTS:
         grid->setGeometry(0, 0, 600, 200);
         other->setGeometry(0, 210, 100, 20);
         window.show();
+        window.activateWindow();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         grid->view()->setFocus();
@@ -226,6 +228,7 @@ private Q_SLOTS:
                 [&edits](int Linha, int Coluna, QString, bool &) { edits << QString("%1,%2").arg(Linha).arg(Coluna); });
         grid.resize(900, 300);
         grid.show();
+        grid.activateWindow();
         QApplication::setActiveWindow(&grid);
         QVERIFY(QTest::qWaitForWindowActive(&grid));
         grid.view()->setFocus();
@@ -255,6 +258,7 @@ private Q_SLOTS:
         {
             OrvGrade1 grid(model);
             grid.show();
+            grid.activateWindow();
             QApplication::setActiveWindow(&grid);
             QVERIFY(QTest::qWaitForWindowActive(&grid));
             grid.view()->setFocus();
@@ -494,7 +498,8 @@ private Q_SLOTS:
         g.key(Qt::Key_F12, Qt::ControlModifier);
         QCOMPARE(g.host.clipboard, expected);
         QCOMPARE(g.host.messages.last(), "Cabecalho copiado para a memória!\r\nFalha ao gravar "
-                                             + QDir::toNativeSeparators(unwritable) + "!");
+                                             + QDir::toNativeSeparators(unwritable)
+                                             + "!\r\nArquivo ou diretório inexistente");
     }
 
     void propertiesRoundTrip()
@@ -681,6 +686,7 @@ private Q_SLOTS:
                      QStringLiteral("3,000"));
             grid.resize(900, 300);
             grid.show();
+            grid.activateWindow();
             QApplication::setActiveWindow(&grid);
             QVERIFY(QTest::qWaitForWindowActive(&grid));
             grid.view()->setFocus();

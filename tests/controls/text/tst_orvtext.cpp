@@ -27,6 +27,7 @@ struct Window
     bool activate()
     {
         window.show();
+        window.activateWindow(); // an X server without a window manager activates none
         QApplication::setActiveWindow(&window);
         return QTest::qWaitForWindowActive(&window);
     }
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void autoSelectionOff();
     void validateCancelKeepsTheText();
     void mouseEventsReachTheHost();
+    void clickEntersWithTheTextSelected();
 
     void layout_data();
     void layout();
@@ -137,6 +139,7 @@ void tst_OrvText::wrapsAModelItDoesNotOwn()
         QCOMPARE(field->box()->text(), QStringLiteral("7,00"));
 
         window.show();
+        window.activateWindow();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         field->setFocus(Qt::TabFocusReason);
@@ -354,6 +357,49 @@ void tst_OrvText::mouseEventsReachTheHost()
     QCOMPARE(downs.first().at(2), float(4 * w.first.twipsPerPixelX()));
     QCOMPARE(downs.first().at(3), float(3 * w.first.twipsPerPixelY()));
     QCOMPARE(ups, 1);
+}
+
+void tst_OrvText::clickEntersWithTheTextSelected()
+{
+    Window w;
+    w.second.setText(QStringLiteral("Mercearia"));
+    QVERIFY(w.activate());
+    QVERIFY(w.focusOn(w.first));
+    QLineEdit *box = w.second.box();
+    const QPoint middle = box->rect().center();
+    const QPoint start(2, middle.y());
+
+    // The click that enters the field selects the whole text, wherever it lands.
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, middle);
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(box->selectedText(), QStringLiteral("Mercearia"));
+    QCOMPARE(w.second.SelLength(), 9);
+
+    // A click inside the field that has the focus places the caret where it lands.
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, start);
+    QCOMPARE(box->selectedText(), QString());
+    QCOMPARE(box->cursorPosition(), 0);
+    QTest::keyClicks(box, QStringLiteral("X"));
+    QCOMPARE(box->text(), QStringLiteral("XMercearia"));
+
+    // Entering again by a drag selects from where the button went down.
+    QVERIFY(w.focusOn(w.third));
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, start);
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(box->selectedText(), QStringLiteral("XMercearia"));
+    const QPoint inside(box->fontMetrics().horizontalAdvance(QStringLiteral("XMerc")), middle.y());
+    QTest::mouseMove(box, inside);
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, inside);
+    QVERIFY(!box->selectedText().isEmpty());
+    QVERIFY(QStringLiteral("XMercearia").startsWith(box->selectedText()));
+    QVERIFY(box->selectedText().size() < 10);
+
+    // With AutoSelection off the click only places the caret.
+    w.first.setAutoSelection(false);
+    w.first.setText(QStringLiteral("abc"));
+    QTest::mouseClick(w.first.box(), Qt::LeftButton, Qt::NoModifier, QPoint(2, middle.y()));
+    QTRY_VERIFY(w.first.box()->hasFocus());
+    QCOMPARE(w.first.box()->selectedText(), QString());
 }
 
 void tst_OrvText::layout_data()

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "StockColumn.h"
+#include "StockDeclaration.h"
+#include "StockField.h"
+
+#include <optional>
+
+/// Where the value stands that keeps a declaration from being written: the first one, in the
+/// order the file is built, that would break its record ("|" or a character below code 32;
+/// CNPJ and Inscricao keep their digits only and never break one). The window brings it to
+/// the clerk after the writer's message has named it.
+struct RefusedStockValue
+{
+    /// The header or totals field; empty when the value is an item's cell.
+    std::optional<StockField> field;
+    /// The item's grid row (the first item is row 1) and column, when the value is a cell.
+    int row = 0;
+    StockColumn column = StockColumn::Codigo;
+
+    static std::optional<RefusedStockValue> find(const StockDeclaration &declaration);
+
+    friend bool operator==(const RefusedStockValue &, const RefusedStockValue &) = default;
+};
