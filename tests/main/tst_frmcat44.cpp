@@ -133,6 +133,13 @@ QString focusedControl()
     return QString();
 }
 
+/// Where a label stands beside its field.
+enum Side { Before, After, Above };
+
+/// The least room between a label's caption and the field it names beside it (45 twips:
+/// 3 pixels at 96 DPI).
+constexpr int MinimumLabelGapTwips = 45;
+
 QByteArray compact(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -150,6 +157,8 @@ private Q_SLOTS:
     void placesInTwips();
     void captions_data();
     void captions();
+    void labelsKeepAGapBeforeTheirFields_data();
+    void labelsKeepAGapBeforeTheirFields();
     void initialState();
     void itemGridShowsEveryColumn_data();
     void itemGridShowsEveryColumn();
@@ -260,14 +269,16 @@ void tst_frmCat44::captions_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("twips");
 
-    QTest::newRow("Label1(0)") << "Label1(0)" << "CNPJ" << QRect(450, 600, 375, 210);
-    QTest::newRow("Label2(0)") << "Label2(0)" << "Inscrição estadual" << QRect(450, 960, 1320, 210);
-    QTest::newRow("Label3") << "Label3" << "Nome" << QRect(450, 1320, 405, 210);
-    QTest::newRow("Label4(0)") << "Label4(0)" << "Finalidade do arquivo" << QRect(450, 1680, 1530, 210);
+    // The header's labels stand a little left of where the designer put them (450), so that
+    // the longest, "Data do levantamento do estoque", keeps a gap before its field.
+    QTest::newRow("Label1(0)") << "Label1(0)" << "CNPJ" << QRect(360, 600, 375, 210);
+    QTest::newRow("Label2(0)") << "Label2(0)" << "Inscrição estadual" << QRect(360, 960, 1320, 210);
+    QTest::newRow("Label3") << "Label3" << "Nome" << QRect(360, 1320, 405, 210);
+    QTest::newRow("Label4(0)") << "Label4(0)" << "Finalidade do arquivo" << QRect(360, 1680, 1530, 210);
     QTest::newRow("Label4(1)") << "Label4(1)" << "1 - Normal    2 - Substitutivo total"
                                << QRect(3420, 1680, 2340, 210);
     QTest::newRow("Label1(1)") << "Label1(1)" << "Data do levantamento do estoque"
-                               << QRect(450, 2040, 2415, 210);
+                               << QRect(360, 2040, 2415, 210);
     QTest::newRow("Label2(1)") << "Label2(1)" << "Saldo credor aproveitado" << QRect(2730, 5970, 1830, 210);
     QTest::newRow("Label2(2)") << "Label2(2)" << "ICMS Total devido" << QRect(4680, 5970, 1275, 210);
     QTest::newRow("Label2(3)") << "Label2(3)" << "ICMS a recolher " << QRect(6630, 5970, 1185, 210);
@@ -292,6 +303,73 @@ void tst_frmCat44::captions()
     QCOMPARE(label->mapTo(tabs, QPoint(0, 0)),
              QPoint(w.window.twipsToPixelsX(twips.left()), w.window.twipsToPixelsY(twips.top())));
     QCOMPARE(label->size(), label->sizeHint());
+}
+
+void tst_frmCat44::labelsKeepAGapBeforeTheirFields_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("side"); // where the label stands: Before, After or Above the field
+
+    QTest::newRow("CNPJ") << "Label1(0)" << "txtCNPJ" << int(Before);
+    QTest::newRow("Inscrição estadual") << "Label2(0)" << "txtInscricao" << int(Before);
+    QTest::newRow("Nome") << "Label3" << "txtNome" << int(Before);
+    QTest::newRow("Finalidade do arquivo") << "Label4(0)" << "txtFinalidade" << int(Before);
+    QTest::newRow("1 - Normal    2 - Substitutivo total")
+        << "Label4(1)" << "txtFinalidade" << int(After);
+    QTest::newRow("Data do levantamento do estoque") << "Label1(1)" << "txtData" << int(Before);
+    QTest::newRow("Saldo credor aproveitado") << "Label2(1)" << "txtSaldoCredor" << int(Above);
+    QTest::newRow("ICMS Total devido") << "Label2(2)" << "txtICMSDevido" << int(Above);
+    QTest::newRow("ICMS a recolher") << "Label2(3)" << "txtICMSRecolher" << int(Above);
+    QTest::newRow("Qtd.Parcelas") << "Label2(4)" << "txtQtdParcelas" << int(Above);
+    QTest::newRow("Caminho e nome do arquivo txt.")
+        << "Label1(2)" << "txtNomeArquivo" << int(Above);
+}
+
+void tst_frmCat44::labelsKeepAGapBeforeTheirFields()
+{
+    // Each label shows its whole caption in the window's font and stands clear of its field
+    // (a visible gap beside it, none of it over the field below it) and of every other
+    // control of its tab.
+    QFETCH(QString, label);
+    QFETCH(QString, field);
+    QFETCH(int, side);
+    Window w;
+    QLabel *caption = w.window.label(label);
+    QVERIFY2(caption, qPrintable(label));
+    auto *box = w.window.SSTab1()->findChild<OrvText *>(field);
+    QVERIFY2(box, qPrintable(field));
+    w.window.SSTab1()->setCurrentWidget(caption->parentWidget());
+    QVERIFY(w.activate());
+    QCOMPARE(caption->font(), w.window.font());
+    QCOMPARE(caption->parentWidget(), box->parentWidget());
+
+    const QRect text = caption->geometry();
+    const QRect beside = box->geometry();
+    QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()),
+             qPrintable(label));
+    const int gap = w.window.twipsToPixelsX(MinimumLabelGapTwips);
+    switch (Side(side)) {
+    case Before:
+        QVERIFY2(beside.left() - (text.right() + 1) >= gap,
+                 qPrintable(QStringLiteral("%1 px").arg(beside.left() - (text.right() + 1))));
+        QVERIFY(text.center().y() > beside.top() && text.center().y() < beside.bottom());
+        break;
+    case After:
+        QVERIFY2(text.left() - (beside.right() + 1) >= gap,
+                 qPrintable(QStringLiteral("%1 px").arg(text.left() - (beside.right() + 1))));
+        QVERIFY(text.center().y() > beside.top() && text.center().y() < beside.bottom());
+        break;
+    case Above:
+        QVERIFY2(beside.top() >= text.bottom() + 1,
+                 qPrintable(QStringLiteral("%1 px").arg(beside.top() - (text.bottom() + 1))));
+        QVERIFY(text.left() >= beside.left() && text.left() < beside.right());
+        break;
+    }
+    for (QWidget *other : caption->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other != caption && other->isVisible())
+            QVERIFY2(!text.intersects(other->geometry()), qPrintable(other->objectName()));
+    }
 }
 
 void tst_frmCat44::initialState()
