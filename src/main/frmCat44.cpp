@@ -205,11 +205,17 @@ void frmCat44::build(HostServices &outer, const QString &folder)
             &Cat44WindowModel::saldoCredorLostFocus);
     connect(field(StockField::ICMSDevido), &OrvText::LostFocus, m_model.get(),
             &Cat44WindowModel::icmsDevidoLostFocus);
-    // A value the file cannot hold: the clerk corrects it at once.
-    connect(m_model.get(), &Cat44WindowModel::fieldToCorrect, this,
-            [this](StockField which) { field(which)->setFocus(Qt::OtherFocusReason); });
-    connect(m_model.get(), &Cat44WindowModel::cellToCorrect, this,
-            [this] { m_grade->view()->setFocus(Qt::OtherFocusReason); });
+    // A value the file cannot hold: the clerk corrects it at once. The message box that named
+    // it has just closed: the window takes the keyboard back (not every window system gives
+    // it back by itself), and the field its entry steps.
+    connect(m_model.get(), &Cat44WindowModel::fieldToCorrect, this, [this](StockField which) {
+        activateWindow();
+        field(which)->setFocus(Qt::OtherFocusReason);
+    });
+    connect(m_model.get(), &Cat44WindowModel::cellToCorrect, this, [this] {
+        activateWindow();
+        m_grade->view()->setFocus(Qt::OtherFocusReason);
+    });
     connect(m_cmdGravar, &QPushButton::clicked, this, &frmCat44::cmdGravarClick);
     connect(m_cmdReabrir, &QPushButton::clicked, this, &frmCat44::cmdReabrirClick);
     m_model->setReopenProgress(

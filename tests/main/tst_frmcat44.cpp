@@ -9,6 +9,7 @@
 #include "OrvGrade1.h"
 #include "OrvText.h"
 #include "PropertyBag.h"
+#include "QtHostServices.h"
 #include "RecordingHostServices.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -1251,8 +1253,11 @@ void tst_frmCat44::reopenFailureChangesNothing()
 void tst_frmCat44::refusedValueIsBroughtToTheClerk_data()
 {
     QTest::addColumn<bool>("inCell");
-    QTest::newRow("Nome") << false;
-    QTest::newRow("a cell") << true;
+    QTest::addColumn<bool>("messageBox"); // the desktop's own box, answered with Enter
+    QTest::newRow("Nome") << false << false;
+    QTest::newRow("a cell") << true << false;
+    QTest::newRow("Nome, message box") << false << true;
+    QTest::newRow("a cell, message box") << true << true;
 }
 
 void tst_frmCat44::refusedValueIsBroughtToTheClerk()
@@ -1260,9 +1265,20 @@ void tst_frmCat44::refusedValueIsBroughtToTheClerk()
     // A "|" typed into a value stops the write; the message names the value, and the clerk
     // lands on it to correct it.
     QFETCH(bool, inCell);
+    QFETCH(bool, messageBox);
     Window w;
     QVERIFY(w.activate());
     const int descricao = w.column(StockColumn::Descricao);
+    QtHostServices desktop(&w.window);
+    if (messageBox) {
+        w.host.onMessage = [&desktop](const QString &text) {
+            QTimer::singleShot(0, qApp, [] {
+                if (QWidget *box = QApplication::activeModalWidget())
+                    QTest::keyClick(box, Qt::Key_Return);
+            });
+            desktop.message(text);
+        };
+    }
     if (inCell) {
         w.grade().setRow(1);
         w.grade().setCol(descricao);
