@@ -17,14 +17,13 @@ const QString ownSource = QStringLiteral("Recordset");
 
 /// The shortest digits that read back as the same value, never in exponent form: a cell
 /// mask or a statement has no use for "1e+06".
-template <typename Number>
-QString numberText(Number value)
+template <typename Number> QString numberText(Number value)
 {
     if (!std::isfinite(value))
         return QString::number(double(value));
     char digits[400]; // the longest fixed form of a double (about 330 characters) fits
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value,
-                                                       std::chars_format::fixed);
+    const std::to_chars_result written
+        = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
     if (written.ec != std::errc())
         return QString::number(double(value), 'g', QLocale::FloatingPointShortest);
     QString text = QString::fromLatin1(digits, written.ptr - digits);
@@ -81,7 +80,8 @@ bool Recordset::Open(const QString &statement, const QVariantList &boundValues)
     }
     if (!ran) {
         const QString text = query.lastError().text().trimmed();
-        fail(source, text.isEmpty() ? QStringLiteral("Erro desconhecido do banco de dados.") : text);
+        fail(
+            source, text.isEmpty() ? QStringLiteral("Erro desconhecido do banco de dados.") : text);
         return false;
     }
     if (!query.isSelect()) {
@@ -137,14 +137,15 @@ QVariant Recordset::Value(int index) const
 
 Recordset::Field Recordset::FieldAt(int index) const
 {
-    return {FieldName(index), Value(index)};
+    return { FieldName(index), Value(index) };
 }
 
 bool Recordset::FieldByName(const QString &name, Field &field)
 {
     const int index = FieldIndex(name);
     if (index < 0) {
-        fail(ownSource, QStringLiteral("O campo \"%1\" não existe no resultado da consulta.").arg(name));
+        fail(ownSource,
+            QStringLiteral("O campo \"%1\" não existe no resultado da consulta.").arg(name));
         return false;
     }
     if (Eof()) {
@@ -210,5 +211,5 @@ QString Recordset::ValueText(const QVariant &value)
 
 void Recordset::fail(const QString &source, const QString &description)
 {
-    m_error = {source, description};
+    m_error = { source, description };
 }

@@ -40,9 +40,9 @@ std::optional<QDate> read(QStringView text)
     text = text.trimmed();
     if (text.size() != 10 || text[2] != u'/' || text[5] != u'/')
         return std::nullopt;
-    int parts[3] = {0, 0, 0};
-    const qsizetype starts[3] = {0, 3, 6};
-    const qsizetype lengths[3] = {2, 2, 4};
+    int parts[3] = { 0, 0, 0 };
+    const qsizetype starts[3] = { 0, 3, 6 };
+    const qsizetype lengths[3] = { 2, 2, 4 };
     for (int part = 0; part < 3; ++part) {
         for (qsizetype i = 0; i < lengths[part]; ++i) {
             const int d = digitAt(text, starts[part] + i);

@@ -40,7 +40,7 @@ bool readsAsDate(const QString &text)
     const QString t = text.trimmed();
     if (t.size() != 8 || t.at(2) != u'/' || t.at(5) != u'/')
         return false;
-    for (int i : {0, 1, 3, 4, 6, 7}) {
+    for (int i : { 0, 1, 3, 4, 6, 7 }) {
         if (!isDigitChar(t.at(i).unicode()))
             return false;
     }
@@ -208,10 +208,10 @@ template <typename T> T OrvGrade1Model::readAttribute(const ColumnRef &ref, T Co
 {
     const std::optional<int> index = resolve(ref);
     if (!index)
-        return T{};
+        return T {};
     // An index outside the table is the caller's error: it gets the zero value.
     const Column *c = column(*index);
-    return c ? c->*member : T{};
+    return c ? c->*member : T {};
 }
 
 template <typename T>
@@ -389,9 +389,8 @@ QString OrvGrade1Model::stripMask(int col, const QString &text) const
 {
     const Column *c = column(col);
     const bool keepMinus = c && c->Numerico;
-    const auto stripped = [keepMinus](QChar ch) {
-        return ch == u'/' || ch == u'.' || (ch == u'-' && !keepMinus);
-    };
+    const auto stripped
+        = [keepMinus](QChar ch) { return ch == u'/' || ch == u'.' || (ch == u'-' && !keepMinus); };
     // Most texts (a reopened file's numbers, a typed value) hold nothing to strip: hand the
     // same text back without a copy.
     if (std::none_of(text.cbegin(), text.cend(), stripped))
@@ -409,7 +408,8 @@ QString OrvGrade1Model::formatCell(int col, const QString &text, bool booleanMas
     if (c->booleanMask) {
         if (booleanMasks) {
             const QString upper = text.toUpper();
-            return upper == u"0" || upper == u"FALSE" ? QStringLiteral("NÃO") : QStringLiteral("SIM");
+            return upper == u"0" || upper == u"FALSE" ? QStringLiteral("NÃO")
+                                                      : QStringLiteral("SIM");
         }
         // A boolean mask has no digit positions: outside the writes that translate it, the
         // text is only stripped.
@@ -445,7 +445,7 @@ bool OrvGrade1Model::setTextMatrix(int Row, const ColumnRef &Col, const QString 
     int index = Col.isIndex() ? Col.index() : BuscaColuna(Col.name());
     if (!Col.isIndex() && index < 0) {
         m_host.message(QStringLiteral("Falha na grade!\rColuna ") + Col.name()
-                       + QStringLiteral(" não encontrada!"));
+            + QStringLiteral(" não encontrada!"));
         return false;
     }
     if (index > Cols() - 1) {
@@ -453,7 +453,8 @@ bool OrvGrade1Model::setTextMatrix(int Row, const ColumnRef &Col, const QString 
         return false;
     }
     if (Row > Rows() - 1) {
-        m_host.message(QStringLiteral("Linha ") + QString::number(Row) + QStringLiteral(" inválida!"));
+        m_host.message(
+            QStringLiteral("Linha ") + QString::number(Row) + QStringLiteral(" inválida!"));
         return false;
     }
     // A negative row or column is refused by the component: nothing written, no message.
@@ -463,8 +464,8 @@ bool OrvGrade1Model::setTextMatrix(int Row, const ColumnRef &Col, const QString 
     return true;
 }
 
-std::optional<QString> OrvGrade1Model::typedCell(int Linha, const ColumnRef &Coluna,
-                                                 bool *lookupFailed) const
+std::optional<QString> OrvGrade1Model::typedCell(
+    int Linha, const ColumnRef &Coluna, bool *lookupFailed) const
 {
     *lookupFailed = false;
     const std::optional<int> index = resolve(Coluna);
@@ -1057,7 +1058,7 @@ void OrvGrade1Model::gridKeyPress(int &KeyAscii)
         KeyAscii = 0;
         return;
     }
-    QChar ch{char16_t(KeyAscii)};
+    QChar ch { char16_t(KeyAscii) };
     if (c->Minusculo)
         ch = ch.toLower();
     if (c->Maiusculo)
@@ -1093,7 +1094,7 @@ void OrvGrade1Model::editorKeyPress(int &KeyAscii)
     if (m_focus == Focus::MultiEditor) {
         const Column *c = column(m_multiCol);
         if (c && KeyAscii >= 32 && KeyAscii <= 0xFFFF) {
-            QChar ch{char16_t(KeyAscii)};
+            QChar ch { char16_t(KeyAscii) };
             if (c->Minusculo)
                 ch = ch.toLower();
             if (c->Maiusculo)
@@ -1138,7 +1139,7 @@ void OrvGrade1Model::editorKeyPress(int &KeyAscii)
     }
     if (KeyAscii < 32 || KeyAscii > 0xFFFF)
         return;
-    QChar ch{char16_t(KeyAscii)};
+    QChar ch { char16_t(KeyAscii) };
     if (c->Minusculo)
         ch = ch.toLower();
     if (c->Maiusculo)
@@ -1257,9 +1258,10 @@ void OrvGrade1Model::exportHeader()
     // The message names the file really written, and says so when it could not be.
     const QByteArray bytes = text.toUtf8();
     QSaveFile file(m_headerExportPath);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    const bool written
+        = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     const QString shownPath = QDir::toNativeSeparators(m_headerExportPath);
     m_host.message(QStringLiteral("Cabecalho copiado para a memória!\r\n")
-                   + (written ? QStringLiteral("Gravado em ") + shownPath
-                              : QStringLiteral("Falha ao gravar ") + shownPath + u'!'));
+        + (written ? QStringLiteral("Gravado em ") + shownPath
+                   : QStringLiteral("Falha ao gravar ") + shownPath + u'!'));
 }

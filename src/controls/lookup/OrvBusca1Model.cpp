@@ -17,8 +17,8 @@ struct TemplateToken
 {
     enum Kind { Text, NameText, Code, Reference };
     Kind kind = Text;
-    QString text;   ///< Text: the characters; Reference: the whole "#(...)" as written
-    QString name;   ///< Reference: the characters before the first "."
+    QString text; ///< Text: the characters; Reference: the whole "#(...)" as written
+    QString name; ///< Reference: the characters before the first "."
     QString suffix; ///< Reference: the first "." and everything after it
     bool closed = true; ///< Reference: ends with ")" (one that runs to the end replaces nothing)
 };
@@ -31,7 +31,7 @@ QList<TemplateToken> tokenize(const QString &templateText)
     QString run;
     const auto flush = [&] {
         if (!run.isEmpty()) {
-            tokens.append({TemplateToken::Text, run, {}, {}});
+            tokens.append({ TemplateToken::Text, run, {}, {} });
             run.clear();
         }
     };
@@ -41,7 +41,9 @@ QList<TemplateToken> tokenize(const QString &templateText)
             const QChar next = templateText.at(i + 1);
             if (next == QLatin1Char('1') || next == QLatin1Char('2')) {
                 flush();
-                tokens.append({next == QLatin1Char('1') ? TemplateToken::NameText : TemplateToken::Code, {}, {}, {}});
+                tokens.append(
+                    { next == QLatin1Char('1') ? TemplateToken::NameText : TemplateToken::Code, {},
+                        {}, {} });
                 i += 2;
                 continue;
             }
@@ -52,8 +54,9 @@ QList<TemplateToken> tokenize(const QString &templateText)
                 const qsizetype end = close < 0 ? size : close + 1;
                 const QString inner = templateText.mid(i + 2, innerEnd - (i + 2));
                 const qsizetype dot = inner.indexOf(QLatin1Char('.'));
-                tokens.append({TemplateToken::Reference, templateText.mid(i, end - i),
-                               dot < 0 ? inner : inner.left(dot), dot < 0 ? QString() : inner.mid(dot), close >= 0});
+                tokens.append({ TemplateToken::Reference, templateText.mid(i, end - i),
+                    dot < 0 ? inner : inner.left(dot), dot < 0 ? QString() : inner.mid(dot),
+                    close >= 0 });
                 i = end;
                 continue;
             }
@@ -102,7 +105,8 @@ OrvBusca1Model::~OrvBusca1Model() = default;
 
 QString OrvBusca1Model::defaultListaSQL()
 {
-    return QStringLiteral("Select #CAMPOLISTA, #NOMEID from #TABELA where #CAMPOLISTA like '#1%' order by #CAMPOLISTA");
+    return QStringLiteral("Select #CAMPOLISTA, #NOMEID from #TABELA where #CAMPOLISTA like '#1%' "
+                          "order by #CAMPOLISTA");
 }
 
 QString OrvBusca1Model::defaultSQLID()
@@ -261,16 +265,16 @@ void OrvBusca1Model::BuscaPorNome()
         m_notFound = true;
         setBusy(false);
         m_host.message(QStringLiteral("Existem muitos registros!") + lineBreak
-                       + QStringLiteral("Por favor, refine a busca a fim de reduzir") + lineBreak
-                       + QStringLiteral("a quantidade de registros retornados."));
+            + QStringLiteral("Por favor, refine a busca a fim de reduzir") + lineBreak
+            + QStringLiteral("a quantidade de registros retornados."));
         records.Close();
     } else {
         bool consent = true;
         if (count > 1000) {
             setBusy(false);
             consent = m_host.ask(QStringLiteral("Existem %1 registros!").arg(count) + lineBreak
-                                     + QStringLiteral("Deseja realmente apresentar o resultado da busca?"),
-                                 false);
+                    + QStringLiteral("Deseja realmente apresentar o resultado da busca?"),
+                false);
             if (consent) {
                 setBusy(true);
             } else {
@@ -310,7 +314,8 @@ void OrvBusca1Model::BuscaPorNome()
                 return;
             }
             m_listAllFlag = QStringLiteral("0");
-            const int row = m_list ? m_list->show(records, LookupResultList::Positioning::NameSearch) : 0;
+            const int row
+                = m_list ? m_list->show(records, LookupResultList::Positioning::NameSearch) : 0;
             records.Close();
             setBusy(false);
             if (row > 0) {
@@ -364,7 +369,7 @@ void OrvBusca1Model::BuscaPorCodigo()
         if (m_autoSelecao) {
             if (!m_formatoID.trimmed().isEmpty()) {
                 QString bare = m_codeText;
-                for (const QChar separator : {u'/', u'-', u'.', u':'})
+                for (const QChar separator : { u'/', u'-', u'.', u':' })
                     bare.remove(separator);
                 setCodeText(bare);
             }
@@ -469,7 +474,8 @@ LookupStatement OrvBusca1Model::MontaSQL(const QString &templateText, const QStr
         if (token.kind != TemplateToken::Reference)
             continue;
         bool ok = false;
-        const QString value = valueOfReference(token.name.trimmed(), token.suffix, token.text, ok, statement.failure);
+        const QString value = valueOfReference(
+            token.name.trimmed(), token.suffix, token.text, ok, statement.failure);
         if (!ok)
             return statement;
         referenceValues.append(value);
@@ -486,12 +492,12 @@ LookupStatement OrvBusca1Model::MontaSQL(const QString &templateText, const QStr
     };
     const auto valueText = [&](const QString &text) { return expand ? text.toUpper() : text; };
 
-    QString outside;        // template text outside quotes not yet written
+    QString outside; // template text outside quotes not yet written
     bool inLiteral = false; // inside a quoted literal of the template
     QChar quote;
     QString literalAsWritten; // the literal with its quotes, as the template has it
-    QString literalText;      // template text of the literal not yet added to its value
-    QString literalValue;     // the literal's content with its placeholders filled in
+    QString literalText; // template text of the literal not yet added to its value
+    QString literalValue; // the literal's content with its placeholders filled in
     bool literalHasPlaceholder = false;
 
     const auto flushOutside = [&] {
@@ -588,8 +594,8 @@ LookupStatement OrvBusca1Model::MontaSQL(const QString &templateText, const QStr
     return statement;
 }
 
-QString OrvBusca1Model::valueOfReference(const QString &name, const QString &suffix, const QString &raw, bool &ok,
-                                         QString &failure) const
+QString OrvBusca1Model::valueOfReference(const QString &name, const QString &suffix,
+    const QString &raw, bool &ok, QString &failure) const
 {
     ok = false;
     std::optional<QVariant> value;
@@ -613,8 +619,8 @@ QString OrvBusca1Model::valueOfReference(const QString &name, const QString &suf
     return Recordset::ValueText(*value);
 }
 
-bool OrvBusca1Model::openStatement(Recordset &records, const QString &templateText, const QString &code,
-                                   Pointer pointer, QString &failure)
+bool OrvBusca1Model::openStatement(Recordset &records, const QString &templateText,
+    const QString &code, Pointer pointer, QString &failure)
 {
     if (pointer == Pointer::Busy)
         setBusy(true);
@@ -718,11 +724,11 @@ int OrvBusca1Model::substituteQuote(int KeyAscii, bool *substituted) const
 
 // ---------------------------------------------------------------- settings
 
-#define CAT44_SETTING(Setter, Type, member, Name)                                                                     \
-    void OrvBusca1Model::Setter(Type value)                                                                           \
-    {                                                                                                                 \
-        member = value;                                                                                               \
-        report(QStringLiteral(Name));                                                                                 \
+#define CAT44_SETTING(Setter, Type, member, Name)                                                  \
+    void OrvBusca1Model::Setter(Type value)                                                        \
+    {                                                                                              \
+        member = value;                                                                            \
+        report(QStringLiteral(Name));                                                              \
     }
 
 CAT44_SETTING(setTabela, const QString &, m_tabela, "Tabela")

@@ -160,8 +160,8 @@ Q_SIGNALS:
 private:
     enum class Pointer { Busy, Leave };
     /// Builds and opens; false with `failure` set (the description for the message).
-    bool openStatement(Recordset &records, const QString &templateText, const QString &code, Pointer pointer,
-                       QString &failure);
+    bool openStatement(Recordset &records, const QString &templateText, const QString &code,
+        Pointer pointer, QString &failure);
     void fillFieldMap(const Recordset &records);
     void clearFieldValues(const Recordset &records);
     void readCurrentRecord(const Recordset &records);
@@ -173,8 +173,8 @@ private:
     void focusNameBox();
     void focusCodeBox();
     void report(const QString &name) { Q_EMIT PropertyChanged(name); }
-    QString valueOfReference(const QString &name, const QString &suffix, const QString &raw, bool &ok,
-                             QString &failure) const;
+    QString valueOfReference(const QString &name, const QString &suffix, const QString &raw,
+        bool &ok, QString &failure) const;
 
     HostServices &m_host;
     LookupResultList *m_list = nullptr;

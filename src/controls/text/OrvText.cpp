@@ -163,7 +163,7 @@ public:
     QChar mask = QLatin1Char('*');
 
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
+        QStyleHintReturn *returnData) const override
     {
         if (hint == SH_LineEdit_PasswordCharacter)
             return mask.unicode();
@@ -242,9 +242,9 @@ void OrvText::setUp(HostServices *host, OrvTextModel *external)
         m_box->setCursorPosition(qMin(caret, int(text.size())));
     });
     connect(m_box, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_model->setBoxText(text); });
+        [this](const QString &text) { m_model->setBoxText(text); });
     connect(m_box, &QLineEdit::selectionChanged, this,
-            [this] { m_model->setSelectionLength(int(m_box->selectedText().size())); });
+        [this] { m_model->setSelectionLength(int(m_box->selectedText().size())); });
     connect(m_model, &OrvTextModel::propertyChanged, this, &OrvText::report);
     connect(m_model, &OrvTextModel::Change, this, &OrvText::Change, Qt::DirectConnection);
     connect(m_model, &OrvTextModel::KeyPress, this, &OrvText::KeyPress, Qt::DirectConnection);
@@ -382,8 +382,8 @@ void OrvText::setAlignment(qint16 alignment)
     const bool wasEnabled = Enabled();
     setEnabled(true);
     m_alignment = alignment;
-    static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignRight,
-                                                   Qt::AlignHCenter};
+    static constexpr Qt::Alignment horizontal[]
+        = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter };
     m_box->setAlignment(horizontal[alignment] | Qt::AlignVCenter);
     report(QStringLiteral("Alignment"));
     setEnabled(wasEnabled);
@@ -595,8 +595,8 @@ void OrvText::InitProperties()
 
 void OrvText::WriteProperties(PropertyBag &bag)
 {
-    bag.writeProperty(QStringLiteral("BackColorDisabled"), m_backColorDisabled,
-                      DefaultBackColorDisabled);
+    bag.writeProperty(
+        QStringLiteral("BackColorDisabled"), m_backColorDisabled, DefaultBackColorDisabled);
     bag.writeProperty(QStringLiteral("BackColor"), m_backColor, DefaultBackColor);
     bag.writeProperty(QStringLiteral("ForeColor"), m_foreColor, DefaultForeColor);
     bag.writeProperty(QStringLiteral("Enabled"), m_enabled, true);
@@ -672,8 +672,8 @@ void OrvText::ReadProperties(const PropertyBag &bag)
     m_rsWrite = read("RsWrite", true).toBool();
 
     const QVariant font = read("Font", ambientFont());
-    m_box->setFont(font.metaType() == QMetaType::fromType<QFont>() ? font.value<QFont>()
-                                                                     : ambientFont());
+    m_box->setFont(
+        font.metaType() == QMetaType::fromType<QFont>() ? font.value<QFont>() : ambientFont());
     m_backStyle = readShort("BackStyle", 1);
     m_borderStyle = readShort("BorderStyle", 1); // as saved, unclamped
     applyFrame();
@@ -683,8 +683,8 @@ void OrvText::ReadProperties(const PropertyBag &bag)
     m_box->setEnabled(true);
     const qint16 alignment = readShort("Alignment", 0);
     if (alignment >= 0 && alignment <= 2) {
-        static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignRight,
-                                                       Qt::AlignHCenter};
+        static constexpr Qt::Alignment horizontal[]
+            = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter };
         m_alignment = alignment;
         m_box->setAlignment(horizontal[alignment] | Qt::AlignVCenter);
     }
@@ -736,22 +736,22 @@ void OrvText::ReadProperties(const PropertyBag &bag)
 
 QString OrvText::propertyDescription(const QString &name)
 {
-    static const QHash<QString, QString> descriptions{
-        {QStringLiteral("datatype"),
-         QStringLiteral("0=String, 1=Date, 2=Long or Int,3=Double, 4=Currency")},
-        {QStringLiteral("charcase"), QStringLiteral("0=Normal, 1=UperCase, 2=LowerCase")},
-        {QStringLiteral("entertotab"),
-         QStringLiteral("If true, the ENTER key is swapped with TAB key")},
-        {QStringLiteral("defaultvalue"),
-         QStringLiteral("The default value when the text propertye is empty. ")},
-        {QStringLiteral("textformat"),
-         QStringLiteral("The format that the text will be displayed")},
-        {QStringLiteral("textsql"),
-         QStringLiteral("If the text property has a numeric value, the textvalue will be a "
-                        "convertion of numeric to string.")},
-        {QStringLiteral("autoselection"),
-         QStringLiteral("Return or set a value that indicate wheter the text is selected when "
-                        "the control receives the focus")},
+    static const QHash<QString, QString> descriptions {
+        { QStringLiteral("datatype"),
+            QStringLiteral("0=String, 1=Date, 2=Long or Int,3=Double, 4=Currency") },
+        { QStringLiteral("charcase"), QStringLiteral("0=Normal, 1=UperCase, 2=LowerCase") },
+        { QStringLiteral("entertotab"),
+            QStringLiteral("If true, the ENTER key is swapped with TAB key") },
+        { QStringLiteral("defaultvalue"),
+            QStringLiteral("The default value when the text propertye is empty. ") },
+        { QStringLiteral("textformat"),
+            QStringLiteral("The format that the text will be displayed") },
+        { QStringLiteral("textsql"),
+            QStringLiteral("If the text property has a numeric value, the textvalue will be a "
+                           "convertion of numeric to string.") },
+        { QStringLiteral("autoselection"),
+            QStringLiteral("Return or set a value that indicate wheter the text is selected when "
+                           "the control receives the focus") },
     };
     return descriptions.value(name.toLower());
 }
@@ -812,7 +812,7 @@ void OrvText::layoutBox()
     const double ty = twipsPerPixelY();
     const QPoint origin = contentsRect().topLeft();
     m_box->setGeometry(origin.x() + qRound(twips.x() / tx), origin.y() + qRound(twips.y() / ty),
-                       qMax(0, qRound(twips.width() / tx)), qMax(0, qRound(twips.height() / ty)));
+        qMax(0, qRound(twips.width() / tx)), qMax(0, qRound(twips.height() / ty)));
     applyBackground();
 }
 
@@ -961,7 +961,8 @@ bool OrvText::boxKeyPress(QKeyEvent *event)
 
 void OrvText::boxMouse(QMouseEvent *event, int kind)
 {
-    int Button = WindowsKey::mouseButton(kind == MouseMoveKind ? event->buttons() : event->button());
+    int Button
+        = WindowsKey::mouseButton(kind == MouseMoveKind ? event->buttons() : event->button());
     int Shift = WindowsKey::shiftState(event->modifiers());
     float X = float(event->position().x() * twipsPerPixelX());
     float Y = float(event->position().y() * twipsPerPixelY());

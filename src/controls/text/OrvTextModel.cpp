@@ -33,8 +33,8 @@ QString variantText(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15).replace(QLatin1Char('.'),
-                                                                  QLatin1Char(','));
+        return QString::number(value.toDouble(), 'g', 15)
+            .replace(QLatin1Char('.'), QLatin1Char(','));
     case QMetaType::QDate:
         return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     default:
