@@ -298,7 +298,11 @@ void Cat44WindowModel::fillBlankNumericCells(int row, const Columns &cols)
 
 std::optional<Money> Cat44WindowModel::cellValue(int row, int col)
 {
-    const QString text = m_grade.grid().TextMatrix(row, col);
+    return textValue(m_grade.grid().TextMatrix(row, col), row, col);
+}
+
+std::optional<Money> Cat44WindowModel::textValue(const QString &text, int row, int col)
+{
     if (const std::optional<Money> value = NumberText::readMoney(text))
         return value;
     if (!NumberText::read(text))
@@ -322,42 +326,59 @@ std::optional<Money> Cat44WindowModel::fieldValue(const OrvTextModel &f, const Q
     return moneyFromVariant(f.Value());
 }
 
-bool Cat44WindowModel::CalculaLinha(int Linha)
+bool Cat44WindowModel::CalculaLinha(int Linha, const GivenRowValues &given)
 {
     const Columns cols = columns();
     fillBlankNumericCells(Linha, cols);
 
-    const std::optional<Money> quantidade = cellValue(Linha, cols.quantidade);
-    const std::optional<Money> unitario = cellValue(Linha, cols.unitario);
-    const std::optional<Money> perICMS = cellValue(Linha, cols.perICMS);
-    if (!quantidade || !unitario || !perICMS)
-        return false;
-
     const FlexGrid &g = m_grade.grid();
     const QString row = QString::number(Linha);
-    const std::optional<Money> total = quantidade->times(*unitario);
-    if (!total) {
-        m_host.message(
-            outOfRangeMessage(g.TextMatrix(0, cols.total).trimmed() + QStringLiteral(" da linha ")
-                + row + QStringLiteral(" (") + g.TextMatrix(Linha, cols.quantidade)
-                + QStringLiteral(" x ") + g.TextMatrix(Linha, cols.unitario) + u')'));
-        return false;
+    // Every value is read before any is used, so that each one out of range has its message.
+    std::optional<Money> total;
+    std::optional<Money> quantidade;
+    std::optional<Money> unitario;
+    if (given.total) {
+        total = textValue(*given.total, Linha, cols.total);
+    } else {
+        quantidade = cellValue(Linha, cols.quantidade);
+        unitario = cellValue(Linha, cols.unitario);
     }
-    // The tax comes from the four-decimal total, not from the two decimals shown.
-    const std::optional<Money> imposto
-        = Money::fromDouble(total->toDouble() * (perICMS->toDouble() / 100.0));
-    if (!imposto) {
-        m_host.message(outOfRangeMessage(g.TextMatrix(0, cols.imposto).trimmed()
-            + QStringLiteral(" da linha ") + row + QStringLiteral(" (") + total->toText()
-            + QStringLiteral(" x ") + g.TextMatrix(Linha, cols.perICMS) + QStringLiteral("%)")));
+    const std::optional<Money> perICMS
+        = given.imposto ? std::optional<Money>(Money()) : cellValue(Linha, cols.perICMS);
+    if ((given.total ? !total : !quantidade || !unitario) || !perICMS)
         return false;
+
+    if (!given.total) {
+        total = quantidade->times(*unitario);
+        if (!total) {
+            m_host.message(outOfRangeMessage(g.TextMatrix(0, cols.total).trimmed()
+                + QStringLiteral(" da linha ") + row + QStringLiteral(" (")
+                + g.TextMatrix(Linha, cols.quantidade) + QStringLiteral(" x ")
+                + g.TextMatrix(Linha, cols.unitario) + u')'));
+            return false;
+        }
     }
-    m_grade.setTextMatrix(Linha, cols.total, total->toText());
-    m_grade.setTextMatrix(Linha, cols.imposto, imposto->toText());
+
+    std::optional<Money> imposto;
+    if (!given.imposto) {
+        // The tax comes from the four-decimal total, not from the two decimals shown.
+        imposto = Money::fromDouble(total->toDouble() * (perICMS->toDouble() / 100.0));
+        if (!imposto) {
+            m_host.message(outOfRangeMessage(g.TextMatrix(0, cols.imposto).trimmed()
+                + QStringLiteral(" da linha ") + row + QStringLiteral(" (") + total->toText()
+                + QStringLiteral(" x ") + g.TextMatrix(Linha, cols.perICMS)
+                + QStringLiteral("%)")));
+            return false;
+        }
+    }
+    if (!given.total)
+        m_grade.setTextMatrix(Linha, cols.total, total->toText());
+    if (imposto)
+        m_grade.setTextMatrix(Linha, cols.imposto, imposto->toText());
     return true;
 }
 
-bool Cat44WindowModel::CalculaTotais()
+bool Cat44WindowModel::CalculaTotais(const GivenTotals &given)
 {
     const Columns cols = columns();
     if (!(cols == m_taxCacheColumns)) {
@@ -393,7 +414,7 @@ bool Cat44WindowModel::CalculaTotais()
     if (!fits)
         return false;
     m_txtICMSDevido.setText(sum.toText());
-    return CalculaICMSRecolher();
+    return given.icmsRecolher || CalculaICMSRecolher();
 }
 
 bool Cat44WindowModel::CalculaICMSRecolher()
