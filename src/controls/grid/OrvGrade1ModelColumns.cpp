@@ -4,8 +4,7 @@
 #include "DateText.h"
 #include "HostServices.h"
 #include "NumberText.h"
-
-#include <QDate>
+#include "VariantText.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,81 +13,16 @@ namespace {
 
 const QString FieldNotFound = QStringLiteral("Falha na grade!\rCampo não encontrado!");
 
-bool isDigitChar(int c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool isBooleanMask(const QString &mask)
 {
     const QString upper = mask.toUpper();
     return upper == u"SIM/NAO" || upper == u"SN" || upper == u"S/N";
 }
 
-/// Dates in a cell: the full dd/mm/yyyy form, and dd/mm/yy as VerifDate writes six digits
-/// (two-digit years: 00-29 are 2000-2029, 30-99 are 1930-1999).
+/// Dates in a cell: the full dd/mm/yyyy form, and dd/mm/yy as VerifDate writes six digits.
 bool readsAsDate(const QString &text)
 {
-    if (DateText::read(text))
-        return true;
-    const QString t = text.trimmed();
-    if (t.size() != 8 || t.at(2) != u'/' || t.at(5) != u'/')
-        return false;
-    for (int i : { 0, 1, 3, 4, 6, 7 }) {
-        if (!isDigitChar(t.at(i).unicode()))
-            return false;
-    }
-    const int yy = t.mid(6, 2).toInt();
-    return QDate(yy < 30 ? 2000 + yy : 1900 + yy, t.mid(3, 2).toInt(), t.left(2).toInt()).isValid();
-}
-
-/// A default value as the text a new cell receives: numbers in the Brazilian convention.
-QString defaultText(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return QString();
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        QString text = QString::number(value.toDouble(), 'g', 15);
-        return text.replace(u'.', u',');
-    }
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    default:
-        if (value.typeId() == qMetaTypeId<Money>())
-            return value.value<Money>().toText();
-        return value.toString();
-    }
-}
-
-/// A decimal number rounded to 8 decimals, a half going to the larger magnitude, then made
-/// a double: the rounding works on the digits, so no binary error decides a half.
-double roundedDouble(const DecimalText &number)
-{
-    QString integer = number.integerDigits.isEmpty() ? QStringLiteral("0") : number.integerDigits;
-    QString fraction = number.fractionDigits;
-    if (fraction.size() > 8) {
-        const bool up = fraction.at(8) >= u'5';
-        fraction.truncate(8);
-        if (up) {
-            QString digits = integer + fraction;
-            qsizetype i = digits.size() - 1;
-            while (i >= 0 && digits.at(i) == u'9')
-                digits[i--] = u'0';
-            if (i >= 0)
-                digits[i] = QChar(digits.at(i).unicode() + 1);
-            else
-                digits.prepend(u'1');
-            integer = digits.left(digits.size() - 8);
-            fraction = digits.right(8);
-        }
-    }
-    const QString text = (number.negative ? QStringLiteral("-") : QString()) + integer
-        + (fraction.isEmpty() ? QString() : u'.' + fraction);
-    return text.toDouble();
+    return DateText::read(text) || DateText::readTwoDigitYear(text);
 }
 
 } // namespace
@@ -427,10 +361,12 @@ bool OrvGrade1Model::setTextMatrix(int Row, const ColumnRef &Col, const QString 
 std::optional<QString> OrvGrade1Model::typedCell(
     int Linha, const ColumnRef &Coluna, bool *lookupFailed) const
 {
-    *lookupFailed = false;
+    if (lookupFailed)
+        *lookupFailed = false;
     const std::optional<int> index = resolve(Coluna);
     if (!index) {
-        *lookupFailed = true;
+        if (lookupFailed)
+            *lookupFailed = true;
         return std::nullopt;
     }
     bool ok = false;
@@ -444,8 +380,7 @@ Money OrvGrade1Model::CurValue(int Linha, const ColumnRef &Coluna, bool *ok) con
 {
     if (ok)
         *ok = true;
-    bool failed = false;
-    const std::optional<QString> t = typedCell(Linha, Coluna, &failed);
+    const std::optional<QString> t = typedCell(Linha, Coluna);
     if (!t)
         return Money();
     if (const std::optional<Money> value = NumberText::readMoney(*t))
@@ -459,8 +394,7 @@ qint32 OrvGrade1Model::LongValue(int Linha, const ColumnRef &Coluna, bool *ok) c
 {
     if (ok)
         *ok = true;
-    bool failed = false;
-    const std::optional<QString> t = typedCell(Linha, Coluna, &failed);
+    const std::optional<QString> t = typedCell(Linha, Coluna);
     if (!t || !NumberText::read(*t))
         return 0;
     const std::optional<qint32> value = NumberText::readLong(*t);
@@ -485,12 +419,11 @@ qint16 OrvGrade1Model::IntValue(int Linha, const ColumnRef &Coluna, bool *ok) co
 
 double OrvGrade1Model::DoubleValue(int Linha, const ColumnRef &Coluna) const
 {
-    bool failed = false;
-    const std::optional<QString> t = typedCell(Linha, Coluna, &failed);
+    const std::optional<QString> t = typedCell(Linha, Coluna);
     if (!t)
         return 0;
     const std::optional<DecimalText> number = NumberText::read(*t);
-    return number ? roundedDouble(*number) : 0.0;
+    return number ? NumberText::roundedDouble(*number, 8) : 0.0;
 }
 
 QString OrvGrade1Model::TextValue(int Linha, const ColumnRef &Coluna) const
@@ -532,8 +465,7 @@ bool OrvGrade1Model::VerifDate(int Linha, const ColumnRef &Coluna)
 
 QString OrvGrade1Model::DataSQL(int Linha, const ColumnRef &Coluna, const QString &Delimitador)
 {
-    bool failed = false;
-    const std::optional<QString> cell = typedCell(Linha, Coluna, &failed);
+    const std::optional<QString> cell = typedCell(Linha, Coluna);
     if (!cell)
         return QString();
     const QString &t = *cell;
@@ -548,7 +480,7 @@ void OrvGrade1Model::InitRow(int Linha)
     // The row is not checked; the component refuses an impossible one cell by cell.
     for (int c = 0; c < Cols(); ++c) {
         const Column *col = column(c);
-        const QString text = col ? defaultText(col->DefaultValue) : QString();
+        const QString text = col ? VariantText::text(col->DefaultValue) : QString();
         m_grid->setTextMatrix(Linha, c, formatCell(c, text, false));
     }
 }

@@ -2,12 +2,9 @@
 #include "OrvGrade1Model.h"
 
 #include "HostServices.h"
+#include "Keys.h"
 
 namespace {
-
-constexpr int CharBackspace = 8;
-constexpr int CharEnter = 13;
-constexpr int CharEscape = 27;
 
 bool isDigitChar(int c)
 {
@@ -275,11 +272,11 @@ void OrvGrade1Model::gridKeyDown(int &KeyCode, int &Shift)
 void OrvGrade1Model::gridKeyPress(int &KeyAscii)
 {
     Q_EMIT KeyPress(KeyAscii);
-    if (KeyAscii == 0 || KeyAscii == CharBackspace || KeyAscii == CharEscape)
+    if (KeyAscii == 0 || KeyAscii == Keys::Backspace || KeyAscii == Keys::Escape)
         return;
     const Column *c = column(Col());
     const bool editable = m_allowEdit && c && !c->ColDisabled;
-    if (KeyAscii == CharEnter) {
+    if (KeyAscii == Keys::Enter) {
         if (editable) {
             KeyAscii = 0;
             openEditor(QChar(), true);
@@ -320,9 +317,9 @@ void OrvGrade1Model::editorKeyUp(int &KeyCode, int &Shift)
 void OrvGrade1Model::editorKeyPress(int &KeyAscii)
 {
     Q_EMIT KeyPress(KeyAscii);
-    if (KeyAscii == 0 || KeyAscii == CharBackspace)
+    if (KeyAscii == 0 || KeyAscii == Keys::Backspace)
         return;
-    if (KeyAscii == CharEscape) {
+    if (KeyAscii == Keys::Escape) {
         KeyAscii = 0;
         abandonEdit();
         return;
@@ -348,7 +345,7 @@ void OrvGrade1Model::editorKeyPress(int &KeyAscii)
     if (!c)
         return;
     GridEditor &ed = *m_editors[col];
-    if (KeyAscii == CharEnter) {
+    if (KeyAscii == Keys::Enter) {
         KeyAscii = 0;
         const QString text = ed.text();
         if (c->Numerico && (text.startsWith(u'-') || text.endsWith(u'-'))) {
@@ -406,79 +403,4 @@ void OrvGrade1Model::gridMouseUp(int Button, int Shift, float x, float Y)
 void OrvGrade1Model::gridMouseMove(int Button, int Shift, float x, float Y)
 {
     Q_EMIT MouseMove(Button, Shift, x, Y);
-}
-
-// ---- without a widget ----
-
-void OrvGrade1Model::applyTyped(GridEditor &ed, int KeyAscii)
-{
-    if (KeyAscii == CharBackspace)
-        ed.backspace();
-    else if (KeyAscii == CharEnter && ed.isMultiLine())
-        ed.insert(QStringLiteral("\n"));
-    else if (KeyAscii >= 32 && KeyAscii <= 0xFFFF)
-        ed.insert(QString(QChar(char16_t(KeyAscii))));
-}
-
-void OrvGrade1Model::typeCharacter(QChar c)
-{
-    int key = c.unicode();
-    if (m_focus == Focus::Editor || m_focus == Focus::MultiEditor) {
-        GridEditor &ed = m_focus == Focus::MultiEditor ? m_multi : *m_editors[m_focusEditor];
-        const Focus before = m_focus;
-        editorKeyPress(key);
-        if (key != 0 && m_focus == before && ed.isVisible())
-            applyTyped(ed, key);
-        return;
-    }
-    if (m_focus == Focus::Grid)
-        gridKeyPress(key);
-}
-
-void OrvGrade1Model::typeText(const QString &text)
-{
-    for (QChar c : text)
-        typeCharacter(c);
-}
-
-void OrvGrade1Model::pressKey(int KeyCode, int Shift)
-{
-    int code = KeyCode;
-    int shift = Shift;
-    if (m_focus == Focus::Editor || m_focus == Focus::MultiEditor) {
-        editorKeyDown(code, shift);
-        code = KeyCode;
-        shift = Shift;
-        editorKeyUp(code, shift);
-        return;
-    }
-    if (m_focus != Focus::Grid)
-        return;
-    gridKeyDown(code, shift);
-    if (shift != ShiftNone)
-        return;
-    switch (code) {
-    case KeyCodeLeft:
-        m_grid->setCol(Col() - 1);
-        break;
-    case KeyCodeRight:
-        m_grid->setCol(Col() + 1);
-        break;
-    case KeyCodeUp:
-        if (Row() > FixedRows())
-            m_grid->setRow(Row() - 1);
-        break;
-    case KeyCodeDown:
-        m_grid->setRow(Row() + 1);
-        break;
-    default:
-        break;
-    }
-}
-
-void OrvGrade1Model::clickCell(int row, int col)
-{
-    m_grid->setCurrentCell(row, col);
-    focusGrid();
-    gridClick();
 }

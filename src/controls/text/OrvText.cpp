@@ -1,7 +1,11 @@
 #include "OrvText.h"
 
+#include "AlignmentCode.h"
+#include "ColourNumber.h"
 #include "HostServices.h"
+#include "Keys.h"
 #include "QtHostServices.h"
+#include "Twips.h"
 #include "WindowsKey.h"
 
 #include <QApplication>
@@ -18,13 +22,6 @@
 
 namespace {
 
-constexpr int CtrlMask = 2;
-constexpr int CharTab = 9;
-
-constexpr int KeyCodeC = 67;
-constexpr int KeyCodeUp = 38;
-constexpr int KeyCodeDown = 40;
-
 // Mouse kinds handed from the box to the control.
 constexpr int MousePress = 0;
 constexpr int MouseMoveKind = 1;
@@ -35,52 +32,7 @@ constexpr int MouseRelease = 2;
 int characterOf(const QKeyEvent *event)
 {
     const int typed = WindowsKey::keyAscii(event);
-    return typed == 0 || typed == CharTab ? -1 : typed;
-}
-
-QPalette::ColorRole systemRole(quint32 index)
-{
-    switch (index) {
-    case 1: // desktop
-    case 4: // menu
-    case 10: // active border
-    case 11: // inactive border
-        return QPalette::Window;
-    case 2: // active caption
-    case 13: // highlight
-        return QPalette::Highlight;
-    case 3: // inactive caption
-    case 12: // application workspace
-    case 16: // button shadow
-        return QPalette::Dark;
-    case 5: // window
-        return QPalette::Base;
-    case 6: // window frame
-    case 21: // 3D dark shadow
-        return QPalette::Shadow;
-    case 7: // menu text
-        return QPalette::WindowText;
-    case 9: // caption text
-    case 14: // highlighted text
-        return QPalette::HighlightedText;
-    case 0: // scroll bar
-    case 15: // button face
-        return QPalette::Button;
-    case 17: // grey text
-        return QPalette::PlaceholderText;
-    case 18: // button text
-        return QPalette::ButtonText;
-    case 20: // button highlight
-        return QPalette::Light;
-    case 22: // 3D light
-        return QPalette::Midlight;
-    case 23: // tooltip text
-        return QPalette::ToolTipText;
-    case 24: // tooltip background
-        return QPalette::ToolTipBase;
-    default: // 8 window text, 19 inactive caption text and the rest
-        return QPalette::Text;
-    }
+    return typed == 0 || typed == Keys::Tab ? -1 : typed;
 }
 
 // One-pixel line that covers its start point and stops short of its end point.
@@ -376,14 +328,13 @@ void OrvText::setAppearance(qint16 appearance)
 
 void OrvText::setAlignment(qint16 alignment)
 {
-    if (alignment < 0 || alignment > 2)
+    const std::optional<Qt::Alignment> horizontal = AlignmentCode::horizontal(alignment);
+    if (!horizontal)
         return; // no such alignment
     const bool wasEnabled = Enabled();
     setEnabled(true);
     m_alignment = alignment;
-    static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignRight,
-                                                   Qt::AlignHCenter};
-    m_box->setAlignment(horizontal[alignment] | Qt::AlignVCenter);
+    m_box->setAlignment(*horizontal | Qt::AlignVCenter);
     report(QStringLiteral("Alignment"));
     setEnabled(wasEnabled);
 }
@@ -554,21 +505,17 @@ void OrvText::LinkExecute(const QString &Command)
 
 QColor OrvText::colourOf(quint32 number)
 {
-    if (number & 0x80000000u)
-        return QApplication::palette().color(QPalette::Active, systemRole(number & 0xFFu));
-    return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
+    return ColourNumber::toColour(number, QApplication::palette());
 }
 
 double OrvText::twipsPerPixelX() const
 {
-    const int dpi = logicalDpiX();
-    return dpi > 0 ? 1440.0 / dpi : 15.0;
+    return Twips::perPixel(logicalDpiX());
 }
 
 double OrvText::twipsPerPixelY() const
 {
-    const int dpi = logicalDpiY();
-    return dpi > 0 ? 1440.0 / dpi : 15.0;
+    return Twips::perPixel(logicalDpiY());
 }
 
 QRect OrvText::boxGeometryTwips() const
@@ -724,12 +671,12 @@ bool OrvText::boxKeyPress(QKeyEvent *event)
     int KeyCode = WindowsKey::keyCode(event);
     int Shift = WindowsKey::shiftState(event->modifiers());
     bool copied = false;
-    if (Shift == CtrlMask && KeyCode == KeyCodeC) {
+    if (Shift == Keys::CtrlMask && KeyCode == Keys::LetterC) {
         m_focusHost->outer()->setClipboardText(m_model->Text());
         copied = true;
-    } else if (Shift == 0 && KeyCode == KeyCodeDown) {
+    } else if (Shift == 0 && KeyCode == Keys::Down) {
         moveFocus(true);
-    } else if (Shift == 0 && KeyCode == KeyCodeUp) {
+    } else if (Shift == 0 && KeyCode == Keys::Up) {
         moveFocus(false);
     }
     Q_EMIT KeyDown(KeyCode, Shift);
@@ -748,7 +695,7 @@ bool OrvText::boxKeyPress(QKeyEvent *event)
     if (KeyAscii == typed)
         return true;
     // The filter or the host put another character in place of the typed one.
-    if (KeyAscii == OrvTextModel::KeyBackspace)
+    if (KeyAscii == Keys::Backspace)
         m_box->backspace();
     else if (KeyAscii > 31 && KeyAscii <= 0xFFFF && KeyAscii != 0x7F)
         m_box->insert(QString(QChar(char16_t(KeyAscii))));

@@ -2,6 +2,7 @@
 // the designer's descriptions of the field's own properties.
 #include "OrvText.h"
 
+#include "AlignmentCode.h"
 #include "PropertyBag.h"
 
 #include <QHash>
@@ -136,11 +137,9 @@ void OrvText::ReadProperties(const PropertyBag &bag)
     QFrame::setEnabled(true);
     box()->setEnabled(true);
     const qint16 alignment = readShort("Alignment", 0);
-    if (alignment >= 0 && alignment <= 2) {
-        static constexpr Qt::Alignment horizontal[]
-            = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter };
+    if (const std::optional<Qt::Alignment> horizontal = AlignmentCode::horizontal(alignment)) {
         m_alignment = alignment;
-        box()->setAlignment(horizontal[alignment] | Qt::AlignVCenter);
+        box()->setAlignment(*horizontal | Qt::AlignVCenter);
     }
     QFrame::setEnabled(surfaceEnabled);
     box()->setEnabled(surfaceEnabled);
