@@ -6,6 +6,16 @@
 
 namespace {
 
+/// A typed character in its column's letter case (Maiusculo wins over Minusculo).
+QChar casedCharacter(QChar ch, bool lower, bool upper)
+{
+    if (lower)
+        ch = ch.toLower();
+    if (upper)
+        ch = ch.toUpper();
+    return ch;
+}
+
 bool isDigitChar(int c)
 {
     return c >= '0' && c <= '9';
@@ -291,11 +301,7 @@ void OrvGrade1Model::gridKeyPress(int &KeyAscii)
         KeyAscii = 0;
         return;
     }
-    QChar ch { char16_t(KeyAscii) };
-    if (c->Minusculo)
-        ch = ch.toLower();
-    if (c->Maiusculo)
-        ch = ch.toUpper();
+    const QChar ch = casedCharacter(QChar(char16_t(KeyAscii)), c->Minusculo, c->Maiusculo);
     KeyAscii = 0;
     openEditor(ch, false);
 }
@@ -327,12 +333,8 @@ void OrvGrade1Model::editorKeyPress(int &KeyAscii)
     if (m_focus == Focus::MultiEditor) {
         const Column *c = column(m_multiCol);
         if (c && KeyAscii >= 32 && KeyAscii <= 0xFFFF) {
-            QChar ch { char16_t(KeyAscii) };
-            if (c->Minusculo)
-                ch = ch.toLower();
-            if (c->Maiusculo)
-                ch = ch.toUpper();
-            KeyAscii = ch.unicode();
+            KeyAscii
+                = casedCharacter(QChar(char16_t(KeyAscii)), c->Minusculo, c->Maiusculo).unicode();
         }
         return;
     }
@@ -372,11 +374,7 @@ void OrvGrade1Model::editorKeyPress(int &KeyAscii)
     }
     if (KeyAscii < 32 || KeyAscii > 0xFFFF)
         return;
-    QChar ch { char16_t(KeyAscii) };
-    if (c->Minusculo)
-        ch = ch.toLower();
-    if (c->Maiusculo)
-        ch = ch.toUpper();
+    const QChar ch = casedCharacter(QChar(char16_t(KeyAscii)), c->Minusculo, c->Maiusculo);
     KeyAscii = ch.unicode();
 }
 
