@@ -1,6 +1,8 @@
 #include "frmCat44.h"
 
+#include "AlignmentCode.h"
 #include "Cat44WindowModel.h"
+#include "ColourNumber.h"
 #include "CommandLine.h"
 
 #include "ConsoleHostServices.h"
@@ -10,6 +12,7 @@
 #include "OrvText.h"
 #include "PropertyBag.h"
 #include "QtHostServices.h"
+#include "Twips.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -86,11 +89,6 @@ QJsonObject lowerCaseNames(const QJsonObject &object)
     for (auto it = object.begin(); it != object.end(); ++it)
         lower.insert(it.key().toLower(), it.value());
     return lower;
-}
-
-QColor colourOf(quint32 number)
-{
-    return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
 }
 
 } // namespace
@@ -354,14 +352,12 @@ QLabel *frmCat44::label(const QString &name) const
 
 int frmCat44::twipsToPixelsX(int twips) const
 {
-    const int dpi = logicalDpiX();
-    return qRound(twips * (dpi > 0 ? dpi : 96) / 1440.0);
+    return Twips::toPixels(twips, logicalDpiX());
 }
 
 int frmCat44::twipsToPixelsY(int twips) const
 {
-    const int dpi = logicalDpiY();
-    return qRound(twips * (dpi > 0 ? dpi : 96) / 1440.0);
+    return Twips::toPixels(twips, logicalDpiY());
 }
 
 void frmCat44::placeOnTab(QWidget *widget, const QJsonObject &settings)
@@ -430,11 +426,10 @@ void frmCat44::readSettings(const QJsonObject &form)
         placeOnTab(l, settings);
         if (name == QLatin1String("Label5")) {
             // The program's name and version, whatever the form holds.
-            static constexpr Qt::Alignment horizontal[]
-                = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter };
-            const int code = settings.value(AlignmentKey).toInt();
+            const std::optional<Qt::Alignment> horizontal
+                = AlignmentCode::horizontal(settings.value(AlignmentKey).toInt());
             l->setText(programText());
-            l->setAlignment(horizontal[code >= 0 && code <= 2 ? code : 0] | Qt::AlignVCenter);
+            l->setAlignment(horizontal.value_or(Qt::AlignLeft) | Qt::AlignVCenter);
             l->setWordWrap(true);
             continue;
         }
@@ -452,8 +447,9 @@ void frmCat44::readSettings(const QJsonObject &form)
         button->setText(settings.value(CaptionKey).toString());
         QPalette palette = button->palette();
         if (settings.contains(BackColorKey))
-            palette.setColor(
-                QPalette::Button, colourOf(quint32(settings.value(BackColorKey).toInteger())));
+            palette.setColor(QPalette::Button,
+                ColourNumber::toColour(quint32(settings.value(BackColorKey).toInteger()),
+                    QApplication::palette(button)));
         else
             palette.setColor(
                 QPalette::Button, QApplication::palette(button).color(QPalette::Button));
