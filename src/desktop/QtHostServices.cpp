@@ -32,7 +32,7 @@ void QtHostServices::message(const QString &text)
     if (wasBusy)
         QGuiApplication::restoreOverrideCursor();
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), forDisplay(text),
-                    QMessageBox::Ok, m_window);
+        QMessageBox::Ok, m_window);
     box.exec();
     if (wasBusy)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -42,7 +42,7 @@ bool QtHostServices::ask(const QString &text, bool defaultNo)
 {
     // The system's boxes carry no icon, the question included.
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), forDisplay(text),
-                    QMessageBox::Yes | QMessageBox::No, m_window);
+        QMessageBox::Yes | QMessageBox::No, m_window);
     // In Portuguese even where Qt's own translations are not installed.
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
@@ -79,8 +79,8 @@ void QtHostServices::moveFocus(bool forward)
         return;
     QWidget *next = forward ? from->nextInFocusChain() : from->previousInFocusChain();
     // Skip widgets that cannot take the focus by Tab, as Tab itself would.
-    for (QWidget *start = next; next && !(next->isEnabled() && next->isVisible()
-                                           && (next->focusPolicy() & Qt::TabFocus));) {
+    for (QWidget *start = next; next
+         && !(next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus));) {
         next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
         if (next == start || next == from)
             break;

@@ -1,3 +1,4 @@
+#include "GridTyping.h"
 #include "ItemGridFixture.h"
 #include "OrvGrade1Model.h"
 #include "RecordingHostServices.h"
@@ -23,10 +24,10 @@ struct EditRecorder
     explicit EditRecorder(OrvGrade1Model &grid)
     {
         QObject::connect(&grid, &OrvGrade1Model::AfterEdit, &grid,
-                         [this](int Linha, int Coluna, QString OldValue, bool &Cancel) {
-                             edits.append({Linha, Coluna, OldValue});
-                             Cancel = cancel;
-                         });
+            [this](int Linha, int Coluna, QString OldValue, bool &Cancel) {
+                edits.append({ Linha, Coluna, OldValue });
+                Cancel = cancel;
+            });
     }
     QList<Edit> edits;
     bool cancel = false;
@@ -37,21 +38,24 @@ struct RowEventRecorder
 {
     explicit RowEventRecorder(OrvGrade1Model &grid)
     {
-        QObject::connect(&grid, &OrvGrade1Model::BeforeInsert, &grid, [this](int &NovaLinha, bool &Cancel) {
-            log << QString("BeforeInsert %1").arg(NovaLinha);
-            if (changeRowTo)
-                NovaLinha = *changeRowTo;
-            Cancel = cancel;
-        });
+        QObject::connect(
+            &grid, &OrvGrade1Model::BeforeInsert, &grid, [this](int &NovaLinha, bool &Cancel) {
+                log << QString("BeforeInsert %1").arg(NovaLinha);
+                if (changeRowTo)
+                    NovaLinha = *changeRowTo;
+                Cancel = cancel;
+            });
         QObject::connect(&grid, &OrvGrade1Model::AfterInsert, &grid,
-                         [this](int &Linha) { log << QString("AfterInsert %1").arg(Linha); });
-        QObject::connect(&grid, &OrvGrade1Model::BeforeDelete, &grid, [this](int &Linha, bool &Cancel) {
-            log << QString("BeforeDelete %1").arg(Linha);
-            if (changeRowTo)
-                Linha = *changeRowTo;
-            Cancel = cancel;
-        });
-        QObject::connect(&grid, &OrvGrade1Model::AfterDelete, &grid, [this] { log << "AfterDelete"; });
+            [this](int &Linha) { log << QString("AfterInsert %1").arg(Linha); });
+        QObject::connect(
+            &grid, &OrvGrade1Model::BeforeDelete, &grid, [this](int &Linha, bool &Cancel) {
+                log << QString("BeforeDelete %1").arg(Linha);
+                if (changeRowTo)
+                    Linha = *changeRowTo;
+                Cancel = cancel;
+            });
+        QObject::connect(
+            &grid, &OrvGrade1Model::AfterDelete, &grid, [this] { log << "AfterDelete"; });
     }
     QStringList log;
     bool cancel = false;
@@ -68,13 +72,13 @@ void setUpSmallGrid(OrvGrade1Model &grid)
     grid.setCols(4);
     grid.setFixedCols(0);
     grid.setRows(4);
-    const QStringList names = {"Texto", "Valor", "Outro", "Nota"};
+    const QStringList names = { "Texto", "Valor", "Outro", "Nota" };
     for (int c = 0; c < names.size(); ++c)
         grid.setFieldName(c, names.at(c));
     grid.setNumerico("Valor", true);
     grid.setFormatacao("Valor", "###,##0.00");
     grid.setMultiLine("Nota", true);
-    grid.clickCell(1, 1);
+    GridTyping::clickCell(grid, 1, 1);
 }
 
 } // namespace
@@ -91,15 +95,15 @@ private Q_SLOTS:
         OrvGrade1Model grid(host);
         setUpItemGrid(grid);
         EditRecorder recorder(grid);
-        grid.clickCell(1, 4); // Quantidade
+        GridTyping::clickCell(grid, 1, 4); // Quantidade
         QCOMPARE(grid.editor(4).geometry(), grid.grid().cellRect());
-        grid.typeCharacter(Enter);
+        GridTyping::typeCharacter(grid, Enter);
         QVERIFY(grid.editor(4).isVisible());
         QCOMPARE(grid.focus(), OrvGrade1Model::Focus::Editor);
         QCOMPARE(grid.editor(4).selectionLength(), 5); // AutoSelecao: "0,000" selected
-        grid.typeText("1234,5");
+        GridTyping::typeText(grid, "1234,5");
         QCOMPARE(grid.editor(4).text(), QString("1234,5"));
-        grid.typeCharacter(Enter);
+        GridTyping::typeCharacter(grid, Enter);
         QCOMPARE(grid.TextMatrix(1, "Quantidade"), QString("1.234,500"));
         QCOMPARE(recorder.edits.size(), 1);
         QCOMPARE(recorder.edits.at(0).row, 1);
@@ -121,8 +125,8 @@ private Q_SLOTS:
         setUpItemGrid(grid);
         grid.setTextMatrix(1, "Unitario", "1234,5");
         grid.setAutoSelecao("Unitario", false);
-        grid.clickCell(1, 5);
-        grid.typeCharacter(Enter);
+        GridTyping::clickCell(grid, 1, 5);
+        GridTyping::typeCharacter(grid, Enter);
         QCOMPARE(grid.editor(5).text(), QString("1234,50"));
         QCOMPARE(grid.editor(5).cursorPosition(), 0); // Enter puts the caret first
     }
@@ -143,9 +147,9 @@ private Q_SLOTS:
         OrvGrade1Model grid(host);
         setUpItemGrid(grid);
         EditRecorder recorder(grid);
-        grid.clickCell(1, col);
-        grid.typeText("7");
-        grid.typeCharacter(Enter);
+        GridTyping::clickCell(grid, 1, col);
+        GridTyping::typeText(grid, "7");
+        GridTyping::typeCharacter(grid, Enter);
         QCOMPARE(recorder.edits.size(), 1);
         QCOMPARE(grid.TextMatrix(1, col), stored);
         QCOMPARE(grid.Col(), col);
@@ -160,9 +164,9 @@ private Q_SLOTS:
         setUpItemGrid(grid);
         EditRecorder recorder(grid);
         recorder.cancel = true;
-        grid.clickCell(1, 4);
-        grid.typeText("99");
-        grid.clickCell(1, 7); // leaving the cell commits; the handler cancels
+        GridTyping::clickCell(grid, 1, 4);
+        GridTyping::typeText(grid, "99");
+        GridTyping::clickCell(grid, 1, 7); // leaving the cell commits; the handler cancels
         QCOMPARE(recorder.edits.size(), 1);
         QCOMPARE(grid.TextMatrix(1, 4), QString("0,000"));
         QCOMPARE(grid.Row(), 1);
@@ -183,8 +187,8 @@ private Q_SLOTS:
         OrvGrade1Model grid(host);
         setUpItemGrid(grid);
         EditRecorder recorder(grid);
-        grid.clickCell(1, 3);
-        grid.typeText("5");
+        GridTyping::clickCell(grid, 1, 3);
+        GridTyping::typeText(grid, "5");
         if (cellChangeFirst) {
             grid.grid().setCurrentCell(1, 8);
             grid.focusGrid();
@@ -207,9 +211,9 @@ private Q_SLOTS:
         OrvGrade1Model grid(host);
         setUpItemGrid(grid);
         EditRecorder recorder(grid);
-        grid.clickCell(1, 3);
-        grid.typeText("42");
-        grid.typeCharacter(Escape);
+        GridTyping::clickCell(grid, 1, 3);
+        GridTyping::typeText(grid, "42");
+        GridTyping::typeCharacter(grid, Escape);
         QCOMPARE(grid.TextMatrix(1, 3), QString("0"));
         QVERIFY(recorder.edits.isEmpty());
         QVERIFY(!grid.editor(3).isVisible());
@@ -235,18 +239,18 @@ private Q_SLOTS:
         OrvGrade1Model grid(host);
         setUpItemGrid(grid);
         grid.setAllowEdit(allowEdit);
-        grid.clickCell(1, col);
+        GridTyping::clickCell(grid, 1, col);
         int key = 13;
         grid.gridKeyPress(key);
         QCOMPARE(key, 13); // left to the component
-        grid.typeText("1a");
+        GridTyping::typeText(grid, "1a");
         QVERIFY(!grid.isEditing());
         // Insert, Ctrl+Insert and Ctrl+Delete follow their own switches only.
-        grid.pressKey(OrvGrade1Model::KeyCodeInsert);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeInsert);
         QCOMPARE(grid.Rows(), 3);
-        grid.pressKey(OrvGrade1Model::KeyCodeInsert, OrvGrade1Model::ShiftCtrl);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeInsert, OrvGrade1Model::ShiftCtrl);
         QCOMPARE(grid.Rows(), 4);
-        grid.pressKey(OrvGrade1Model::KeyCodeDelete, OrvGrade1Model::ShiftCtrl);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeDelete, OrvGrade1Model::ShiftCtrl);
         QCOMPARE(grid.Rows(), 3);
     }
 
@@ -260,16 +264,16 @@ private Q_SLOTS:
         grid.gridKeyPress(key);
         QCOMPARE(key, 0); // discarded
         QVERIFY(!grid.isEditing());
-        grid.typeText("1.5,");
+        GridTyping::typeText(grid, "1.5,");
         QCOMPARE(grid.editor(1).text(), QString("1,5")); // "." became ",", the second "," dropped
-        grid.typeText("x2");
+        GridTyping::typeText(grid, "x2");
         QCOMPARE(grid.editor(1).text(), QString("1,52"));
-        grid.typeCharacter(Enter);
+        GridTyping::typeCharacter(grid, Enter);
         QCOMPARE(grid.TextMatrix(1, 1), QString("1,52"));
 
-        grid.clickCell(2, 1);
-        grid.typeText("12-");
-        grid.typeCharacter(Enter);
+        GridTyping::clickCell(grid, 2, 1);
+        GridTyping::typeText(grid, "12-");
+        GridTyping::typeCharacter(grid, Enter);
         QCOMPARE(grid.TextMatrix(2, 1), QString("-12,00"));
         QCOMPARE(recorder.edits.size(), 2);
     }
@@ -295,8 +299,8 @@ private Q_SLOTS:
         RecordingHostServices host;
         OrvGrade1Model grid(host);
         setUpSmallGrid(grid);
-        grid.clickCell(1, col);
-        grid.typeText("1");
+        GridTyping::clickCell(grid, 1, col);
+        GridTyping::typeText(grid, "1");
         QVERIFY(grid.editor(col).isVisible());
         int key = typed;
         grid.editorKeyPress(key);
@@ -311,10 +315,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("minusculo");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("editorText");
-        QTest::newRow("appends to the cell") << false << false << false << "x" << "abx";
-        QTest::newRow("AutoSelecao replaces") << true << false << false << "x" << "x";
-        QTest::newRow("upper case wins over lower") << false << true << true << "xY" << "abXY";
-        QTest::newRow("lower case") << true << false << true << "XyZ" << "xyz";
+        QTest::newRow("appends to the cell") << false << false << false << "x"
+                                             << "abx";
+        QTest::newRow("AutoSelecao replaces") << true << false << false << "x"
+                                              << "x";
+        QTest::newRow("upper case wins over lower") << false << true << true << "xY"
+                                                    << "abXY";
+        QTest::newRow("lower case") << true << false << true << "XyZ"
+                                    << "xyz";
     }
     void typingOnACell()
     {
@@ -330,8 +338,8 @@ private Q_SLOTS:
         grid.setAutoSelecao("Texto", autoSelecao);
         grid.setMaiusculo("Texto", maiusculo);
         grid.setMinusculo("Texto", minusculo);
-        grid.clickCell(1, 0);
-        grid.typeText(typed);
+        GridTyping::clickCell(grid, 1, 0);
+        GridTyping::typeText(grid, typed);
         QCOMPARE(grid.editor(0).text(), editorText);
         QCOMPARE(grid.editor(0).cursorPosition(), int(editorText.size()));
     }
@@ -362,13 +370,13 @@ private Q_SLOTS:
             if (KeyCode == OrvGrade1Model::KeyCodeInsert)
                 KeyCode = 0;
         });
-        grid.clickCell(1, 0);
-        grid.typeCharacter(u'q');
+        GridTyping::clickCell(grid, 1, 0);
+        GridTyping::typeCharacter(grid, u'q');
         QVERIFY(!grid.isEditing());
-        grid.typeText("uqu");
+        GridTyping::typeText(grid, "uqu");
         QCOMPARE(grid.editor(0).text(), QString("vv"));
         grid.focusGrid();
-        grid.pressKey(OrvGrade1Model::KeyCodeInsert);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeInsert);
         QCOMPARE(grid.Rows(), 4);
     }
 
@@ -376,11 +384,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("two blanks and a CR LF") << "abc  \r\n" << "abc";
-        QTest::newRow("a lone line feed keeps the last character") << "abc\n" << "abc";
-        QTest::newRow("inner lines kept") << "a\nb  " << "a\nb";
-        QTest::newRow("blank text kept") << "   " << "   ";
-        QTest::newRow("blanks before the break") << "x  \n  " << "x";
+        QTest::newRow("two blanks and a CR LF") << "abc  \r\n"
+                                                << "abc";
+        QTest::newRow("a lone line feed keeps the last character") << "abc\n"
+                                                                   << "abc";
+        QTest::newRow("inner lines kept") << "a\nb  "
+                                          << "a\nb";
+        QTest::newRow("blank text kept") << "   "
+                                         << "   ";
+        QTest::newRow("blanks before the break") << "x  \n  "
+                                                 << "x";
     }
     void multiLineCommitTidiesTheText()
     {
@@ -391,8 +404,8 @@ private Q_SLOTS:
         setUpSmallGrid(grid);
         grid.setCols(5); // Nota is no longer the last column
         EditRecorder recorder(grid);
-        grid.clickCell(1, 3);
-        grid.typeCharacter(Enter);
+        GridTyping::clickCell(grid, 1, 3);
+        GridTyping::typeCharacter(grid, Enter);
         QCOMPARE(grid.focus(), OrvGrade1Model::Focus::MultiEditor);
         QVERIFY(grid.multiEditor().isVisible());
         grid.multiEditor().setText(typed);
@@ -411,13 +424,13 @@ private Q_SLOTS:
         setUpSmallGrid(grid);
         grid.setMaiusculo("Nota", true);
         EditRecorder recorder(grid);
-        grid.clickCell(2, 3);
-        grid.typeText("ab");
-        grid.typeCharacter(Enter); // a new line, not a commit
-        grid.typeText("c");
+        GridTyping::clickCell(grid, 2, 3);
+        GridTyping::typeText(grid, "ab");
+        GridTyping::typeCharacter(grid, Enter); // a new line, not a commit
+        GridTyping::typeText(grid, "c");
         QCOMPARE(grid.multiEditor().text(), QString("AB\nC"));
         QVERIFY(recorder.edits.isEmpty());
-        grid.typeCharacter(Escape);
+        GridTyping::typeCharacter(grid, Escape);
         QVERIFY(!grid.multiEditor().isVisible());
         QCOMPARE(grid.TextMatrix(2, 3), QString());
         QVERIFY(recorder.edits.isEmpty());
@@ -429,8 +442,8 @@ private Q_SLOTS:
         OrvGrade1Model grid(host);
         setUpSmallGrid(grid);
         EditRecorder recorder(grid);
-        grid.clickCell(1, 3);
-        grid.typeText("first");
+        GridTyping::clickCell(grid, 1, 3);
+        GridTyping::typeText(grid, "first");
         grid.grid().setCurrentCell(2, 3); // the cell change arrives before the focus loss
         grid.focusGrid();
         QCOMPARE(grid.TextMatrix(1, 3), QString("first"));
@@ -449,7 +462,7 @@ private Q_SLOTS:
         RowEventRecorder events(grid);
         events.changeRowTo = 2; // ignored by AddItem
         grid.AddItem();
-        QCOMPARE(events.log, (QStringList{"BeforeInsert 5", "AfterInsert 5"}));
+        QCOMPARE(events.log, (QStringList { "BeforeInsert 5", "AfterInsert 5" }));
         QCOMPARE(grid.Rows(), 6);
         QCOMPARE(grid.TextMatrix(5, "Quantidade"), QString("0,000"));
         events.cancel = true;
@@ -464,13 +477,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("handlerRow"); // -100: the handler keeps it
         QTest::addColumn<int>("used");
         QTest::addColumn<QStringList>("log");
-        QTest::newRow("row 0 becomes 1") << 5 << 0 << -100 << 1 << QStringList{"BeforeInsert 0", "AfterInsert 1"};
+        QTest::newRow("row 0 becomes 1")
+            << 5 << 0 << -100 << 1 << QStringList { "BeforeInsert 0", "AfterInsert 1" };
         QTest::newRow("beyond the last goes before it")
-            << 5 << 99 << -100 << 4 << QStringList{"BeforeInsert 99", "AfterInsert 4"};
-        QTest::newRow("the handler's row is used") << 5 << 1 << 3 << 3 << QStringList{"BeforeInsert 1", "AfterInsert 3"};
+            << 5 << 99 << -100 << 4 << QStringList { "BeforeInsert 99", "AfterInsert 4" };
+        QTest::newRow("the handler's row is used")
+            << 5 << 1 << 3 << 3 << QStringList { "BeforeInsert 1", "AfterInsert 3" };
         QTest::newRow("no data row: the first data row")
-            << 1 << 0 << -100 << 1 << QStringList{"BeforeInsert 0", "AfterInsert 1"};
-        QTest::newRow("negative row: nothing inserted") << 5 << 2 << -1 << -1 << QStringList{"BeforeInsert 2"};
+            << 1 << 0 << -100 << 1 << QStringList { "BeforeInsert 0", "AfterInsert 1" };
+        QTest::newRow("negative row: nothing inserted")
+            << 5 << 2 << -1 << -1 << QStringList { "BeforeInsert 2" };
     }
     void insertClampsTheRow()
     {
@@ -510,15 +526,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("rowsAfter");
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<QString>("firstCode"); // Codigo of row 1 afterwards
-        QTest::newRow("a middle row") << 4 << 2 << -100 << false << 3 << QStringList{"BeforeDelete 2", "AfterDelete"} << "r1";
+        QTest::newRow("a middle row") << 4 << 2 << -100 << false << 3
+                                      << QStringList { "BeforeDelete 2", "AfterDelete" } << "r1";
         QTest::newRow("the only data row is reset")
-            << 2 << 1 << -100 << false << 2 << QStringList{"BeforeDelete 1", "AfterDelete"} << "";
-        QTest::newRow("the handler's row") << 4 << 2 << 1 << false << 3 << QStringList{"BeforeDelete 2", "AfterDelete"} << "r2";
-        QTest::newRow("cancelled") << 4 << 2 << -100 << true << 4 << QStringList{"BeforeDelete 2"} << "r1";
+            << 2 << 1 << -100 << false << 2 << QStringList { "BeforeDelete 1", "AfterDelete" }
+            << "";
+        QTest::newRow("the handler's row")
+            << 4 << 2 << 1 << false << 3 << QStringList { "BeforeDelete 2", "AfterDelete" } << "r2";
+        QTest::newRow("cancelled")
+            << 4 << 2 << -100 << true << 4 << QStringList { "BeforeDelete 2" } << "r1";
         QTest::newRow("row 0: nothing") << 4 << 0 << -100 << false << 4 << QStringList() << "r1";
-        QTest::newRow("beyond the last: nothing") << 4 << 4 << -100 << false << 4 << QStringList() << "r1";
-        QTest::newRow("negative: nothing") << 4 << -1 << -100 << false << 4 << QStringList() << "r1";
-        QTest::newRow("the handler's impossible row") << 4 << 2 << -5 << false << 4 << QStringList{"BeforeDelete 2"} << "r1";
+        QTest::newRow("beyond the last: nothing")
+            << 4 << 4 << -100 << false << 4 << QStringList() << "r1";
+        QTest::newRow("negative: nothing")
+            << 4 << -1 << -100 << false << 4 << QStringList() << "r1";
+        QTest::newRow("the handler's impossible row")
+            << 4 << 2 << -5 << false << 4 << QStringList { "BeforeDelete 2" } << "r1";
     }
     void removeItem()
     {
@@ -555,17 +578,18 @@ private Q_SLOTS:
         grid.setRows(4);
         grid.focusGrid();
         RowEventRecorder events(grid);
-        grid.pressKey(OrvGrade1Model::KeyCodeInsert, OrvGrade1Model::ShiftCtrl | OrvGrade1Model::ShiftShift);
-        grid.pressKey(OrvGrade1Model::KeyCodeDelete, OrvGrade1Model::ShiftAlt);
-        grid.pressKey(OrvGrade1Model::KeyCodeDelete, OrvGrade1Model::ShiftNone);
-        grid.pressKey(OrvGrade1Model::KeyCodeF12, OrvGrade1Model::ShiftNone);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeInsert,
+            OrvGrade1Model::ShiftCtrl | OrvGrade1Model::ShiftShift);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeDelete, OrvGrade1Model::ShiftAlt);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeDelete, OrvGrade1Model::ShiftNone);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeF12, OrvGrade1Model::ShiftNone);
         QCOMPARE(events.log, QStringList());
         QCOMPARE(grid.Rows(), 4);
         QCOMPARE(host.messages, QStringList());
         grid.setAllowAddNew(false);
         grid.setAllowDelete(false);
-        grid.pressKey(OrvGrade1Model::KeyCodeInsert);
-        grid.pressKey(OrvGrade1Model::KeyCodeDelete, OrvGrade1Model::ShiftCtrl);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeInsert);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeDelete, OrvGrade1Model::ShiftCtrl);
         QCOMPARE(grid.Rows(), 4);
     }
 
@@ -596,7 +620,7 @@ private Q_SLOTS:
         OrvGrade1Model grid(host);
         setUpItemGrid(grid);
         grid.setRows(4);
-        const QStringList types = {"10", "9", "-1"};
+        const QStringList types = { "10", "9", "-1" };
         for (int r = 1; r < 4; ++r) {
             grid.setTextMatrix(r, "Tipo", types.at(r - 1));
             grid.setTextMatrix(r, "Codigo", types.at(r - 1));
@@ -626,8 +650,9 @@ private Q_SLOTS:
         QStringList names;
         for (const auto &args : changed)
             names << args.at(0).toString();
-        QCOMPARE(names, (QStringList{"AllowAddNew", "AllowEdit", "AllowDelete", "AllowAddNew", "AllowEdit",
-                                     "AllowDelete"}));
+        QCOMPARE(names,
+            (QStringList { "AllowAddNew", "AllowEdit", "AllowDelete", "AllowAddNew", "AllowEdit",
+                "AllowDelete" }));
     }
 
     void headerExport()
@@ -642,11 +667,12 @@ private Q_SLOTS:
             grid.setFieldName(c, QString(QChar(u'A' + c)));
         grid.setAllowEdit(false); // the export ignores the switches
         grid.focusGrid();
-        grid.pressKey(OrvGrade1Model::KeyCodeF12, OrvGrade1Model::ShiftCtrl);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeF12, OrvGrade1Model::ShiftCtrl);
         const QString expected = "0|x|A\r\n1|y|B\r\n2|z|C\r\n";
         QCOMPARE(host.clipboard, expected);
-        QCOMPARE(host.messages, QStringList{"Cabecalho copiado para a memória!\r\nGravado em "
-                                            + QDir::toNativeSeparators(dir.filePath("CabecGrade.txt"))});
+        QCOMPARE(host.messages,
+            QStringList { "Cabecalho copiado para a memória!\r\nGravado em "
+                + QDir::toNativeSeparators(dir.filePath("CabecGrade.txt")) });
         QFile file(dir.filePath("CabecGrade.txt"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), expected);
@@ -658,9 +684,9 @@ private Q_SLOTS:
         grid.exportHeader();
         QCOMPARE(host.clipboard, expected);
         QCOMPARE(host.messages.size(), 2);
-        QCOMPARE(host.messages.last(), "Cabecalho copiado para a memória!\r\nFalha ao gravar "
-                                           + QDir::toNativeSeparators(unwritable)
-                                           + "!\r\nArquivo ou diretório inexistente");
+        QCOMPARE(host.messages.last(),
+            "Cabecalho copiado para a memória!\r\nFalha ao gravar "
+                + QDir::toNativeSeparators(unwritable) + "!\r\nArquivo ou diretório inexistente");
         QVERIFY(!QFile::exists(unwritable));
 
         // By default the file goes to the user's home folder.
@@ -677,13 +703,13 @@ private Q_SLOTS:
             grid.setRow(Linha);
             grid.setCol(0);
         });
-        grid.clickCell(1, 4);
-        grid.pressKey(OrvGrade1Model::KeyCodeInsert);
+        GridTyping::clickCell(grid, 1, 4);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeInsert);
         QCOMPARE(grid.Row(), 2);
         QCOMPARE(grid.Col(), 0);
         QCOMPARE(grid.editRow(), 2);
-        grid.typeText("abc");
-        grid.typeCharacter(Enter);
+        GridTyping::typeText(grid, "abc");
+        GridTyping::typeCharacter(grid, Enter);
         QCOMPARE(grid.TextMatrix(2, "Codigo"), QString("abc"));
         QCOMPARE(grid.Col(), 1);
     }

@@ -1,0 +1,96 @@
+#include "WriteCommand.h"
+
+#include "Cat44WindowModel.h"
+#include "CommandArguments.h"
+#include "CommandLine.h"
+#include "ConsoleHostServices.h"
+#include "DeclarationJson.h"
+
+#include "Result.h"
+
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+const QString OutputOption = QStringLiteral("o");
+const QString RevalueOption = QStringLiteral("revalue");
+
+Result<QByteArray> readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Result<QByteArray>::fail(QStringLiteral("Falha na leitura de ") + path
+                + QStringLiteral(": ") + file.errorString(),
+            path);
+    }
+    return file.readAll();
+}
+
+/// Values what the declaration leaves out, by the window's own valuation: an item without
+/// Total gets Quantidade x Unitario, an item without Imposto the tax of its four-decimal
+/// Total; without ICMSDevido the sum of the taxes shown, without ICMSRecolher the due less
+/// the credit. With `revalue` nothing given stands. The window model shows each value that
+/// does not fit.
+bool valueWhatIsLeftOut(Cat44WindowModel &window, const DeclarationJson &declaration, bool revalue)
+{
+    bool rowsValued = true;
+    const int rows = window.Grade().Rows();
+    for (int row = 1; row < rows; ++row) {
+        const Cat44WindowModel::GivenRowValues given = revalue
+            ? Cat44WindowModel::GivenRowValues {}
+            : declaration.givenRowValues(std::size_t(row - 1));
+        if (given.total && given.imposto)
+            continue;
+        rowsValued = window.CalculaLinha(row, given) && rowsValued;
+    }
+    if (!rowsValued)
+        return false;
+    const bool devidoGiven = !revalue && declaration.gives(StockField::ICMSDevido);
+    const bool recolherGiven = !revalue && declaration.gives(StockField::ICMSRecolher);
+    if (!devidoGiven)
+        return window.CalculaTotais(Cat44WindowModel::GivenTotals { recolherGiven });
+    return recolherGiven || window.CalculaICMSRecolher();
+}
+
+} // namespace
+
+int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    CommandArguments args(QStringLiteral("write"),
+        QStringLiteral("Grava o arquivo de estoques de uma declaração em JSON, "
+                       "com cada texto tratado como na janela."));
+    args.addFile(QStringLiteral("DECL.json"), QStringLiteral("a declaração"));
+    args.addOption(QCommandLineOption({ OutputOption, QStringLiteral("output") },
+                       QStringLiteral("o arquivo de estoques a gravar"), QStringLiteral("ARQUIVO")),
+        true);
+    args.addOption(QCommandLineOption(
+        RevalueOption, QStringLiteral("recalcula também os totais e impostos dados")));
+    if (const std::optional<int> status = args.parse(arguments, out, err))
+        return *status;
+
+    const Result<QByteArray> json = readFile(args.file(0));
+    if (!json) {
+        ConsoleHostServices::print(err, json.message());
+        return CommandLine::Failure;
+    }
+    const Result<DeclarationJson> declaration = DeclarationJson::parse(*json);
+    if (!declaration) {
+        ConsoleHostServices::print(err, declaration.message());
+        return CommandLine::Failure;
+    }
+
+    ConsoleHostServices host(err);
+    Cat44WindowModel window(host);
+    if (const Result<void> applied = declaration->applyTo(window); !applied) {
+        ConsoleHostServices::print(err, applied.message());
+        return CommandLine::Failure;
+    }
+    // A value refused on the way in, or one that valuation cannot hold, stops here: no file
+    // is written from a declaration that is not what was asked for.
+    if (!valueWhatIsLeftOut(window, *declaration, args.isSet(RevalueOption)))
+        return CommandLine::Failure;
+
+    window.txtNomeArquivo().setText(args.value(OutputOption));
+    return window.cmdGravarClick() ? CommandLine::Success : CommandLine::Failure;
+}
