@@ -34,11 +34,13 @@ public:
 
     /// Creates the controls with their stored settings and runs the load sequence with
     /// `folder` as the chosen folder (empty: the folder of the running program).
-    explicit Cat44WindowModel(HostServices &host, const QString &folder = QString(),
-                              QObject *parent = nullptr);
+    explicit Cat44WindowModel(
+        HostServices &host, const QString &folder = QString(), QObject *parent = nullptr);
     /// For a window that restores its controls' stored settings before the load sequence:
     /// creates the controls and leaves the load sequence to Load().
-    struct DeferLoad {};
+    struct DeferLoad
+    {
+    };
     Cat44WindowModel(HostServices &host, DeferLoad, QObject *parent = nullptr);
     /// The load sequence: the folder (empty: the folder of the running program) and the file
     /// name, the grid's column set-up and its first row of defaults.
@@ -103,8 +105,9 @@ public:
     /// confirmed, puts its texts into the controls. True when the file was put in.
     bool cmdReabrirClick();
     /// Called while the reopen command fills the grid: rows done so far and rows in all
-    /// (first with 0, last with done == total). Only for files of more than one row.
-    using ReopenProgress = std::function<void(qint64 done, qint64 total)>;
+    /// (first with 0, last with done == total). Only for files of more than one row. False
+    /// cancels the reopen: the window is left exactly as it was before the command.
+    using ReopenProgress = std::function<bool(qint64 done, qint64 total)>;
     void setReopenProgress(ReopenProgress progress) { m_reopenProgress = std::move(progress); }
 
     // ---- messages ----
@@ -126,7 +129,7 @@ private:
         int quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto;
         std::array<int, 7> numeric() const
         {
-            return {quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto};
+            return { quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto };
         }
         friend bool operator==(const Columns &, const Columns &) = default;
     };
@@ -157,8 +160,8 @@ private:
     OrvTextModel m_txtQtdParcelas;
     OrvTextModel m_txtNomeArquivo;
     OrvGrade1Model m_grade;
-    RowTaxCache m_taxCache{m_grade.grid()};
-    Columns m_taxCacheColumns{};
+    RowTaxCache m_taxCache { m_grade.grid() };
+    Columns m_taxCacheColumns {};
     int m_tab = 0;
     QString m_folder;
     ReopenProgress m_reopenProgress;

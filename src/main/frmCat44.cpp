@@ -56,14 +56,22 @@ const QString AlignmentKey = QStringLiteral("alignment");
 const QString BackColorKey = QStringLiteral("backcolor");
 const QString FontKey = QStringLiteral("font");
 
-const QStringList WindowKeys = {TabKey, LeftKey, TopKey, WidthKey, HeightKey};
+const QStringList WindowKeys = { TabKey, LeftKey, TopKey, WidthKey, HeightKey };
 
 // The labels of the window, in the order they are created.
 const QStringList LabelNames = {
-    QStringLiteral("Label1(0)"), QStringLiteral("Label2(0)"), QStringLiteral("Label3"),
-    QStringLiteral("Label4(0)"), QStringLiteral("Label4(1)"), QStringLiteral("Label1(1)"),
-    QStringLiteral("Label2(1)"), QStringLiteral("Label2(2)"), QStringLiteral("Label2(3)"),
-    QStringLiteral("Label2(4)"), QStringLiteral("Label5"),    QStringLiteral("Label1(2)"),
+    QStringLiteral("Label1(0)"),
+    QStringLiteral("Label2(0)"),
+    QStringLiteral("Label3"),
+    QStringLiteral("Label4(0)"),
+    QStringLiteral("Label4(1)"),
+    QStringLiteral("Label1(1)"),
+    QStringLiteral("Label2(1)"),
+    QStringLiteral("Label2(2)"),
+    QStringLiteral("Label2(3)"),
+    QStringLiteral("Label2(4)"),
+    QStringLiteral("Label5"),
+    QStringLiteral("Label1(2)"),
 };
 
 QString controlName(StockField which)
@@ -192,7 +200,7 @@ void frmCat44::build(HostServices &outer, const QString &folder)
 {
     initFormsResource();
     m_host = std::make_unique<WindowHost>(this, outer);
-    m_model = std::make_unique<Cat44WindowModel>(*m_host, Cat44WindowModel::DeferLoad{});
+    m_model = std::make_unique<Cat44WindowModel>(*m_host, Cat44WindowModel::DeferLoad {});
 
     const QJsonObject form = designSettings();
     createControls(form);
@@ -202,13 +210,13 @@ void frmCat44::build(HostServices &outer, const QString &folder)
     connect(m_tabs, &QTabWidget::currentChanged, m_model.get(), &Cat44WindowModel::setTab);
     connect(m_model.get(), &Cat44WindowModel::folderChanged, this, &frmCat44::setDir1Path);
     connect(field(StockField::SaldoCredor), &OrvText::LostFocus, m_model.get(),
-            &Cat44WindowModel::saldoCredorLostFocus);
+        &Cat44WindowModel::saldoCredorLostFocus);
     connect(field(StockField::ICMSDevido), &OrvText::LostFocus, m_model.get(),
-            &Cat44WindowModel::icmsDevidoLostFocus);
+        &Cat44WindowModel::icmsDevidoLostFocus);
     connect(m_cmdGravar, &QPushButton::clicked, this, &frmCat44::cmdGravarClick);
     connect(m_cmdReabrir, &QPushButton::clicked, this, &frmCat44::cmdReabrirClick);
     m_model->setReopenProgress(
-        [this](qint64 done, qint64 total) { showReopenProgress(done, total); });
+        [this](qint64 done, qint64 total) { return showReopenProgress(done, total); });
 
     // The settings are in place: the load sequence sets the folder, the file name and the
     // grid's columns and first row.
@@ -289,7 +297,7 @@ void frmCat44::createFolderLists(const QJsonObject &form)
     fillDrives();
     // Only the user's choice moves the folder list (a folder set in code selects its drive).
     connect(m_drive, &QComboBox::activated, this,
-            [this](int index) { setDrive1Drive(m_drive->itemData(index).toString()); });
+        [this](int index) { setDrive1Drive(m_drive->itemData(index).toString()); });
 
     const QJsonObject dir = form.value(QStringLiteral("dir1")).toObject();
     m_folders = new QFileSystemModel(this);
@@ -313,7 +321,8 @@ void frmCat44::createFolderLists(const QJsonObject &form)
     // arrives.
     connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
         const QString loaded = QDir::cleanPath(path);
-        if (m_dirPath == loaded || m_dirPath.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/'))
+        if (m_dirPath == loaded
+            || m_dirPath.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/'))
             showFolder();
     });
 }
@@ -359,9 +368,9 @@ void frmCat44::placeOnTab(QWidget *widget, const QJsonObject &settings)
     // Positions are inside the tab control; the page starts below its tabs.
     const QPoint origin = m_tabs->pageOrigin();
     widget->setGeometry(twipsToPixelsX(settings.value(LeftKey).toInt()) - origin.x(),
-                        twipsToPixelsY(settings.value(TopKey).toInt()) - origin.y(),
-                        twipsToPixelsX(settings.value(WidthKey).toInt()),
-                        twipsToPixelsY(settings.value(HeightKey).toInt()));
+        twipsToPixelsY(settings.value(TopKey).toInt()) - origin.y(),
+        twipsToPixelsX(settings.value(WidthKey).toInt()),
+        twipsToPixelsY(settings.value(HeightKey).toInt()));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -378,9 +387,8 @@ QJsonObject frmCat44::designSettings()
 
 void frmCat44::readSettings(const QJsonObject &form)
 {
-    const auto settingsOf = [&form](const QString &name) {
-        return form.value(name.toLower()).toObject();
-    };
+    const auto settingsOf
+        = [&form](const QString &name) { return form.value(name.toLower()).toObject(); };
 
     const QJsonObject window = settingsOf(QStringLiteral("frmCat44"));
     setWindowTitle(window.value(CaptionKey).toString(caption()));
@@ -389,13 +397,12 @@ void frmCat44::readSettings(const QJsonObject &form)
         setFont(font->value<QFont>());
     }
     resize(twipsToPixelsX(window.value(WidthKey).toInt()),
-           twipsToPixelsY(window.value(HeightKey).toInt()));
+        twipsToPixelsY(window.value(HeightKey).toInt()));
 
     const QJsonObject tabs = settingsOf(QStringLiteral("SSTab1"));
     m_tabs->setGeometry(twipsToPixelsX(tabs.value(LeftKey).toInt()),
-                        twipsToPixelsY(tabs.value(TopKey).toInt()),
-                        twipsToPixelsX(tabs.value(WidthKey).toInt()),
-                        twipsToPixelsY(tabs.value(HeightKey).toInt()));
+        twipsToPixelsY(tabs.value(TopKey).toInt()), twipsToPixelsX(tabs.value(WidthKey).toInt()),
+        twipsToPixelsY(tabs.value(HeightKey).toInt()));
     for (int t = 0; t < m_tabs->count(); ++t) {
         const QJsonValue title = tabs.value(QStringLiteral("tabcaption%1").arg(t));
         if (title.isString())
@@ -422,8 +429,8 @@ void frmCat44::readSettings(const QJsonObject &form)
         placeOnTab(l, settings);
         if (name == QLatin1String("Label5")) {
             // The program's name and version, whatever the form holds.
-            static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignRight,
-                                                           Qt::AlignHCenter};
+            static constexpr Qt::Alignment horizontal[]
+                = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter };
             const int code = settings.value(AlignmentKey).toInt();
             l->setText(programText());
             l->setAlignment(horizontal[code >= 0 && code <= 2 ? code : 0] | Qt::AlignVCenter);
@@ -438,16 +445,17 @@ void frmCat44::readSettings(const QJsonObject &form)
     placeOnTab(m_drive, settingsOf(m_drive->objectName()));
     placeOnTab(m_dir, settingsOf(m_dir->objectName()));
 
-    for (QPushButton *button : {m_cmdGravar, m_cmdReabrir}) {
+    for (QPushButton *button : { m_cmdGravar, m_cmdReabrir }) {
         const QJsonObject settings = settingsOf(button->objectName());
         placeOnTab(button, settings);
         button->setText(settings.value(CaptionKey).toString());
         QPalette palette = button->palette();
         if (settings.contains(BackColorKey))
-            palette.setColor(QPalette::Button,
-                             colourOf(quint32(settings.value(BackColorKey).toInteger())));
+            palette.setColor(
+                QPalette::Button, colourOf(quint32(settings.value(BackColorKey).toInteger())));
         else
-            palette.setColor(QPalette::Button, QApplication::palette(button).color(QPalette::Button));
+            palette.setColor(
+                QPalette::Button, QApplication::palette(button).color(QPalette::Button));
         button->setPalette(palette);
     }
 }
@@ -561,14 +569,14 @@ void frmCat44::setTabOrder()
 {
     // The header, the items, the totals; then the file's tab.
     QList<QWidget *> order;
-    for (StockField which : {StockField::CNPJ, StockField::Inscricao, StockField::Nome,
-                             StockField::Finalidade, StockField::Data})
+    for (StockField which : { StockField::CNPJ, StockField::Inscricao, StockField::Nome,
+             StockField::Finalidade, StockField::Data })
         order.append(field(which));
     order.append(m_grade->view());
-    for (StockField which : {StockField::SaldoCredor, StockField::ICMSDevido,
-                             StockField::ICMSRecolher, StockField::QtdParcelas})
+    for (StockField which : { StockField::SaldoCredor, StockField::ICMSDevido,
+             StockField::ICMSRecolher, StockField::QtdParcelas })
         order.append(field(which));
-    order.append({m_drive, m_dir, m_txtNomeArquivo, m_cmdGravar, m_cmdReabrir});
+    order.append({ m_drive, m_dir, m_txtNomeArquivo, m_cmdGravar, m_cmdReabrir });
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -589,14 +597,20 @@ bool frmCat44::cmdReabrirClick()
     return reopened;
 }
 
-void frmCat44::showReopenProgress(qint64 done, qint64 total)
+bool frmCat44::showReopenProgress(qint64 done, qint64 total)
 {
     if (total < ProgressThreshold)
-        return;
+        return true;
+    // A modal progress dialog lets every pending event run (the window repaints, the cancel
+    // button is read) each time its value changes: a few times a second is enough.
+    if (m_progress && done < total && m_progressShown.isValid()
+        && m_progressShown.elapsed() < ProgressInterval)
+        return !m_progress->wasCanceled();
+    m_progressShown.start();
     const int maximum = int(qMin<qint64>(total, std::numeric_limits<int>::max()));
     if (!m_progress) {
-        m_progress = new QProgressDialog(QStringLiteral("Reabrindo o arquivo..."), QString(), 0,
-                                         maximum, this);
+        m_progress = new QProgressDialog(
+            QStringLiteral("Reabrindo o arquivo..."), QStringLiteral("Cancelar"), 0, maximum, this);
         m_progress->setWindowTitle(windowTitle());
         m_progress->setWindowModality(Qt::WindowModal);
         m_progress->setMinimumDuration(300);
@@ -604,13 +618,14 @@ void frmCat44::showReopenProgress(qint64 done, qint64 total)
         m_progress->setAutoReset(true);
     }
     m_progress->setValue(int(qMin<qint64>(done, maximum)));
+    return !m_progress->wasCanceled();
 }
 
 // ---------------------------------------------------------------------------------------
 // Screenshots
 
-int frmCat44::renderScreenshots(const QString &dir, const QString &declarationPath,
-                                QTextStream &err)
+int frmCat44::renderScreenshots(
+    const QString &dir, const QString &declarationPath, QTextStream &err)
 {
     QFile file(declarationPath);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -2,6 +2,7 @@
 
 #include "StockField.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QString>
 #include <QWidget>
@@ -43,13 +44,15 @@ public:
     static QString programText();
     /// A reopen of more rows than this shows its progress.
     static constexpr int ProgressThreshold = 2000;
+    /// Milliseconds between two updates of the reopen's progress dialog.
+    static constexpr int ProgressInterval = 100;
 
     /// The program's window: message boxes on the desktop, the program's folder.
     explicit frmCat44(QWidget *parent = nullptr);
     /// host: where messages and questions go (tests hand in a recording one); folder: the
     /// folder the folder list starts in (empty: the program's folder).
-    explicit frmCat44(HostServices &host, const QString &folder = QString(),
-                      QWidget *parent = nullptr);
+    explicit frmCat44(
+        HostServices &host, const QString &folder = QString(), QWidget *parent = nullptr);
     ~frmCat44() override;
 
     Cat44WindowModel &model() { return *m_model; }
@@ -97,8 +100,8 @@ public:
     /// Renders both tabs of a window holding the declaration in `declarationPath` (JSON, as
     /// for `cat44 write`) to DIR/screenshot-tab0.png and DIR/screenshot-tab1.png. Returns
     /// the process exit status; problems go to `err`.
-    static int renderScreenshots(const QString &dir, const QString &declarationPath,
-                                 QTextStream &err);
+    static int renderScreenshots(
+        const QString &dir, const QString &declarationPath, QTextStream &err);
 
 private:
     class WindowHost;
@@ -112,7 +115,8 @@ private:
     QLabel *createLabel(const QString &name, const QJsonObject &settings);
     void createFolderLists(const QJsonObject &form);
     void setTabOrder();
-    void showReopenProgress(qint64 done, qint64 total);
+    /// False once the clerk has pressed "Cancelar".
+    bool showReopenProgress(qint64 done, qint64 total);
     void queueFocusMove(bool forward);
     void fillDrives();
     void folderActivated(const QModelIndex &index);
@@ -134,5 +138,6 @@ private:
     QPushButton *m_cmdGravar = nullptr;
     QPushButton *m_cmdReabrir = nullptr;
     QProgressDialog *m_progress = nullptr;
+    QElapsedTimer m_progressShown; ///< since the progress dialog last took its value
     QString m_dirPath;
 };

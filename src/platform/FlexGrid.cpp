@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 namespace {
 
 bool isZero(const DecimalText &d)
 {
     return d.integerDigits.isEmpty()
-        && std::all_of(d.fractionDigits.cbegin(), d.fractionDigits.cend(),
-                       [](QChar c) { return c == u'0'; });
+        && std::all_of(
+            d.fractionDigits.cbegin(), d.fractionDigits.cend(), [](QChar c) { return c == u'0'; });
 }
 
 /// Compares two numbers by their decimal digits: no binary rounding, no range limit.
@@ -68,7 +69,7 @@ int compareKeys(const SortKey &a, const SortKey &b, int order)
         return compareText(a.text, b.text, false);
     case FlexGrid::SortNumericAscending:
     case FlexGrid::SortNumericDescending:
-        return compareDecimal(a.number.value_or(DecimalText{}), b.number.value_or(DecimalText{}));
+        return compareDecimal(a.number.value_or(DecimalText {}), b.number.value_or(DecimalText {}));
     case FlexGrid::SortStringNoCaseAscending:
     case FlexGrid::SortStringNoCaseDescending:
         return a.text.compare(b.text, Qt::CaseInsensitive);
@@ -126,6 +127,7 @@ FlexGrid::FlexGrid(QObject *parent)
     m_rows.resize(2);
     m_cols = 2;
     m_columns.resize(2);
+    m_texts.setColumnCount(2);
 }
 
 // ---- QAbstractItemModel ----
@@ -156,7 +158,9 @@ QVariant FlexGrid::data(const QModelIndex &index, int role) const
         Qt::Alignment horizontal = Qt::AlignLeft;
         if (code >= 0 && code <= AlignRightBottom) {
             horizontal = code < 3 ? Qt::AlignLeft : code < 6 ? Qt::AlignHCenter : Qt::AlignRight;
-            vertical = code % 3 == 0 ? Qt::AlignTop : code % 3 == 1 ? Qt::AlignVCenter : Qt::AlignBottom;
+            vertical = code % 3 == 0 ? Qt::AlignTop
+                : code % 3 == 1      ? Qt::AlignVCenter
+                                     : Qt::AlignBottom;
         } else if (NumberText::read(TextMatrix(index.row(), index.column()))) {
             horizontal = Qt::AlignRight;
         }
@@ -204,11 +208,12 @@ bool FlexGrid::setRows(int rows)
     const int old = Rows();
     if (rows > old) {
         beginInsertRows(QModelIndex(), old, rows - 1);
-        m_rows.resize(rows);
+        m_rows.resize(std::size_t(rows));
         endInsertRows();
     } else if (rows < old) {
         beginRemoveRows(QModelIndex(), rows, old - 1);
-        m_rows.resize(rows);
+        releaseRows(rows, old - 1);
+        m_rows.resize(std::size_t(rows));
         endRemoveRows();
     }
     if (m_fixedRows > rows)
@@ -228,16 +233,14 @@ bool FlexGrid::setCols(int cols)
         beginInsertColumns(QModelIndex(), old, cols - 1);
         m_cols = cols;
         m_columns.resize(cols);
+        m_texts.setColumnCount(cols);
         endInsertColumns();
     } else if (cols < old) {
         beginRemoveColumns(QModelIndex(), cols, old - 1);
         m_cols = cols;
         m_columns.resize(cols);
         // Dropped columns lose their texts: raising Cols again brings blank columns.
-        for (RowData &row : m_rows) {
-            if (row.cells.size() > cols)
-                row.cells.resize(cols);
-        }
+        m_texts.setColumnCount(cols);
         endRemoveColumns();
     }
     if (m_fixedCols > cols)
@@ -282,23 +285,19 @@ QString FlexGrid::TextMatrix(int row, int col, bool *ok) const
         *ok = valid;
     if (!valid)
         return QString();
-    const QVector<QString> &cells = m_rows.at(row).cells;
-    return col < cells.size() ? cells.at(col) : QString();
+    return m_texts.text(m_rows[std::size_t(row)].slot, col);
 }
 
 bool FlexGrid::setTextMatrix(int row, int col, const QString &text)
 {
     if (!isValidCell(row, col))
         return false;
-    QVector<QString> &cells = m_rows[row].cells;
-    if (col >= cells.size()) {
-        if (text.isEmpty())
-            return true; // already blank: no allocation for blank rows
-        cells.resize(col + 1);
-    } else if (cells.at(col) == text) {
-        return true;
-    }
-    cells[col] = text;
+    RowData &r = m_rows[std::size_t(row)];
+    if (m_texts.equals(r.slot, col, text))
+        return true; // unchanged; a blank row stays without storage
+    if (r.slot == CellTextStore::BlankSlot)
+        r.slot = m_texts.allocate();
+    m_texts.setText(r.slot, col, text);
     cellWritten(row, col);
     return true;
 }
@@ -307,7 +306,7 @@ void FlexGrid::cellWritten(int row, int col)
 {
     if (m_redraw) {
         const QModelIndex i = index(row, col);
-        Q_EMIT dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+        Q_EMIT dataChanged(i, i, { Qt::DisplayRole, Qt::EditRole });
         return;
     }
     if (m_dirtyTop > m_dirtyBottom) {
@@ -337,6 +336,14 @@ void FlexGrid::notifyCells(int top, int left, int bottom, int right, const QList
         return;
     }
     Q_EMIT dataChanged(index(top, left), index(bottom, right), roles);
+}
+
+void FlexGrid::releaseRows(int first, int last)
+{
+    for (int r = first; r <= last; ++r) {
+        m_texts.release(m_rows[std::size_t(r)].slot);
+        m_rows[std::size_t(r)].slot = CellTextStore::BlankSlot;
+    }
 }
 
 // ---- current cell ----
@@ -427,7 +434,7 @@ void FlexGrid::setFormatString(const QString &format)
         if (Rows() > 0)
             setTextMatrix(0, c, title);
     }
-    notifyCells(0, 0, Rows() - 1, m_cols - 1, {Qt::TextAlignmentRole});
+    notifyCells(0, 0, Rows() - 1, m_cols - 1, { Qt::TextAlignmentRole });
     Q_EMIT layoutValuesChanged();
 }
 
@@ -479,9 +486,14 @@ bool FlexGrid::AddItem(const QString &item, int index)
     if (index < 0 || index > rows)
         return false;
     RowData row;
-    row.cells = splitItem(item, m_cols);
+    const QVector<QString> cells = splitItem(item, m_cols);
+    if (!cells.isEmpty()) {
+        row.slot = m_texts.allocate();
+        for (int c = 0; c < cells.size(); ++c)
+            m_texts.setText(row.slot, c, cells.at(c));
+    }
     beginInsertRows(QModelIndex(), index, index);
-    m_rows.insert(index, std::move(row));
+    m_rows.insert(m_rows.begin() + index, row);
     endInsertRows();
     if (m_dirtyTop <= m_dirtyBottom && index <= m_dirtyBottom)
         m_dirtyBottom += 1;
@@ -493,7 +505,8 @@ bool FlexGrid::RemoveItem(int index)
     if (index < m_fixedRows || index >= Rows())
         return false;
     beginRemoveRows(QModelIndex(), index, index);
-    m_rows.remove(index);
+    releaseRows(index, index);
+    m_rows.erase(m_rows.begin() + index);
     endRemoveRows();
     if (m_dirtyBottom >= Rows())
         m_dirtyBottom = Rows() - 1;
@@ -504,8 +517,9 @@ bool FlexGrid::RemoveItem(int index)
 void FlexGrid::Clear()
 {
     for (RowData &row : m_rows)
-        row.cells.clear();
-    notifyCells(0, 0, Rows() - 1, m_cols - 1, {Qt::DisplayRole, Qt::EditRole});
+        row.slot = CellTextStore::BlankSlot;
+    m_texts.clear();
+    notifyCells(0, 0, Rows() - 1, m_cols - 1, { Qt::DisplayRole, Qt::EditRole });
 }
 
 void FlexGrid::setSort(int order)
@@ -548,12 +562,50 @@ void FlexGrid::sortRows(int order)
         moved.append(r >= first ? index(first + newPositionOf.at(r - first), p.column()) : p);
     }
     changePersistentIndexList(persistent, moved);
-    QVector<RowData> sorted;
-    sorted.reserve(count);
+    std::vector<RowData> sorted;
+    sorted.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
-        sorted.append(std::move(m_rows[first + perm.at(i)]));
-    std::move(sorted.begin(), sorted.end(), m_rows.begin() + first);
+        sorted.push_back(m_rows[std::size_t(first + perm.at(i))]);
+    std::copy(sorted.begin(), sorted.end(), m_rows.begin() + first);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+FlexGrid::Contents FlexGrid::takeContents()
+{
+    Contents taken;
+    taken.m_row = m_row;
+    taken.m_col = m_col;
+    taken.m_topRow = m_topRow;
+    std::vector<RowData> blank(m_rows.size());
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        blank[r].height = m_rows[r].height;
+        blank[r].merge = m_rows[r].merge;
+    }
+    taken.m_rows = std::exchange(m_rows, std::move(blank));
+    taken.m_texts = std::exchange(m_texts, CellTextStore());
+    m_texts.setColumnCount(m_cols);
+    notifyCells(0, 0, Rows() - 1, m_cols - 1, { Qt::DisplayRole, Qt::EditRole });
+    return taken;
+}
+
+void FlexGrid::restoreContents(Contents &&contents)
+{
+    Contents restored = std::move(contents);
+    contents = Contents();
+    beginResetModel();
+    m_rows = std::move(restored.m_rows);
+    m_texts = std::move(restored.m_texts);
+    m_texts.setColumnCount(m_cols);
+    if (m_fixedRows > Rows())
+        m_fixedRows = Rows();
+    m_dirtyTop = m_dirtyLeft = 1;
+    m_dirtyBottom = m_dirtyRight = 0;
+    endResetModel();
+    m_topRow = std::clamp(restored.m_topRow, 0, std::max(0, Rows() - 1));
+    const int row = std::clamp(restored.m_row, 0, std::max(0, Rows() - 1));
+    const int col = std::clamp(restored.m_col, 0, std::max(0, m_cols - 1));
+    moveCurrentCell(row, col);
+    Q_EMIT topRowChanged(m_topRow);
 }
 
 void FlexGrid::setRedraw(bool redraw)
@@ -609,7 +661,7 @@ int FlexGrid::RowHeight(int row) const
 {
     if (row < 0 || row >= Rows())
         return 0;
-    const int h = m_rows.at(row).height;
+    const int h = m_rows[std::size_t(row)].height;
     return std::max(h < 0 ? DefaultRowHeight : h, m_rowHeightMin);
 }
 
@@ -617,7 +669,7 @@ bool FlexGrid::setRowHeight(int row, int height)
 {
     if (row < 0 || row >= Rows())
         return false;
-    m_rows[row].height = height < 0 ? -1 : height;
+    m_rows[std::size_t(row)].height = height < 0 ? -1 : height;
     Q_EMIT layoutValuesChanged();
     return true;
 }
@@ -638,7 +690,7 @@ bool FlexGrid::setColAlignment(int col, short alignment)
     if (col < 0 || col >= m_cols)
         return false;
     m_columns[col].alignment = alignment;
-    notifyCells(m_fixedRows, col, Rows() - 1, col, {Qt::TextAlignmentRole});
+    notifyCells(m_fixedRows, col, Rows() - 1, col, { Qt::TextAlignmentRole });
     return true;
 }
 
@@ -652,7 +704,7 @@ bool FlexGrid::setFixedAlignment(int col, short alignment)
     if (col < 0 || col >= m_cols)
         return false;
     m_columns[col].fixedAlignment = alignment;
-    notifyCells(0, col, m_fixedRows - 1, col, {Qt::TextAlignmentRole});
+    notifyCells(0, col, m_fixedRows - 1, col, { Qt::TextAlignmentRole });
     return true;
 }
 
@@ -671,14 +723,14 @@ bool FlexGrid::setMergeCol(int col, bool merge)
 
 bool FlexGrid::MergeRow(int row) const
 {
-    return row >= 0 && row < Rows() && m_rows.at(row).merge;
+    return row >= 0 && row < Rows() && m_rows[std::size_t(row)].merge;
 }
 
 bool FlexGrid::setMergeRow(int row, bool merge)
 {
     if (row < 0 || row >= Rows())
         return false;
-    m_rows[row].merge = merge;
+    m_rows[std::size_t(row)].merge = merge;
     return true;
 }
 
