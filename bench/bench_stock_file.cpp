@@ -37,7 +37,7 @@ void BM_WriteStockFile(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_WriteStockFile)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteStockFile)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 /// The same plus the write through a temporary file renamed over the target, in a temp folder.
 void BM_WriteStockFileToDisk(benchmark::State &state)
@@ -71,6 +71,6 @@ void BM_ParseStockFile(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_ParseStockFile)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseStockFile)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -516,18 +516,18 @@ bool Cat44WindowModel::cmdReabrirClick()
         const qint64 total = rows - 1;
         const bool report = m_reopenProgress && total > 1;
         constexpr int ProgressStep = 1024; // rows between two reports
-        if (report)
-            m_reopenProgress(0, total);
-        for (int row = 1; row < rows; ++row) {
+        bool cancelled = report && !m_reopenProgress(0, total);
+        for (int row = 1; row < rows && !cancelled; ++row) {
             const StockItem &item = file.items.at(row - 1);
             for (StockColumn c : StockColumns)
                 m_grade.setTextMatrix(row, index[static_cast<std::size_t>(c)], item.text(c));
-            if (report && row % ProgressStep == 0 && !m_reopenProgress(row, total)) {
-                m_grade.setRedraw(true);
-                m_grade.grid().restoreContents(std::move(before));
-                m_host.setBusy(false);
-                return false;
-            }
+            cancelled = report && row % ProgressStep == 0 && !m_reopenProgress(row, total);
+        }
+        if (cancelled) {
+            m_grade.setRedraw(true);
+            m_grade.grid().restoreContents(std::move(before));
+            m_host.setBusy(false);
+            return false;
         }
         if (report)
             m_reopenProgress(total, total);
