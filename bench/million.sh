@@ -2,7 +2,8 @@
 # Whole-process timing of the command line at a million items: makes a declaration JSON of
 # N items (default 1 000 000), then times `cat44 write` (JSON to stock file) and `cat44 read`
 # (stock file back to JSON) with the machine's /usr/bin/time, and checks the round trip: the
-# JSON that `read` prints, written again, gives the same file byte for byte.
+# JSON that `read` prints, written again, gives the same file byte for byte. On a shared
+# machine the elapsed time counts the waits for a processor too: compare user + system.
 #
 #   bench/million.sh [BUILD_DIR] [ITEMS]      (BUILD_DIR default: build)
 set -euo pipefail
@@ -34,7 +35,7 @@ echo "itens: $items; JSON: $(stat -c %s "$work/decl.json") bytes"
 measure() { # label, command...
   local label=$1
   shift
-  /usr/bin/time -f "$label: %e s, %M KB resident" "$@"
+  /usr/bin/time -f "$label: %e s elapsed, %U s user, %S s system, %M KB resident" "$@"
 }
 
 measure "cat44 write" "$cat44" write "$work/decl.json" -o "$work/Cat44.txt" 2> "$work/write.err" ||

@@ -618,6 +618,10 @@ bool frmCat44::showReopenProgress(qint64 done, qint64 total)
         m_progress->setAutoReset(true);
     }
     m_progress->setValue(int(qMin<qint64>(done, maximum)));
+    // Shown, the modal dialog has let every pending event run; until it shows (it waits to
+    // see whether the reopen is quick), the window still repaints, but takes no input.
+    if (!m_progress->isVisible())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return !m_progress->wasCanceled();
 }
 
