@@ -364,26 +364,82 @@ private Q_SLOTS:
     void unclearCommandLinePrintsUsage_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("unknown command") << QStringList { "print" };
-        QTest::newRow("write alone") << QStringList { "write" };
-        QTest::newRow("write without -o") << QStringList { "write", "d.json" };
-        QTest::newRow("-o without file") << QStringList { "write", "d.json", "-o" };
-        QTest::newRow("write without json") << QStringList { "write", "-o", "f.txt" };
-        QTest::newRow("unknown option") << QStringList { "write", "d.json", "-o", "f", "--fast" };
-        QTest::newRow("two json files") << QStringList { "write", "a.json", "b.json", "-o", "f" };
-        QTest::newRow("read alone") << QStringList { "read" };
-        QTest::newRow("read two files") << QStringList { "read", "a", "b" };
+        QTest::addColumn<QString>("problem"); // the first line of the error stream
+        QTest::newRow("nothing") << QStringList {} << "cat44: falta o comando";
+        QTest::newRow("unknown command")
+            << QStringList { "print" } << "cat44: comando desconhecido: print";
+        QTest::newRow("unknown program option")
+            << QStringList { "--fast", "read", "f" } << "cat44: opção desconhecida: --fast";
+        QTest::newRow("write alone") << QStringList { "write" } << "cat44 write: falta DECL.json";
+        QTest::newRow("write without -o")
+            << QStringList { "write", "d.json" } << "cat44 write: falta a opção -o ARQUIVO";
+        QTest::newRow("-o without file")
+            << QStringList { "write", "d.json", "-o" } << "cat44 write: falta o valor de -o";
+        QTest::newRow("-o empty") << QStringList { "write", "d.json", "-o", "" }
+                                  << "cat44 write: o valor de -o está vazio";
+        QTest::newRow("two -o") << QStringList { "write", "d.json", "-o", "a", "-o", "b" }
+                                << "cat44 write: a opção -o foi dada mais de uma vez";
+        QTest::newRow("write without json")
+            << QStringList { "write", "-o", "f.txt" } << "cat44 write: falta DECL.json";
+        QTest::newRow("unknown option") << QStringList { "write", "d.json", "-o", "f", "--fast" }
+                                        << "cat44 write: opção desconhecida: --fast";
+        QTest::newRow("unknown short option")
+            << QStringList { "read", "-x", "f" } << "cat44 read: opção desconhecida: -x";
+        QTest::newRow("two json files") << QStringList { "write", "a.json", "b.json", "-o", "f" }
+                                        << "cat44 write: argumento a mais: b.json";
+        QTest::newRow("read alone") << QStringList { "read" } << "cat44 read: falta ARQUIVO";
+        QTest::newRow("read empty name")
+            << QStringList { "read", "" } << "cat44 read: ARQUIVO vazio";
+        QTest::newRow("read two files")
+            << QStringList { "read", "a", "b" } << "cat44 read: argumento a mais: b";
     }
 
     void unclearCommandLinePrintsUsage()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(QString, problem);
         Run r;
         QCOMPARE(r.run(arguments), int(CommandLine::UsageError));
-        QVERIFY(r.err.startsWith("Uso:"));
+        QCOMPARE(r.err.section(u'\n', 0, 0), problem);
+        QVERIFY2(r.err.section(u'\n', 1, 1).startsWith("Uso:"), qPrintable(r.err));
         QCOMPARE(r.out, QString());
-        QVERIFY(!CommandLine::opensWindow(arguments));
-        QVERIFY(CommandLine::opensWindow({}));
+        QCOMPARE(CommandLine::opensWindow(arguments), arguments.isEmpty());
+    }
+
+    void helpAndVersionGoToTheOutput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("--help") << QStringList { "--help" } << "Uso:";
+        QTest::newRow("-h") << QStringList { "-h" } << "Uso:";
+        QTest::newRow("help before a command") << QStringList { "-h", "write" } << "Uso:";
+        QTest::newRow("--version") << QStringList { "--version" } << "cat44 " CAT44_VERSION;
+        QTest::newRow("write --help") << QStringList { "write", "--help" }
+                                      << "Uso: cat44 write DECL.json -o ARQUIVO [--revalue]";
+        QTest::newRow("read -h with a file")
+            << QStringList { "read", "x", "-h" } << "Uso: cat44 read ARQUIVO";
+    }
+
+    void helpAndVersionGoToTheOutput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, firstLine);
+        Run r;
+        QCOMPARE(r.run(arguments), int(CommandLine::Success));
+        QCOMPARE(r.out.section(u'\n', 0, 0), firstLine);
+        QCOMPARE(r.err, QString());
+    }
+
+    void helpListsEveryCommandAndOption()
+    {
+        Run r;
+        QCOMPARE(r.run({ "--help" }), int(CommandLine::Success));
+        for (const char *shown : { "cat44 write DECL.json -o ARQUIVO [--revalue]",
+                 "cat44 read ARQUIVO", "-h, --help", "--version" })
+            QVERIFY2(r.out.contains(shown), shown);
+        QCOMPARE(r.run({ "write", "--help" }), int(CommandLine::Success));
+        for (const char *shown : { "DECL.json", "-o, --output ARQUIVO", "--revalue", "-h, --help" })
+            QVERIFY2(r.out.contains(shown), shown);
     }
 
     void realProgramRunsWithoutADisplay()
@@ -418,6 +474,35 @@ private Q_SLOTS:
         p.start(CAT44_BINARY, { "write" });
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 2);
+    }
+
+    void realProgramFailsWhenItsOutputCannotBeWritten()
+    {
+        if (!QFile::exists("/dev/full"))
+            QSKIP("no /dev/full on this system");
+        Run r;
+        r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n");
+        QProcess p;
+        p.setStandardOutputFile("/dev/full");
+        p.start(CAT44_BINARY, { "read", r.path("Cat44.txt") });
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+            QString("Arquivo reaberto!\nFalha na escrita da saída padrão.\n"));
+    }
+
+    void realProgramAnswersHelpAndVersion()
+    {
+        QProcess p;
+        p.start(CAT44_BINARY, { "--version" });
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(
+            QString::fromUtf8(p.readAllStandardOutput()), QString("cat44 " CAT44_VERSION "\n"));
+        p.start(CAT44_BINARY, { "-h" });
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(p.readAllStandardOutput().startsWith("Uso:"));
     }
 };
 
