@@ -409,6 +409,11 @@ void OrvBusca1::boxClicked(LookupBox *box, bool doubleClick)
 
 void OrvBusca1::keyPressEvent(QKeyEvent *event)
 {
+    // A key the boxes left unhandled comes here too: it was raised there already.
+    if (QApplication::focusWidget() != this) {
+        event->ignore();
+        return;
+    }
     int KeyCode = WindowsKey::keyCode(event);
     int Shift = WindowsKey::shiftState(event->modifiers());
     Q_EMIT KeyDown(KeyCode, Shift);
@@ -419,6 +424,10 @@ void OrvBusca1::keyPressEvent(QKeyEvent *event)
 
 void OrvBusca1::keyReleaseEvent(QKeyEvent *event)
 {
+    if (QApplication::focusWidget() != this) {
+        event->ignore();
+        return;
+    }
     boxKeyRelease(event);
 }
 
@@ -727,6 +736,8 @@ void OrvBusca1::InitProperties()
     m.setQor_ExibirSeta(true);
     m_backColor = WindowBackground;
     m_fontList = ambientFont();
+    m_name->setFont(ambientFont());
+    m_code->setFont(ambientFont());
     m.setSilent(wasSilent);
     m_silent = wasSilent;
     applyBoxColours();
@@ -757,13 +768,13 @@ void OrvBusca1::WriteProperties(PropertyBag &bag)
     write("SelText", SelText(), QString());
     write("Text", Text(), QString());
     write("ToolTipText", ToolTipText(), QString());
-    write("Navigator", m.Navigator(), QVariant());
+    write("Navigator", m.Navigator(), QString());
     write("AutoSelecao", m.AutoSelecao(), true);
     write("ValorDefault", m.ValorDefault(), QVariant());
-    write("FormatoID", m.FormatoID(), QVariant());
+    write("FormatoID", m.FormatoID(), QString());
     write("EnterToTab", m.EnterToTab(), true);
     write("ID", m.Id(), QVariant());
-    write("NavColumn", m.NavColumn(), QVariant());
+    write("NavColumn", m.NavColumn(), QString());
     write("Tabela", m.Tabela(), QStringLiteral("Tabela"));
     write("Qor_AceitaApostrofe", m.Qor_AceitaApostrofe(), false);
     write("Qor_ExibirBrowse", m.Qor_ExibirBrowse(), true);
@@ -836,13 +847,13 @@ void OrvBusca1::ReadProperties(const PropertyBag &bag)
     applyForeColor();
     applyFrame();
 
-    m.setNavigator(read("Navigator", QVariant()).toString());
+    m.setNavigator(read("Navigator", QString()).toString());
     m.setValorDefault(read("ValorDefault", QVariant()));
     m.setAutoSelecao(read("AutoSelecao", true).toBool());
-    m.setFormatoID(read("FormatoID", QVariant()).toString());
+    m.setFormatoID(read("FormatoID", QString()).toString());
     m.setEnterToTab(read("EnterToTab", true).toBool());
     m.restoreId(read("ID", QVariant()));
-    m.setNavColumn(read("NavColumn", QVariant()).toString());
+    m.setNavColumn(read("NavColumn", QString()).toString());
     m.setTabela(read("Tabela", QStringLiteral("Tabela")).toString());
 
     m.setQor_AceitaApostrofe(read("Qor_AceitaApostrofe", false).toBool());
