@@ -2,6 +2,7 @@
 
 #include "DisplayPattern.h"
 #include "HostServices.h"
+#include "Keys.h"
 #include "LookupControlResolver.h"
 #include "LookupFieldView.h"
 #include "LookupStatementBuilder.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-const QChar lineBreak(13);
+const QChar lineBreak(u'\r');
 const QString queryFailed = QStringLiteral("Falha na consulta!");
 const QString notFoundMessage = QStringLiteral("Não encontrado!");
 const QString notFoundInBox = QStringLiteral("*** Não Encontrado ***!");
@@ -250,7 +251,7 @@ void OrvBusca1Model::BuscaPorNome()
                 takeRecordName(records);
                 records.Close();
                 setBusy(false);
-                int key = 13;
+                int key = Keys::Enter;
                 Q_EMIT KeyPress(key);
                 if (m_enterToTab) {
                     if (m_exibirBrowse) {
@@ -348,7 +349,7 @@ void OrvBusca1Model::BuscaPorCodigo()
         takeRecordName(records);
         records.Close();
         setBusy(false);
-        int key = 13;
+        int key = Keys::Enter;
         Q_EMIT KeyPress(key);
         if (m_enterToTab) {
             if (m_exibirBrowse) {
