@@ -1,3 +1,4 @@
+#include "CatalogCommand.h"
 #include "CommandLine.h"
 #include "frmCat44.h"
 
@@ -59,5 +60,7 @@ int main(int argc, char *argv[])
         return openWindow(argc, argv);
     if (qstrcmp(argv[1], "--screenshot") == 0)
         return renderScreenshots(argc, argv);
+    if (qstrcmp(argv[1], "catalogo") == 0)
+        return CatalogCommand::run(argc, argv);
     return runCommand(argc, argv);
 }
