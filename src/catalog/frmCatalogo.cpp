@@ -119,6 +119,8 @@ void frmCatalogo::readSettings(const QJsonObject &form)
     m_busca->setObjectName(QStringLiteral("Busca"));
     m_busca->setGeometry(twips(busca));
     m_busca->ReadProperties(PropertyBag::fromJson(busca));
+    // The window's tool tip for the field: the boxes take it on the first entry.
+    m_busca->setToolTip(m_busca->ToolTipText());
 
     for (const ShownField &shown : ShownFields) {
         const QString name = QString::fromLatin1(shown.control);
