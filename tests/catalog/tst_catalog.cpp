@@ -133,6 +133,7 @@ private Q_SLOTS:
         DesktopRecordingHost host;
         frmCatalogo window(db, &host);
         window.show();
+        window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Catálogo de produtos"));
         QCOMPARE(window.Grade()->model().Rows(), 16);

@@ -517,6 +517,7 @@ private Q_SLOTS:
         after->move(0, 100);
         field->model().setQor_ExibirID(codeShown);
         window.show();
+        window.activateWindow(); // no window manager under Xvfb activates it
         QVERIFY(QTest::qWaitForWindowActive(&window));
         after->setFocus();
         QTRY_VERIFY(after->hasFocus());
