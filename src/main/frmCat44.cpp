@@ -3,20 +3,17 @@
 #include "AlignmentCode.h"
 #include "Cat44WindowModel.h"
 #include "ColourNumber.h"
-#include "CommandLine.h"
 
 #include "HostServices.h"
 #include "OrvGrade1.h"
 #include "OrvText.h"
 #include "PropertyBag.h"
 #include "QtHostServices.h"
-#include "RecordingHostServices.h"
 #include "Twips.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -30,7 +27,6 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTextStream>
 #include <QTimer>
 #include <QTreeView>
 
@@ -600,55 +596,4 @@ void frmCat44::showReopenProgress(qint64 done, qint64 total)
         m_progress->setAutoReset(true);
     }
     m_progress->setValue(int(qMin<qint64>(done, maximum)));
-}
-
-// ---------------------------------------------------------------------------------------
-// Screenshots
-
-int frmCat44::renderScreenshots(const QString &dir, const QString &declarationPath,
-                                QTextStream &err)
-{
-    QFile file(declarationPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << declarationPath << ": " << file.errorString() << '\n';
-        return CommandLine::Failure;
-    }
-    RecordingHostServices host;
-    frmCat44 window(host, QFileInfo(declarationPath).absolutePath());
-    const QString error = CommandLine::applyJson(window.model(), file.readAll());
-    if (!error.isEmpty()) {
-        err << error << '\n';
-        return CommandLine::Failure;
-    }
-    Cat44WindowModel &model = window.model();
-    for (int row = 1; row < model.Grade().Rows(); ++row)
-        model.CalculaLinha(row);
-    model.CalculaTotais();
-    model.Grade().setRow(1);
-    model.Grade().setCol(0);
-
-    window.show();
-    const auto settle = [] {
-        // The folder list fills itself in the background.
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 400)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    };
-    if (!QDir().mkpath(dir)) {
-        err << dir << ": the folder cannot be created\n";
-        return CommandLine::Failure;
-    }
-    for (int tab = 0; tab < 2; ++tab) {
-        window.SSTab1()->setCurrentIndex(tab);
-        settle();
-        const QString path = QDir(dir).filePath(QStringLiteral("screenshot-tab%1.png").arg(tab));
-        if (!window.grab().save(path)) {
-            err << path << ": the image cannot be written\n";
-            return CommandLine::Failure;
-        }
-    }
-    for (const QString &message : host.messages)
-        err << message << '\n';
-    return host.messages.isEmpty() ? CommandLine::Success : CommandLine::Failure;
 }
