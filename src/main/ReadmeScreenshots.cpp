@@ -2,7 +2,8 @@
 
 #include "Cat44WindowModel.h"
 #include "CommandLine.h"
-#include "RecordingHostServices.h"
+#include "ConsoleHostServices.h"
+#include "DeclarationJson.h"
 #include "frmCat44.h"
 
 #include <QCoreApplication>
@@ -22,17 +23,21 @@ int render(const QString &dir, const QString &declarationPath, QTextStream &err)
         err << declarationPath << ": " << file.errorString() << '\n';
         return CommandLine::Failure;
     }
-    RecordingHostServices host;
+    ConsoleHostServices host(err);
     frmCat44 window(host, QFileInfo(declarationPath).absolutePath());
-    const QString error = CommandLine::applyJson(window.model(), file.readAll());
-    if (!error.isEmpty()) {
-        err << error << '\n';
+    const Result<DeclarationJson> declaration = DeclarationJson::parse(file.readAll());
+    const Result<void> applied
+        = declaration ? declaration->applyTo(window.model()) : Result<void>(declaration.failure());
+    if (!applied) {
+        err << applied.message() << '\n';
         return CommandLine::Failure;
     }
     Cat44WindowModel &model = window.model();
+    bool valued = true;
     for (int row = 1; row < model.Grade().Rows(); ++row)
-        model.CalculaLinha(row);
-    model.CalculaTotais();
+        valued = model.CalculaLinha(row) && valued;
+    if (!valued || !model.CalculaTotais())
+        return CommandLine::Failure;
     model.Grade().setRow(1);
     model.Grade().setCol(0);
 
@@ -57,9 +62,7 @@ int render(const QString &dir, const QString &declarationPath, QTextStream &err)
             return CommandLine::Failure;
         }
     }
-    for (const QString &message : host.messages)
-        err << message << '\n';
-    return host.messages.isEmpty() ? CommandLine::Success : CommandLine::Failure;
+    return CommandLine::Success;
 }
 
 } // namespace ReadmeScreenshots
