@@ -4,6 +4,8 @@
 #include "Cat44WindowModel.h"
 #include "ColourNumber.h"
 
+#include "ConsoleHostServices.h"
+#include "DeclarationJson.h"
 #include "HostServices.h"
 #include "OrvGrade1.h"
 #include "OrvText.h"
@@ -55,14 +57,22 @@ const QString AlignmentKey = QStringLiteral("alignment");
 const QString BackColorKey = QStringLiteral("backcolor");
 const QString FontKey = QStringLiteral("font");
 
-const QStringList WindowKeys = {TabKey, LeftKey, TopKey, WidthKey, HeightKey};
+const QStringList WindowKeys = { TabKey, LeftKey, TopKey, WidthKey, HeightKey };
 
 // The labels of the window, in the order they are created.
 const QStringList LabelNames = {
-    QStringLiteral("Label1(0)"), QStringLiteral("Label2(0)"), QStringLiteral("Label3"),
-    QStringLiteral("Label4(0)"), QStringLiteral("Label4(1)"), QStringLiteral("Label1(1)"),
-    QStringLiteral("Label2(1)"), QStringLiteral("Label2(2)"), QStringLiteral("Label2(3)"),
-    QStringLiteral("Label2(4)"), QStringLiteral("Label5"),    QStringLiteral("Label1(2)"),
+    QStringLiteral("Label1(0)"),
+    QStringLiteral("Label2(0)"),
+    QStringLiteral("Label3"),
+    QStringLiteral("Label4(0)"),
+    QStringLiteral("Label4(1)"),
+    QStringLiteral("Label1(1)"),
+    QStringLiteral("Label2(1)"),
+    QStringLiteral("Label2(2)"),
+    QStringLiteral("Label2(3)"),
+    QStringLiteral("Label2(4)"),
+    QStringLiteral("Label5"),
+    QStringLiteral("Label1(2)"),
 };
 
 QString controlName(StockField which)
@@ -186,7 +196,7 @@ void frmCat44::build(HostServices &outer, const QString &folder)
 {
     initFormsResource();
     m_host = std::make_unique<WindowHost>(this, outer);
-    m_model = std::make_unique<Cat44WindowModel>(*m_host, Cat44WindowModel::DeferLoad{});
+    m_model = std::make_unique<Cat44WindowModel>(*m_host, Cat44WindowModel::DeferLoad {});
 
     const QJsonObject form = designSettings();
     createControls(form);
@@ -196,9 +206,9 @@ void frmCat44::build(HostServices &outer, const QString &folder)
     connect(m_tabs, &QTabWidget::currentChanged, m_model.get(), &Cat44WindowModel::setTab);
     connect(m_model.get(), &Cat44WindowModel::folderChanged, this, &frmCat44::setDir1Path);
     connect(field(StockField::SaldoCredor), &OrvText::LostFocus, m_model.get(),
-            &Cat44WindowModel::saldoCredorLostFocus);
+        &Cat44WindowModel::saldoCredorLostFocus);
     connect(field(StockField::ICMSDevido), &OrvText::LostFocus, m_model.get(),
-            &Cat44WindowModel::icmsDevidoLostFocus);
+        &Cat44WindowModel::icmsDevidoLostFocus);
     connect(m_cmdGravar, &QPushButton::clicked, this, &frmCat44::cmdGravarClick);
     connect(m_cmdReabrir, &QPushButton::clicked, this, &frmCat44::cmdReabrirClick);
     m_model->setReopenProgress(
@@ -283,7 +293,7 @@ void frmCat44::createFolderLists(const QJsonObject &form)
     fillDrives();
     // Only the user's choice moves the folder list (a folder set in code selects its drive).
     connect(m_drive, &QComboBox::activated, this,
-            [this](int index) { setDrive1Drive(m_drive->itemData(index).toString()); });
+        [this](int index) { setDrive1Drive(m_drive->itemData(index).toString()); });
 
     const QJsonObject dir = form.value(QStringLiteral("dir1")).toObject();
     m_folders = new QFileSystemModel(this);
@@ -307,7 +317,8 @@ void frmCat44::createFolderLists(const QJsonObject &form)
     // arrives.
     connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
         const QString loaded = QDir::cleanPath(path);
-        if (m_dirPath == loaded || m_dirPath.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/'))
+        if (m_dirPath == loaded
+            || m_dirPath.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/'))
             showFolder();
     });
 }
@@ -351,9 +362,9 @@ void frmCat44::placeOnTab(QWidget *widget, const QJsonObject &settings)
     // Positions are inside the tab control; the page starts below its tabs.
     const QPoint origin = m_tabs->pageOrigin();
     widget->setGeometry(twipsToPixelsX(settings.value(LeftKey).toInt()) - origin.x(),
-                        twipsToPixelsY(settings.value(TopKey).toInt()) - origin.y(),
-                        twipsToPixelsX(settings.value(WidthKey).toInt()),
-                        twipsToPixelsY(settings.value(HeightKey).toInt()));
+        twipsToPixelsY(settings.value(TopKey).toInt()) - origin.y(),
+        twipsToPixelsX(settings.value(WidthKey).toInt()),
+        twipsToPixelsY(settings.value(HeightKey).toInt()));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -370,9 +381,8 @@ QJsonObject frmCat44::designSettings()
 
 void frmCat44::readSettings(const QJsonObject &form)
 {
-    const auto settingsOf = [&form](const QString &name) {
-        return form.value(name.toLower()).toObject();
-    };
+    const auto settingsOf
+        = [&form](const QString &name) { return form.value(name.toLower()).toObject(); };
 
     const QJsonObject window = settingsOf(QStringLiteral("frmCat44"));
     setWindowTitle(window.value(CaptionKey).toString(caption()));
@@ -381,13 +391,12 @@ void frmCat44::readSettings(const QJsonObject &form)
         setFont(font->value<QFont>());
     }
     resize(twipsToPixelsX(window.value(WidthKey).toInt()),
-           twipsToPixelsY(window.value(HeightKey).toInt()));
+        twipsToPixelsY(window.value(HeightKey).toInt()));
 
     const QJsonObject tabs = settingsOf(QStringLiteral("SSTab1"));
     m_tabs->setGeometry(twipsToPixelsX(tabs.value(LeftKey).toInt()),
-                        twipsToPixelsY(tabs.value(TopKey).toInt()),
-                        twipsToPixelsX(tabs.value(WidthKey).toInt()),
-                        twipsToPixelsY(tabs.value(HeightKey).toInt()));
+        twipsToPixelsY(tabs.value(TopKey).toInt()), twipsToPixelsX(tabs.value(WidthKey).toInt()),
+        twipsToPixelsY(tabs.value(HeightKey).toInt()));
     for (int t = 0; t < m_tabs->count(); ++t) {
         const QJsonValue title = tabs.value(QStringLiteral("tabcaption%1").arg(t));
         if (title.isString())
@@ -429,7 +438,7 @@ void frmCat44::readSettings(const QJsonObject &form)
     placeOnTab(m_drive, settingsOf(m_drive->objectName()));
     placeOnTab(m_dir, settingsOf(m_dir->objectName()));
 
-    for (QPushButton *button : {m_cmdGravar, m_cmdReabrir}) {
+    for (QPushButton *button : { m_cmdGravar, m_cmdReabrir }) {
         const QJsonObject settings = settingsOf(button->objectName());
         placeOnTab(button, settings);
         button->setText(settings.value(CaptionKey).toString());
@@ -439,7 +448,8 @@ void frmCat44::readSettings(const QJsonObject &form)
                 ColourNumber::toColour(quint32(settings.value(BackColorKey).toInteger()),
                     QApplication::palette(button)));
         else
-            palette.setColor(QPalette::Button, QApplication::palette(button).color(QPalette::Button));
+            palette.setColor(
+                QPalette::Button, QApplication::palette(button).color(QPalette::Button));
         button->setPalette(palette);
     }
 }
@@ -553,14 +563,14 @@ void frmCat44::setTabOrder()
 {
     // The header, the items, the totals; then the file's tab.
     QList<QWidget *> order;
-    for (StockField which : {StockField::CNPJ, StockField::Inscricao, StockField::Nome,
-                             StockField::Finalidade, StockField::Data})
+    for (StockField which : { StockField::CNPJ, StockField::Inscricao, StockField::Nome,
+             StockField::Finalidade, StockField::Data })
         order.append(field(which));
     order.append(m_grade->view());
-    for (StockField which : {StockField::SaldoCredor, StockField::ICMSDevido,
-                             StockField::ICMSRecolher, StockField::QtdParcelas})
+    for (StockField which : { StockField::SaldoCredor, StockField::ICMSDevido,
+             StockField::ICMSRecolher, StockField::QtdParcelas })
         order.append(field(which));
-    order.append({m_drive, m_dir, m_txtNomeArquivo, m_cmdGravar, m_cmdReabrir});
+    order.append({ m_drive, m_dir, m_txtNomeArquivo, m_cmdGravar, m_cmdReabrir });
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -587,8 +597,8 @@ void frmCat44::showReopenProgress(qint64 done, qint64 total)
         return;
     const int maximum = int(qMin<qint64>(total, std::numeric_limits<int>::max()));
     if (!m_progress) {
-        m_progress = new QProgressDialog(QStringLiteral("Reabrindo o arquivo..."), QString(), 0,
-                                         maximum, this);
+        m_progress = new QProgressDialog(
+            QStringLiteral("Reabrindo o arquivo..."), QString(), 0, maximum, this);
         m_progress->setWindowTitle(windowTitle());
         m_progress->setWindowModality(Qt::WindowModal);
         m_progress->setMinimumDuration(300);

@@ -47,8 +47,8 @@ public:
     explicit frmCat44(QWidget *parent = nullptr);
     /// host: where messages and questions go (tests hand in a recording one); folder: the
     /// folder the folder list starts in (empty: the program's folder).
-    explicit frmCat44(HostServices &host, const QString &folder = QString(),
-                      QWidget *parent = nullptr);
+    explicit frmCat44(
+        HostServices &host, const QString &folder = QString(), QWidget *parent = nullptr);
     ~frmCat44() override;
 
     Cat44WindowModel &model() { return *m_model; }

@@ -115,7 +115,7 @@ public:
     QChar mask = QLatin1Char('*');
 
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
+        QStyleHintReturn *returnData) const override
     {
         if (hint == SH_LineEdit_PasswordCharacter)
             return mask.unicode();
@@ -194,9 +194,9 @@ void OrvText::setUp(HostServices *host, OrvTextModel *external)
         m_box->setCursorPosition(qMin(caret, int(text.size())));
     });
     connect(m_box, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_model->setBoxText(text); });
+        [this](const QString &text) { m_model->setBoxText(text); });
     connect(m_box, &QLineEdit::selectionChanged, this,
-            [this] { m_model->setSelectionLength(int(m_box->selectedText().size())); });
+        [this] { m_model->setSelectionLength(int(m_box->selectedText().size())); });
     connect(m_model, &OrvTextModel::propertyChanged, this, &OrvText::report);
     connect(m_model, &OrvTextModel::Change, this, &OrvText::Change, Qt::DirectConnection);
     connect(m_model, &OrvTextModel::KeyPress, this, &OrvText::KeyPress, Qt::DirectConnection);
@@ -568,7 +568,7 @@ void OrvText::layoutBox()
     const double ty = twipsPerPixelY();
     const QPoint origin = contentsRect().topLeft();
     m_box->setGeometry(origin.x() + qRound(twips.x() / tx), origin.y() + qRound(twips.y() / ty),
-                       qMax(0, qRound(twips.width() / tx)), qMax(0, qRound(twips.height() / ty)));
+        qMax(0, qRound(twips.width() / tx)), qMax(0, qRound(twips.height() / ty)));
     applyBackground();
 }
 
@@ -717,7 +717,8 @@ bool OrvText::boxKeyPress(QKeyEvent *event)
 
 void OrvText::boxMouse(QMouseEvent *event, int kind)
 {
-    int Button = WindowsKey::mouseButton(kind == MouseMoveKind ? event->buttons() : event->button());
+    int Button
+        = WindowsKey::mouseButton(kind == MouseMoveKind ? event->buttons() : event->button());
     int Shift = WindowsKey::shiftState(event->modifiers());
     float X = float(event->position().x() * twipsPerPixelX());
     float Y = float(event->position().y() * twipsPerPixelY());

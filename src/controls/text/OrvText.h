@@ -30,9 +30,9 @@ class OrvText : public QFrame
     Q_OBJECT
 
 public:
-    static constexpr quint32 DefaultBackColor = 16777215;         // white
+    static constexpr quint32 DefaultBackColor = 16777215; // white
     static constexpr quint32 DefaultBackColorDisabled = 14737632; // light grey
-    static constexpr quint32 DefaultForeColor = 0x80000008u;      // system window text
+    static constexpr quint32 DefaultForeColor = 0x80000008u; // system window text
     static constexpr quint32 BevelDark = 8421504;
     static constexpr quint32 BevelLight = 16777215;
 
@@ -145,10 +145,10 @@ public:
     void Refresh();
     bool CanPropertyChange(const QString &PropertyName) const;
     void LinkExecute(const QString &Command);
-    void LinkPoke() {}
-    void LinkRequest() {}
-    void LinkSend() {}
-    void OLEDrag() {}
+    void LinkPoke() { }
+    void LinkRequest() { }
+    void LinkSend() { }
+    void OLEDrag() { }
 
     // Persistence: a new control, a saved control loaded, the control saved.
     void InitProperties();
@@ -238,6 +238,6 @@ private:
     qint16 m_oleDragMode = 0;
     qint16 m_oleDropMode = 0;
     bool m_rightToLeft = false;
-    bool m_silent = false;  ///< loading: assignments are not reported
+    bool m_silent = false; ///< loading: assignments are not reported
     bool m_entered = false; ///< the entry steps ran and the field has not been left since
 };
