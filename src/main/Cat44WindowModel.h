@@ -3,6 +3,7 @@
 #include "RowTaxCache.h"
 #include "StockDeclaration.h"
 #include "StockField.h"
+#include "StockFileParser.h"
 
 #include "Money.h"
 #include "OrvGrade1Model.h"
@@ -34,11 +35,13 @@ public:
 
     /// Creates the controls with their stored settings and runs the load sequence with
     /// `folder` as the chosen folder (empty: the folder of the running program).
-    explicit Cat44WindowModel(HostServices &host, const QString &folder = QString(),
-                              QObject *parent = nullptr);
+    explicit Cat44WindowModel(
+        HostServices &host, const QString &folder = QString(), QObject *parent = nullptr);
     /// For a window that restores its controls' stored settings before the load sequence:
     /// creates the controls and leaves the load sequence to Load().
-    struct DeferLoad {};
+    struct DeferLoad
+    {
+    };
     Cat44WindowModel(HostServices &host, DeferLoad, QObject *parent = nullptr);
     /// The load sequence: the folder (empty: the folder of the running program) and the file
     /// name, the grid's column set-up and its first row of defaults.
@@ -110,8 +113,9 @@ public:
     // ---- messages ----
     static QString reopenQuestion();
     static QString writtenMessage();
-    /// "Arquivo reaberto!", and on a second line how many lines of the file were skipped.
-    static QString reopenedMessage(int skippedLines);
+    /// "Arquivo reaberto!", then a line for each way in which the file is not whole: an item
+    /// count in the header that differs from the items read, no totals record, lines skipped.
+    static QString reopenedMessage(const StockFileSummary &summary);
     /// A computed or read value that the money type cannot hold; `what` names it.
     static QString outOfRangeMessage(const QString &what);
 
@@ -126,7 +130,7 @@ private:
         int quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto;
         std::array<int, 7> numeric() const
         {
-            return {quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto};
+            return { quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto };
         }
         friend bool operator==(const Columns &, const Columns &) = default;
     };
@@ -157,8 +161,8 @@ private:
     OrvTextModel m_txtQtdParcelas;
     OrvTextModel m_txtNomeArquivo;
     OrvGrade1Model m_grade;
-    RowTaxCache m_taxCache{m_grade.grid()};
-    Columns m_taxCacheColumns{};
+    RowTaxCache m_taxCache { m_grade.grid() };
+    Columns m_taxCacheColumns {};
     int m_tab = 0;
     QString m_folder;
     ReopenProgress m_reopenProgress;
