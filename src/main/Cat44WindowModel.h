@@ -35,13 +35,11 @@ public:
 
     /// Creates the controls with their stored settings and runs the load sequence with
     /// `folder` as the chosen folder (empty: the folder of the running program).
-    explicit Cat44WindowModel(
-        HostServices &host, const QString &folder = QString(), QObject *parent = nullptr);
+    explicit Cat44WindowModel(HostServices &host, const QString &folder = QString(),
+                              QObject *parent = nullptr);
     /// For a window that restores its controls' stored settings before the load sequence:
     /// creates the controls and leaves the load sequence to Load().
-    struct DeferLoad
-    {
-    };
+    struct DeferLoad {};
     Cat44WindowModel(HostServices &host, DeferLoad, QObject *parent = nullptr);
     /// The load sequence: the folder (empty: the folder of the running program) and the file
     /// name, the grid's column set-up and its first row of defaults.
@@ -130,7 +128,7 @@ private:
         int quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto;
         std::array<int, 7> numeric() const
         {
-            return { quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto };
+            return {quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto};
         }
         friend bool operator==(const Columns &, const Columns &) = default;
     };
@@ -161,8 +159,8 @@ private:
     OrvTextModel m_txtQtdParcelas;
     OrvTextModel m_txtNomeArquivo;
     OrvGrade1Model m_grade;
-    RowTaxCache m_taxCache { m_grade.grid() };
-    Columns m_taxCacheColumns {};
+    RowTaxCache m_taxCache{m_grade.grid()};
+    Columns m_taxCacheColumns{};
     int m_tab = 0;
     QString m_folder;
     ReopenProgress m_reopenProgress;

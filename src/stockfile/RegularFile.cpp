@@ -39,9 +39,7 @@ Result<RegularFile> RegularFile::open(const QString &path)
         return Result<RegularFile>::fail(systemErrorText(ENOENT), path);
     const QByteArray name = QFile::encodeName(path);
     // The kind first: a socket cannot be opened at all, a FIFO only without blocking.
-    struct stat before
-    {
-    };
+    struct stat before = {};
     if (::stat(name.constData(), &before) == 0 && !S_ISREG(before.st_mode))
         return Result<RegularFile>::fail(notRegularText(path, before.st_mode), path);
 
@@ -53,9 +51,7 @@ Result<RegularFile> RegularFile::open(const QString &path)
         return Result<RegularFile>::fail(systemErrorText(errno), path);
 
     // Again on what was opened: the path may have changed between the two looks.
-    struct stat opened
-    {
-    };
+    struct stat opened = {};
     if (::fstat(descriptor, &opened) != 0) {
         const int error = errno;
         ::close(descriptor);
@@ -98,9 +94,7 @@ Result<QByteArray> RegularFile::readAll(const QString &path, qint64 ceiling)
 
 std::optional<QString> RegularFile::notRegularReason(const QString &path)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     if (S_ISREG(info.st_mode))

@@ -21,8 +21,8 @@ namespace {
 enum class Transform {
     Unchanged,
     DigitsOnly, // SoNumero
-    NoAccents, // SemAcento
-    NoPoints, // "." removed
+    NoAccents,  // SemAcento
+    NoPoints,   // "." removed
 };
 
 constexpr Transform transformOf(StockField field)
@@ -72,9 +72,9 @@ constexpr bool breaksRecord(char16_t c)
         || c == 0x2029;
 }
 
-const QString refusalTail
-    = QStringLiteral(" contém um caractere não permitido (\"|\" ou caractere de controle).\r"
-                     "O arquivo não foi gravado.");
+const QString refusalTail = QStringLiteral(
+    " contém um caractere não permitido (\"|\" ou caractere de controle).\r"
+    "O arquivo não foi gravado.");
 
 Failure fieldRefusal(StockField field)
 {
@@ -218,9 +218,7 @@ Result<QString> buildText(const StockDeclaration &declaration)
 /// The permission bits of the file at `path`, when a file is there.
 std::optional<mode_t> permissionsOf(const QString &path)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return info.st_mode & 07777;
@@ -307,7 +305,7 @@ Result<void> StockFileWriter::write(const StockDeclaration &declaration, const Q
     return {};
 }
 
-QString StockFileWriter::creationFailedMessage(const QString &systemDescription)
+reationFailedMessage(const QString &systemDescription)
 {
     return QStringLiteral("Falha na criação do arquivo!\r") + systemDescription;
 }
