@@ -305,7 +305,7 @@ Result<void> StockFileWriter::write(const StockDeclaration &declaration, const Q
     return {};
 }
 
-reationFailedMessage(const QString &systemDescription)
+QString StockFileWriter::creationFailedMessage(const QString &systemDescription)
 {
     return QStringLiteral("Falha na criação do arquivo!\r") + systemDescription;
 }
