@@ -502,11 +502,7 @@ bool Cat44WindowModel::cmdReabrirClick()
     m_grade.InitRow(1);
     m_host.setBusy(true);
 
-    m_txtCNPJ.setText(summary.header.cnpj);
-    m_txtInscricao.setText(summary.header.inscricao);
-    m_txtNome.setText(summary.header.nome);
-    m_txtFinalidade.setText(summary.header.finalidade);
-    m_txtData.setText(summary.header.data);
+    putFileFields(summary);
 
     const qint64 count = summary.itemCount;
     if (count > 0) {
@@ -545,17 +541,26 @@ bool Cat44WindowModel::cmdReabrirClick()
         }
     }
 
+    m_host.setBusy(false);
+    m_host.message(reopenedMessage(summary));
+    setTab(0);
+    return true;
+}
+
+void Cat44WindowModel::putFileFields(const StockFileSummary &summary)
+{
+    m_txtCNPJ.setText(summary.header.cnpj);
+    m_txtInscricao.setText(summary.header.inscricao);
+    m_txtNome.setText(summary.header.nome);
+    m_txtFinalidade.setText(summary.header.finalidade);
+    m_txtData.setText(summary.header.data);
+    // Without a totals record the totals fields keep what they showed.
     if (summary.totals) {
         m_txtSaldoCredor.setText(summary.totals->saldoCredor);
         m_txtICMSDevido.setText(summary.totals->icmsDevido);
         m_txtICMSRecolher.setText(summary.totals->icmsRecolher);
         m_txtQtdParcelas.setText(summary.totals->qtdParcelas);
     }
-
-    m_host.setBusy(false);
-    m_host.message(reopenedMessage(summary));
-    setTab(0);
-    return true;
 }
 
 // ---- messages ----

@@ -103,6 +103,9 @@ public:
     /// "&Reabrir o arquivo": reads the file named in txtNomeArquivo and, once the user has
     /// confirmed, puts its texts into the controls. True when the file was put in.
     bool cmdReabrirClick();
+    /// The reopen command's part for the fields: the file's header texts and, when it has
+    /// them, its totals texts into their fields (`cat44 read` streams the items itself).
+    void putFileFields(const StockFileSummary &summary);
     /// Called while the reopen command fills the grid: rows done so far and rows in all
     /// (first with 0, last with done == total). Only for files of more than one row.
     using ReopenProgress = std::function<void(qint64 done, qint64 total)>;

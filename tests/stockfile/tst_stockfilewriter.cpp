@@ -1,3 +1,4 @@
+#include "../support/SpecialFiles.h"
 #include "StockFileWriter.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #ifdef Q_OS_LINUX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -120,6 +122,10 @@ private Q_SLOTS:
     void creationFailure_data();
     void creationFailure();
     void writingFailureKeepsOldFile();
+    void refusesToReplaceWhatIsNotARegularFile_data();
+    void refusesToReplaceWhatIsNotARegularFile();
+    void replacementKeepsThePermissionBits_data();
+    void replacementKeepsThePermissionBits();
 };
 
 void tst_StockFileWriter::exactBytes()
@@ -418,6 +424,64 @@ void tst_StockFileWriter::writingFailureKeepsOldFile()
     QCOMPARE(fileContents(path), old);
     QCOMPARE(folderEntries(dir.path()), QStringList{u"Cat44.txt"_qs});
 #endif
+}
+
+void tst_StockFileWriter::refusesToReplaceWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<SpecialFiles::Kind>("kind");
+    QTest::newRow("folder") << SpecialFiles::Kind::Folder;
+    QTest::newRow("FIFO") << SpecialFiles::Kind::Fifo;
+    QTest::newRow("socket") << SpecialFiles::Kind::Socket;
+    // As root a rename over /dev/null replaced the system's device with a regular file.
+    QTest::newRow("character device") << SpecialFiles::Kind::CharacterDevice;
+}
+
+void tst_StockFileWriter::refusesToReplaceWhatIsNotARegularFile()
+{
+    QFETCH(SpecialFiles::Kind, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"Cat44.txt"_qs);
+    if (!SpecialFiles::make(kind, path))
+        QSKIP("this kind of file cannot be made here");
+
+    const Result<void> result = StockFileWriter::write(sampleDeclaration(), path);
+    QVERIFY(!result.ok());
+    QCOMPARE(result.message(),
+        u"Falha na criação do arquivo!\r"_qs + path + u' '
+            + QString::fromUtf8(SpecialFiles::description(kind)) + u", não um arquivo comum."_qs);
+    QVERIFY(SpecialFiles::isStill(kind, path));
+    QCOMPARE(folderEntries(dir.path()), QStringList { u"Cat44.txt"_qs });
+}
+
+void tst_StockFileWriter::replacementKeepsThePermissionBits_data()
+{
+    QTest::addColumn<int>("mode");
+    // Read-only: QSaveFile gave root's copy the write bit (0644).
+    QTest::newRow("0444 read-only") << 0444;
+    QTest::newRow("0400 owner reads only") << 0400;
+    QTest::newRow("0600 private") << 0600;
+    QTest::newRow("0640 group reads") << 0640;
+    QTest::newRow("0755 executable") << 0755;
+}
+
+void tst_StockFileWriter::replacementKeepsThePermissionBits()
+{
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"Cat44.txt"_qs);
+    QVERIFY(putFile(path, "old contents\r\n"));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+
+    const Result<void> result = StockFileWriter::write(sampleDeclaration(), path);
+    if (!result && ::geteuid() != 0)
+        QSKIP("only root replaces a file it cannot write");
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(fileContents(path), sampleBytes);
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), mode);
 }
 
 QTEST_GUILESS_MAIN(tst_StockFileWriter)
