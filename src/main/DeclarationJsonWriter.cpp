@@ -7,7 +7,9 @@
 namespace {
 
 const QString ItemsKey = QStringLiteral("Itens");
-constexpr qsizetype FlushAt = 1 << 16; // characters held before they go to the stream
+// Characters held before they go to the stream: below QTextStream's own buffer, whose
+// allocations then stay small enough to be reused instead of returned to the system.
+constexpr qsizetype FlushAt = 8 * 1024;
 
 /// The names in the order QJsonObject keeps its keys (sorted by UTF-16 code units).
 template <typename Name, std::size_t N>
@@ -48,7 +50,7 @@ constexpr bool unsafeForReaders(char16_t c)
 DeclarationJsonWriter::DeclarationJsonWriter(QTextStream &out)
     : m_out(out)
 {
-    m_buffer.reserve(FlushAt + 4096);
+    m_buffer.reserve(4 * FlushAt);
 }
 
 void DeclarationJsonWriter::appendString(QString &out, QStringView text)
@@ -140,17 +142,30 @@ void DeclarationJsonWriter::begin(const FieldTexts &fields)
 
 void DeclarationJsonWriter::item(const ItemTexts &cells)
 {
+    // Each key with its indentation and colon, built once: a million items print 11 million.
+    struct Key
+    {
+        std::size_t column;
+        QString text;
+    };
+    static const std::array<Key, StockColumnCount> keys = [] {
+        std::array<Key, StockColumnCount> built;
+        const auto &order = columnOrder();
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            built[i] = { static_cast<std::size_t>(order[i]),
+                (i == 0 ? QString() : QStringLiteral(",\n")) + QStringLiteral("            \"")
+                    + stockColumnName(order[i]) + QStringLiteral("\": ") };
+        }
+        return built;
+    }();
+
     put(m_anyItem ? u",\n        {\n" : u"        {\n");
     m_anyItem = true;
-    const auto &order = columnOrder();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        put(u"            \"");
-        put(stockColumnName(order[i]));
-        put(u"\": ");
-        appendString(m_buffer, cells[static_cast<std::size_t>(order[i])]);
-        put(i + 1 < order.size() ? u",\n" : u"\n");
+    for (const Key &key : keys) {
+        put(key.text);
+        appendString(m_buffer, cells[key.column]);
     }
-    put(u"        }");
+    put(u"\n        }");
     flushIfFull();
 }
 
