@@ -21,8 +21,8 @@ namespace {
 enum class Transform {
     Unchanged,
     DigitsOnly, // SoNumero
-    NoAccents,  // SemAcento
-    NoPoints,   // "." removed
+    NoAccents, // SemAcento
+    NoPoints, // "." removed
 };
 
 constexpr Transform transformOf(StockField field)
@@ -72,9 +72,9 @@ constexpr bool breaksRecord(char16_t c)
         || c == 0x2029;
 }
 
-const QString refusalTail = QStringLiteral(
-    " contém um caractere não permitido (\"|\" ou caractere de controle).\r"
-    "O arquivo não foi gravado.");
+const QString refusalTail
+    = QStringLiteral(" contém um caractere não permitido (\"|\" ou caractere de controle).\r"
+                     "O arquivo não foi gravado.");
 
 Failure fieldRefusal(StockField field)
 {
