@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <cstdio>
+
 namespace {
 
 void describeApplication()
@@ -49,7 +51,17 @@ int runCommand(int &argc, char **argv)
     describeApplication();
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return CommandLine::run(QCoreApplication::arguments().mid(1), out, err);
+    int status = CommandLine::run(QCoreApplication::arguments().mid(1), out, err);
+    // Whatever the command said, output that did not reach its file is a failure: the last
+    // buffered bytes are written here, and a full disk or a closed stream shows only now.
+    out.flush();
+    err.flush();
+    const bool written = out.status() == QTextStream::Ok && err.status() == QTextStream::Ok
+        && std::fflush(stdout) == 0 && std::fflush(stderr) == 0 && !std::ferror(stdout)
+        && !std::ferror(stderr);
+    if (!written && status == CommandLine::Success)
+        status = CommandLine::Failure;
+    return status;
 }
 
 } // namespace
