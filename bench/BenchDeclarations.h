@@ -57,11 +57,11 @@ inline bool writeSampleStockFile(const QString &path, int count, const QString &
     constexpr int Slice = 20000;
     const QByteArray lineEnd = "\r\n";
     for (int first = 0; first == 0 || first < count; first += Slice) {
-        QByteArray bytes;
-        if (!StockFileWriter::encode(
-                sampleDeclaration(std::min(Slice, count - first), unit, first), bytes)
-                 .ok)
+        const Result<QByteArray> encoded = StockFileWriter::encode(
+            sampleDeclaration(std::min(Slice, count - first), unit, first));
+        if (!encoded)
             return false;
+        const QByteArray &bytes = encoded.value();
         // The slice's own header and totals are the first and last lines.
         const qsizetype headerEnd = bytes.indexOf(lineEnd) + lineEnd.size();
         const qsizetype totalsStart = bytes.lastIndexOf(lineEnd, bytes.size() - 3) + lineEnd.size();

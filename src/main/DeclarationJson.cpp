@@ -1,6 +1,5 @@
 #include "DeclarationJson.h"
-
-#include "Cat44WindowModel.h"
+#include "WindowInputCheck.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +20,11 @@ std::optional<QString> textOf(const QJsonValue &value)
     if (!value.isString())
         return std::nullopt;
     return value.toString();
+}
+
+bool isBlank(const QString &text)
+{
+    return text.trimmed().isEmpty();
 }
 
 } // namespace
@@ -93,6 +97,21 @@ Result<DeclarationJson> DeclarationJson::parse(const QByteArray &json)
 
 Result<void> DeclarationJson::applyTo(Cat44WindowModel &window) const
 {
+    // Only what the window would take: its key filters guard typing, this check the rest.
+    const WindowInputCheck check(window);
+    for (const auto &[field, text] : m_fields) {
+        if (const QString refused = check.checkField(field, text); !refused.isEmpty())
+            return Result<void>::fail(refused, stockFieldName(field));
+    }
+    for (std::size_t item = 0; item < m_items.size(); ++item) {
+        for (const auto &[column, text] : m_items[item]) {
+            const QString refused = check.checkCell(qint64(item) + 1, column, text);
+            if (!refused.isEmpty())
+                return Result<void>::fail(
+                    refused, QStringLiteral("item ") + QString::number(item + 1));
+        }
+    }
+
     for (const auto &[field, text] : m_fields)
         window.field(field).setText(text);
 
@@ -123,6 +142,28 @@ std::optional<QString> DeclarationJson::field(StockField which) const
             return text;
     }
     return std::nullopt;
+}
+
+bool DeclarationJson::gives(StockField which) const
+{
+    const std::optional<QString> text = field(which);
+    return text && !isBlank(*text);
+}
+
+Cat44WindowModel::GivenRowValues DeclarationJson::givenRowValues(std::size_t index) const
+{
+    Cat44WindowModel::GivenRowValues given;
+    if (index >= m_items.size())
+        return given;
+    for (const auto &[column, text] : m_items[index]) {
+        if (isBlank(text))
+            continue;
+        if (column == StockColumn::Total)
+            given.total = text;
+        else if (column == StockColumn::Imposto)
+            given.imposto = true;
+    }
+    return given;
 }
 
 QJsonObject DeclarationJson::toJson(const StockDeclaration &declaration)

@@ -4,8 +4,10 @@
 #include "CommandArguments.h"
 #include "CommandLine.h"
 #include "ConsoleHostServices.h"
-#include "DeclarationJsonReader.h"
+#include "DeclarationJson.h"
 
+#include "RegularFile.h"
+#include "Result.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -15,14 +17,46 @@ namespace {
 const QString OutputOption = QStringLiteral("o");
 const QString RevalueOption = QStringLiteral("revalue");
 
-/// Every row, then the totals, as the window's valuation computes them. The window model
-/// shows each value that does not fit.
-bool revalueAll(Cat44WindowModel &window)
+/// A declaration of a million items is some 350 MB of JSON; more is no declaration.
+constexpr qint64 MaxJsonBytes = qint64(1) << 30;
+
+/// The JSON file, read only when it is a regular file within the ceiling (a FIFO would
+/// block, /dev/zero never end).
+Result<QByteArray> readFile(const QString &path)
+{
+    Result<QByteArray> bytes = RegularFile::readAll(path, MaxJsonBytes);
+    if (!bytes) {
+        return Result<QByteArray>::fail(
+            QStringLiteral("Falha na leitura de ") + path + QStringLiteral(": ") + bytes.message(),
+            path);
+    }
+    return bytes;
+}
+
+/// Values what the declaration leaves out, by the window's own valuation: an item without
+/// Total gets Quantidade x Unitario, an item without Imposto the tax of its four-decimal
+/// Total; without ICMSDevido the sum of the taxes shown, without ICMSRecolher the due less
+/// the credit. With `revalue` nothing given stands. The window model shows each value that
+/// does not fit.
+bool valueWhatIsLeftOut(Cat44WindowModel &window, const DeclarationJson &declaration, bool revalue)
 {
     bool rowsValued = true;
-    for (int row = 1; row < window.Grade().Rows(); ++row)
-        rowsValued = window.CalculaLinha(row) && rowsValued;
-    return rowsValued && window.CalculaTotais();
+    const int rows = window.Grade().Rows();
+    for (int row = 1; row < rows; ++row) {
+        const Cat44WindowModel::GivenRowValues given = revalue
+            ? Cat44WindowModel::GivenRowValues {}
+            : declaration.givenRowValues(std::size_t(row - 1));
+        if (given.total && given.imposto)
+            continue;
+        rowsValued = window.CalculaLinha(row, given) && rowsValued;
+    }
+    if (!rowsValued)
+        return false;
+    const bool devidoGiven = !revalue && declaration.gives(StockField::ICMSDevido);
+    const bool recolherGiven = !revalue && declaration.gives(StockField::ICMSRecolher);
+    if (!devidoGiven)
+        return window.CalculaTotais(Cat44WindowModel::GivenTotals { recolherGiven });
+    return recolherGiven || window.CalculaICMSRecolher();
 }
 
 } // namespace
@@ -36,27 +70,31 @@ int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     args.addOption(QCommandLineOption({ OutputOption, QStringLiteral("output") },
                        QStringLiteral("o arquivo de estoques a gravar"), QStringLiteral("ARQUIVO")),
         true);
-    args.addOption(
-        QCommandLineOption(RevalueOption, QStringLiteral("recalcula todos os totais e impostos")));
+    args.addOption(QCommandLineOption(
+        RevalueOption, QStringLiteral("recalcula também os totais e impostos dados")));
     if (const std::optional<int> status = args.parse(arguments, out, err))
         return *status;
 
-    QFile json(args.file(0));
-    if (!json.open(QIODevice::ReadOnly)) {
-        ConsoleHostServices::print(err, QStringLiteral("Falha na leitura de ") + args.file(0)
-                + QStringLiteral(": ") + json.errorString());
+    const Result<QByteArray> json = readFile(args.file(0));
+    if (!json) {
+        ConsoleHostServices::print(err, json.message());
         return CommandLine::Failure;
     }
+    const Result<DeclarationJson> declaration = DeclarationJson::parse(*json);
+    if (!declaration) {
+        ConsoleHostServices::print(err, declaration.message());
+        return CommandLine::Failure;
+    }
+
     ConsoleHostServices host(err);
     Cat44WindowModel window(host);
-    // Read as it streams in: the declaration is held once, in the window's controls.
-    if (const QString refused = DeclarationJsonReader(window).read(json); !refused.isEmpty()) {
-        ConsoleHostServices::print(err, refused);
+    if (const Result<void> applied = declaration->applyTo(window); !applied) {
+        ConsoleHostServices::print(err, applied.message());
         return CommandLine::Failure;
     }
-    // A value refused on the way in stops here: no file is written from a declaration that
-    // is not what was asked for.
-    if (args.isSet(RevalueOption) && !revalueAll(window))
+    // A value refused on the way in, or one that valuation cannot hold, stops here: no file
+    // is written from a declaration that is not what was asked for.
+    if (!valueWhatIsLeftOut(window, *declaration, args.isSet(RevalueOption)))
         return CommandLine::Failure;
 
     window.txtNomeArquivo().setText(args.value(OutputOption));
