@@ -53,7 +53,8 @@ double maxResidentMegabytes()
 /// A stock file of N items as the window writes them: accents, points, decimals.
 bool writeStockFile(const QString &path, int count)
 {
-    return StockFileWriter::write(bench::sampleDeclaration(count, QStringLiteral("PCT")), path).ok;
+    return StockFileWriter::write(bench::sampleDeclaration(count, QStringLiteral("PCT")), path)
+        .ok();
 }
 
 /// The window on screen with a stock file of N items named in it.

@@ -20,7 +20,6 @@ class QProgressDialog;
 class QPushButton;
 class QTabWidget;
 class QTreeView;
-class QTextStream;
 
 /// The program's window: the tab control with the declaration's fields and item grid on its
 /// first tab and the folder, file name and the two commands on its second.
@@ -93,12 +92,6 @@ public:
     // ---- commands (the buttons' Click) ----
     bool cmdGravarClick();
     bool cmdReabrirClick();
-
-    /// Renders both tabs of a window holding the declaration in `declarationPath` (JSON, as
-    /// for `cat44 write`) to DIR/screenshot-tab0.png and DIR/screenshot-tab1.png. Returns
-    /// the process exit status; problems go to `err`.
-    static int renderScreenshots(
-        const QString &dir, const QString &declarationPath, QTextStream &err);
 
 private:
     class WindowHost;

@@ -1,3 +1,4 @@
+#include "../support/SpecialFiles.h"
 #include "Cat44WindowModel.h"
 #include "GridTyping.h"
 #include "StockFileParser.h"
@@ -637,7 +638,9 @@ private Q_SLOTS:
         // No totals record: the totals fields keep what they showed.
         QCOMPARE(w.model.txtQtdParcelas().Text(), QString("4"));
         QCOMPARE(w.model.txtICMSDevido().Text(), QString("0,00"));
-        QCOMPARE(w.host.messages, QStringList { "Arquivo reaberto!" });
+        QCOMPARE(w.host.messages,
+            QStringList { "Arquivo reaberto!\rFalta o registro de totais (linha do tipo 3): o "
+                          "arquivo pode estar incompleto." });
     }
 
     void reopenOfAHeaderOnlyLeavesOneDefaultRow()
@@ -763,6 +766,49 @@ private Q_SLOTS:
         QCOMPARE(w.cell(300, "Codigo"), QString("C300"));
         QCOMPARE(w.cell(300, "Total"), QString("300,00"));
         QCOMPARE(w.cell(150, "Quantidade"), QString("150,000"));
+    }
+
+    void reopenSaysWhenTheFileIsCutShort()
+    {
+        // A copy interrupted: the header promised three items, one came, no totals.
+        Window w;
+        w.writeFile("Cat44.txt",
+            "\xEF\xBB\xBF"
+            "1|1|2|N|1|3|00/00/0000\r\n2|A|1|1|1|1|1|1|1|1|A|A\r\n2|B");
+        QVERIFY(w.model.cmdReabrirClick());
+        QCOMPARE(w.grade().Rows(), 3);
+        QCOMPARE(w.cell(2, "Codigo"), QString("B"));
+        QCOMPARE(w.host.messages,
+            QStringList { "Arquivo reaberto!\rO cabeçalho indica 3 itens; foram lidos 2.\r"
+                          "Falta o registro de totais (linha do tipo 3): o arquivo pode estar "
+                          "incompleto." });
+    }
+
+    void specialFilesAreNeitherOpenedNorReplaced_data()
+    {
+        QTest::addColumn<SpecialFiles::Kind>("kind");
+        QTest::newRow("FIFO (the reopen waited for a writer forever)") << SpecialFiles::Kind::Fifo;
+        QTest::newRow("folder") << SpecialFiles::Kind::Folder;
+        QTest::newRow("character device") << SpecialFiles::Kind::CharacterDevice;
+    }
+
+    void specialFilesAreNeitherOpenedNorReplaced()
+    {
+        QFETCH(SpecialFiles::Kind, kind);
+        Window w;
+        const QString path = w.path("special");
+        if (!SpecialFiles::make(kind, path))
+            QSKIP("this kind of file cannot be made here");
+        w.model.txtNomeArquivo().setText(path);
+        const QString what
+            = path + ' ' + SpecialFiles::description(kind) + ", não um arquivo comum.";
+        QVERIFY(!w.model.cmdReabrirClick());
+        QVERIFY(!w.model.cmdGravarClick());
+        QCOMPARE(w.host.questions, QStringList());
+        QCOMPARE(w.host.messages,
+            (QStringList { "Falha na abertura do arquivo!\r" + what,
+                "Falha na criação do arquivo!\r" + what }));
+        QVERIFY(SpecialFiles::isStill(kind, path));
     }
 };
 
