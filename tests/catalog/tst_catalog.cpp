@@ -5,9 +5,9 @@
 #include "frmOrvBuscaGrade.h"
 
 #include <QProcess>
-#include <QTableView>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QtTest>
 
 namespace {

@@ -28,11 +28,12 @@ struct Run
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
-    void put(const QString &name, const QByteArray &bytes)
+    /// Writes a file of the temporary folder; call it inside QVERIFY, so that the test stops
+    /// when the file cannot be written.
+    [[nodiscard]] bool put(const QString &name, const QByteArray &bytes)
     {
         QFile f(path(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
     }
 
     QByteArray file(const QString &name) const
@@ -54,7 +55,8 @@ struct Run
     /// write DECL.json -o Cat44.txt with the given JSON.
     int write(const QByteArray &json, const QStringList &extra = {})
     {
-        put("decl.json", json);
+        if (!put("decl.json", json))
+            return -1; // the status no command gives
         return run(QStringList { "write", path("decl.json"), "-o", path("Cat44.txt") } + extra);
     }
 };
@@ -366,7 +368,7 @@ private Q_SLOTS:
     void writeFailureGivesNonZeroStatus()
     {
         Run r;
-        r.put("decl.json", "{}");
+        QVERIFY(r.put("decl.json", "{}"));
         QCOMPARE(r.run({ "write", r.path("decl.json"), "-o", r.path("none/Cat44.txt") }),
             int(CommandLine::Failure));
         QVERIFY2(r.err.startsWith("Falha na criação do arquivo!\n"), qPrintable(r.err));
@@ -380,11 +382,11 @@ private Q_SLOTS:
     void readPrintsTheDeclarationAsTheWindowShowsIt()
     {
         Run r;
-        r.put("Cat44.txt",
+        QVERIFY(r.put("Cat44.txt",
             Bom
                 + "1|123|456|Nome|2|1|01/02/2025\r\n"
                   "2|A|1500|1234,5|5|18|0|0|99|1|Desc|UN\r\n"
-                  "3|1|2|3|4\r\n");
+                  "3|1|2|3|4\r\n"));
         QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Success));
         QCOMPARE(r.err, QString("Arquivo reaberto!\n"));
         const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
@@ -406,7 +408,7 @@ private Q_SLOTS:
     void readOfAFileWithoutItemsStillListsItens()
     {
         Run r;
-        r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n3|0|0|0|0\r\n");
+        QVERIFY(r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n3|0|0|0|0\r\n"));
         QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Success));
         const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
         QVERIFY(json.contains("Itens"));
@@ -427,7 +429,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         Run r;
         if (!bytes.isNull())
-            r.put("Cat44.txt", bytes);
+            QVERIFY(r.put("Cat44.txt", bytes));
         QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Failure));
         QVERIFY2(r.err.startsWith(error), qPrintable(r.err));
         QCOMPARE(r.out, QString());
@@ -533,7 +535,8 @@ private Q_SLOTS:
     void realProgramRunsWithoutADisplay()
     {
         Run r;
-        r.put("decl.json", R"({"Itens": [{"Quantidade": "2", "Unitario": "3", "PerICMS": "10"}]})");
+        QVERIFY(r.put(
+            "decl.json", R"({"Itens": [{"Quantidade": "2", "Unitario": "3", "PerICMS": "10"}]})"));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DISPLAY");
@@ -569,7 +572,7 @@ private Q_SLOTS:
         if (!QFile::exists("/dev/full"))
             QSKIP("no /dev/full on this system");
         Run r;
-        r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n3|0|0|0|0\r\n");
+        QVERIFY(r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n3|0|0|0|0\r\n"));
         QProcess p;
         p.setStandardOutputFile("/dev/full");
         p.start(CAT44_BINARY, { "read", r.path("Cat44.txt") });
@@ -621,7 +624,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, file);
         Run r;
-        r.put("Cat44.txt", file);
+        QVERIFY(r.put("Cat44.txt", file));
         QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Success));
 
         // What the read command printed before it streamed: the window filled by its reopen
@@ -642,13 +645,13 @@ private Q_SLOTS:
     {
         // A text field starting with U+FEFF was printed raw and dropped on the way back.
         Run r;
-        r.put("Cat44.txt",
+        QVERIFY(r.put("Cat44.txt",
             Bom
                 + "1|1|2|\xEF\xBB\xBFLoja \xE2\x80\xA8 \xC2\x85 \xEF\xBF\xBE|1|1|01/01/2025\r\n"
                   "2|\xEF\xBB\xBF"
                   "A1|1|1|1|0|0|0|0|0|\xEF\xBB\xBF"
                   "21,90 \xE2\x80\xA9|UN\r\n"
-                  "3|0|0|0|0\r\n");
+                  "3|0|0|0|0\r\n"));
         QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Success));
         for (const char *escaped :
             { "\\ufeffLoja \\u2028 \\u0085 \\ufffe", "\\ufeffA1", "\\ufeff21,90 \\u2029" })
@@ -696,7 +699,7 @@ private Q_SLOTS:
         QFETCH(int, items);
         QFETCH(QString, err);
         Run r;
-        r.put("Cat44.txt", file);
+        QVERIFY(r.put("Cat44.txt", file));
         QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Failure));
         QCOMPARE(r.err, err);
         const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
@@ -738,7 +741,7 @@ private Q_SLOTS:
         }
         const QString what
             = path + ' ' + SpecialFiles::description(kind) + ", não um arquivo comum.\n";
-        r.put("decl.json", "{}");
+        QVERIFY(r.put("decl.json", "{}"));
         if (use == "read") {
             QCOMPARE(r.run({ "read", path }), int(CommandLine::Failure));
             QCOMPARE(r.err, "Falha na abertura do arquivo!\n" + what);
@@ -761,7 +764,7 @@ private Q_SLOTS:
         if (!QFile::exists("/dev/full"))
             QSKIP("no /dev/full on this system");
         Run r;
-        r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n3|0|0|0|0\r\n");
+        QVERIFY(r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n3|0|0|0|0\r\n"));
         QProcess p;
         p.setStandardErrorFile("/dev/full");
         p.start(CAT44_BINARY, { "read", r.path("Cat44.txt") });

@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <utility>
+
 namespace {
 
 // The window on a folder of its own, with a recording host that answers Yes.
@@ -398,15 +400,20 @@ void tst_frmCat44::designSettingsAgreeWithTheModel()
     for (StockField which : StockFields) {
         const OrvTextModel &expected = headless.field(which);
         OrvText &shown = w.field(which);
-        const QByteArray name = stockFieldName(which).toLatin1();
-        QVERIFY2(shown.DataType() == expected.DataType(), name);
-        QVERIFY2(shown.MaxLength() == expected.MaxLength(), name);
-        QVERIFY2(shown.TextFormat() == expected.TextFormat(), name);
-        QVERIFY2(PropertyBag::sameValue(shown.DefaultValue(), expected.DefaultValue()), name);
-        QVERIFY2(shown.Text() == expected.Text(), name);
+        // Each value beside the field's name, so that a failure prints both.
+        const QString name = stockFieldName(which);
+        const auto named = [&name](auto value) { return std::pair(name, value); };
+        QCOMPARE(named(shown.DataType()), named(expected.DataType()));
+        QCOMPARE(named(shown.MaxLength()), named(expected.MaxLength()));
+        QCOMPARE(named(shown.TextFormat()), named(expected.TextFormat()));
+        QVERIFY2(PropertyBag::sameValue(shown.DefaultValue(), expected.DefaultValue()),
+            qPrintable(name + QStringLiteral(": ") + shown.DefaultValue().toString()
+                + QStringLiteral(" / ") + expected.DefaultValue().toString()));
+        QCOMPARE(named(shown.Text()), named(expected.Text()));
         static constexpr Qt::Alignment codes[]
             = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter };
-        QVERIFY2(codes[shown.Alignment()] == Cat44WindowModel::fieldAlignment(which), name);
+        QCOMPARE(named(int(codes[shown.Alignment()])),
+            named(int(Cat44WindowModel::fieldAlignment(which))));
     }
 
     const OrvGrade1Model &a = headless.Grade();

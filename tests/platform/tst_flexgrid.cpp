@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class TstFlexGrid : public QObject
+class tst_FlexGrid : public QObject
 {
     Q_OBJECT
 
@@ -459,5 +459,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFlexGrid)
+QTEST_GUILESS_MAIN(tst_FlexGrid)
 #include "tst_flexgrid.moc"

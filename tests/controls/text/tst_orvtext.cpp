@@ -257,8 +257,8 @@ void tst_OrvText::focusMovingKeys()
     QTest::keyClick(w.second.box(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     OrvText *fields[] = { &w.first, &w.second, &w.third };
     QTRY_VERIFY(fields[expectedField]->box()->hasFocus());
-    // No late move either.
-    QTest::qWait(20);
+    // No late move either: whatever was queued has run.
+    QCoreApplication::processEvents();
     QVERIFY(fields[expectedField]->box()->hasFocus());
     QCOMPARE(keyDowns, (QList<QPair<int, int>> { { keyCode, shift } }));
 }
