@@ -6,6 +6,9 @@
 #include "GridTyping.h"
 #include "OrvGrade1Model.h"
 #include "StockDeclaration.h"
+#include "StockFileWriter.h"
+
+#include <QFile>
 
 #include <QLatin1Char>
 #include <QString>
@@ -14,14 +17,14 @@ namespace bench {
 
 /// N items in display form, as the window would hand them over: accents, points, decimals.
 /// `unit` is every item's Unidade.
-inline StockDeclaration sampleDeclaration(int count, const QString &unit)
+inline StockDeclaration sampleDeclaration(int count, const QString &unit, int first = 0)
 {
     StockDeclaration d;
     d.header = { QStringLiteral("12.345.678/0001-95"), QStringLiteral("110.042.490.114"),
         QStringLiteral("Mercearia São João Ltda."), QStringLiteral("1"),
         QStringLiteral("31/12/2025") };
     d.items.reserve(count);
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < first + count; ++i) {
         StockItem item;
         item.setText(StockColumn::Codigo, QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')));
         item.setText(
@@ -41,6 +44,38 @@ inline StockDeclaration sampleDeclaration(int count, const QString &unit)
     d.totals = { QStringLiteral("0,00"), QStringLiteral("1.234.567,89"),
         QStringLiteral("1.234.567,89"), QStringLiteral("0") };
     return d;
+}
+
+/// The stock file of sampleDeclaration(count, unit) as the writer writes it, made a slice at
+/// a time, so that a million items never stand in memory at once (the benchmarks that
+/// report the peak memory of the reopen must not count the making of their file).
+inline bool writeSampleStockFile(const QString &path, int count, const QString &unit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    constexpr int Slice = 20000;
+    const QByteArray lineEnd = "\r\n";
+    for (int first = 0; first == 0 || first < count; first += Slice) {
+        const Result<QByteArray> encoded = StockFileWriter::encode(
+            sampleDeclaration(std::min(Slice, count - first), unit, first));
+        if (!encoded)
+            return false;
+        const QByteArray &bytes = encoded.value();
+        // The slice's own header and totals are the first and last lines.
+        const qsizetype headerEnd = bytes.indexOf(lineEnd) + lineEnd.size();
+        const qsizetype totalsStart = bytes.lastIndexOf(lineEnd, bytes.size() - 3) + lineEnd.size();
+        if (first == 0) {
+            // The whole file's item count in the header: its sixth field.
+            QList<QByteArray> header = bytes.left(headerEnd - lineEnd.size()).split('|');
+            header[5] = QByteArray::number(count);
+            file.write(header.join('|') + lineEnd);
+        }
+        file.write(bytes.mid(headerEnd, totalsStart - headerEnd));
+        if (first + Slice >= count)
+            file.write(bytes.mid(totalsStart));
+    }
+    return file.flush();
 }
 
 /// The Quantidade cell of the middle row of a grid of `items` data rows, edited as a user

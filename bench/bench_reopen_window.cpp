@@ -1,7 +1,9 @@
 // The reopen command into the real window (offscreen platform): N items parsed, put into the
 // grid and shown. Goals at 100 000 items: under 1.5 s, within ten times BM_ParseStockFile of
-// the same run, under 300 MB resident. Then, in that window: a page scrolled and a committed
-// edit, each with its repaint.
+// the same run, under 300 MB resident; at 1 000 000 items: under 2.5 s and under 600 MB
+// resident (maxRSS_MB is the process's peak: run that size alone, with
+// --benchmark_filter=BM_ReopenIntoWindow/1000000). Then, in that window: a page scrolled and a
+// committed edit, each with its repaint.
 
 #include "BenchDeclarations.h"
 #include "Cat44WindowModel.h"
@@ -53,7 +55,7 @@ double maxResidentMegabytes()
 /// A stock file of N items as the window writes them: accents, points, decimals.
 bool writeStockFile(const QString &path, int count)
 {
-    return StockFileWriter::write(bench::sampleDeclaration(count, QStringLiteral("PCT")), path).ok;
+    return bench::writeSampleStockFile(path, count, QStringLiteral("PCT"));
 }
 
 /// The window on screen with a stock file of N items named in it.
@@ -115,7 +117,7 @@ void BM_ReopenIntoWindow(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * items);
     state.counters["maxRSS_MB"] = maxResidentMegabytes();
 }
-BENCHMARK(BM_ReopenIntoWindow)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenIntoWindow)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 /// One page down in the reopened window's grid, repainted.
 void BM_ReopenedWindowScroll(benchmark::State &state)
@@ -161,6 +163,6 @@ void BM_ReopenedWindowEdit(benchmark::State &state)
         state.SkipWithError(qPrintable(shown.host.messages.join(u'|')));
     state.SetLabel(shown.window.field(StockField::ICMSDevido)->Text().toStdString());
 }
-BENCHMARK(BM_ReopenedWindowEdit)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenedWindowEdit)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

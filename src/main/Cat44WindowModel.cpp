@@ -5,12 +5,14 @@
 #include "StockFileParser.h"
 #include "StockFileWriter.h"
 
+#include "FlexGrid.h"
 #include "HostServices.h"
 #include "NumberText.h"
 
 #include <QCoreApplication>
 #include <QFont>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -491,10 +493,10 @@ bool Cat44WindowModel::cmdGravarClick()
     m_host.setBusy(true);
     const StockDeclaration d = declaration();
     m_host.processPendingEvents(); // repaint before the file is written
-    const StockFileWriter::Result result = StockFileWriter::write(d, path);
-    if (!result.ok) {
+    const Result<void> written = StockFileWriter::write(d, path);
+    if (!written) {
         m_host.setBusy(false);
-        m_host.message(result.message);
+        m_host.message(written.message());
         showRefusedValue(d);
         return false;
     }
@@ -522,28 +524,27 @@ void Cat44WindowModel::showRefusedValue(const StockDeclaration &declaration)
 
 bool Cat44WindowModel::cmdReabrirClick()
 {
-    // The whole file is read before anything is asked or changed: a file that cannot be
-    // read, or is no stock file, leaves the window as it was.
-    const StockParseResult file = StockFileParser::parseFile(m_txtNomeArquivo.Text());
-    if (!file.ok) {
-        m_host.message(file.error);
+    // The file is judged and read once through before anything is asked or changed: a file
+    // that cannot be read, or is no stock file, leaves the window as it was.
+    Result<StockFileParser> file = StockFileParser::open(m_txtNomeArquivo.Text());
+    if (!file) {
+        m_host.message(file.message());
         return false;
     }
     if (!m_host.ask(reopenQuestion(), true))
         return false;
+    const StockFileSummary &summary = file->summary();
 
+    // The grid as it is, put back whole if the clerk cancels while it fills or the file
+    // fails part way; the fields change only once the grid is full, so either leaves the
+    // window as it was.
+    FlexGrid::Contents before = m_grade.grid().takeContents();
     m_grade.Clear();
     m_grade.setRows(2);
     m_grade.InitRow(1);
     m_host.setBusy(true);
 
-    m_txtCNPJ.setText(file.header.cnpj);
-    m_txtInscricao.setText(file.header.inscricao);
-    m_txtNome.setText(file.header.nome);
-    m_txtFinalidade.setText(file.header.finalidade);
-    m_txtData.setText(file.header.data);
-
-    const qsizetype count = file.items.size();
+    const qint64 count = summary.itemCount;
     if (count > 0) {
         std::array<int, StockColumnCount> index {};
         for (StockColumn c : StockColumns)
@@ -551,36 +552,58 @@ bool Cat44WindowModel::cmdReabrirClick()
         // One growth and one repaint instead of one per item; every cell of a new row is
         // written below, so the rows need no defaults.
         m_grade.setRedraw(false);
-        m_grade.setRows(int(qMin<qsizetype>(count, std::numeric_limits<int>::max() - 1)) + 1);
+        m_grade.setRows(int(qMin<qint64>(count, std::numeric_limits<int>::max() - 1)) + 1);
         const int rows = m_grade.Rows();
         const qint64 total = rows - 1;
         const bool report = m_reopenProgress && total > 1;
         constexpr int ProgressStep = 1024; // rows between two reports
-        if (report)
-            m_reopenProgress(0, total);
-        for (int row = 1; row < rows; ++row) {
-            const StockItem &item = file.items.at(row - 1);
-            for (StockColumn c : StockColumns)
-                m_grade.setTextMatrix(row, index[static_cast<std::size_t>(c)], item.text(c));
-            if (report && row % ProgressStep == 0)
-                m_reopenProgress(row, total);
-        }
-        if (report)
+        bool cancelled = report && !m_reopenProgress(0, total);
+        int row = 0;
+        const Result<void> read
+            = cancelled ? Result<void>() : file.value().readItems([&](const StockItemTexts &texts) {
+                  if (++row >= rows)
+                      return false; // the rows counted when the file was opened are filled
+                  for (StockColumn c : StockColumns) {
+                      const auto i = static_cast<std::size_t>(c);
+                      m_grade.setTextMatrix(row, index[i], texts[i].toString());
+                  }
+                  cancelled = report && row % ProgressStep == 0 && !m_reopenProgress(row, total);
+                  return !cancelled;
+              });
+        if (report && !cancelled && read)
             m_reopenProgress(total, total);
         m_grade.setRedraw(true);
+        if (cancelled || !read) {
+            m_grade.grid().restoreContents(std::move(before));
+            m_host.setBusy(false);
+            if (!read)
+                m_host.message(read.message());
+            return false;
+        }
     }
-
-    if (file.totals) {
-        m_txtSaldoCredor.setText(file.totals->saldoCredor);
-        m_txtICMSDevido.setText(file.totals->icmsDevido);
-        m_txtICMSRecolher.setText(file.totals->icmsRecolher);
-        m_txtQtdParcelas.setText(file.totals->qtdParcelas);
-    }
+    before = FlexGrid::Contents(); // the old texts are not needed any more
+    putFileFields(summary);
 
     m_host.setBusy(false);
-    m_host.message(reopenedMessage(file.skippedLines));
+    m_host.message(reopenedMessage(summary));
     setTab(0);
     return true;
+}
+
+void Cat44WindowModel::putFileFields(const StockFileSummary &summary)
+{
+    m_txtCNPJ.setText(summary.header.cnpj);
+    m_txtInscricao.setText(summary.header.inscricao);
+    m_txtNome.setText(summary.header.nome);
+    m_txtFinalidade.setText(summary.header.finalidade);
+    m_txtData.setText(summary.header.data);
+    // Without a totals record the totals fields keep what they showed.
+    if (summary.totals) {
+        m_txtSaldoCredor.setText(summary.totals->saldoCredor);
+        m_txtICMSDevido.setText(summary.totals->icmsDevido);
+        m_txtICMSRecolher.setText(summary.totals->icmsRecolher);
+        m_txtQtdParcelas.setText(summary.totals->qtdParcelas);
+    }
 }
 
 // ---- messages ----
@@ -597,13 +620,27 @@ QString Cat44WindowModel::writtenMessage()
     return QStringLiteral("Fim de processamento!");
 }
 
-QString Cat44WindowModel::reopenedMessage(int skippedLines)
+QString Cat44WindowModel::reopenedMessage(const StockFileSummary &summary)
 {
-    const QString reopened = QStringLiteral("Arquivo reaberto!");
-    if (skippedLines <= 0)
-        return reopened;
-    return reopened + u'\r' + QString::number(skippedLines)
-        + QStringLiteral(" linha(s) ignorada(s).");
+    QString message = QStringLiteral("Arquivo reaberto!");
+    if (!summary.countMatches()) {
+        const bool number = !summary.declaredCount.isEmpty()
+            && std::all_of(summary.declaredCount.begin(), summary.declaredCount.end(),
+                [](QChar c) { return c >= u'0' && c <= u'9'; });
+        const QString declared
+            = number ? summary.declaredCount : u'"' + summary.declaredCount + u'"';
+        message += QStringLiteral("\rO cabeçalho indica ") + declared
+            + QStringLiteral(" itens; foram lidos ") + QString::number(summary.itemCount) + u'.';
+    }
+    if (!summary.totals) {
+        message += QStringLiteral(
+            "\rFalta o registro de totais (linha do tipo 3): o arquivo pode estar incompleto.");
+    }
+    if (summary.skippedLines > 0) {
+        message += u'\r' + QString::number(summary.skippedLines)
+            + QStringLiteral(" linha(s) ignorada(s).");
+    }
+    return message;
 }
 
 QString Cat44WindowModel::outOfRangeMessage(const QString &what)

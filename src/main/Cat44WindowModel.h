@@ -3,6 +3,7 @@
 #include "RowTaxCache.h"
 #include "StockDeclaration.h"
 #include "StockField.h"
+#include "StockFileParser.h"
 
 #include "Money.h"
 #include "OrvGrade1Model.h"
@@ -126,16 +127,21 @@ public:
     /// "&Reabrir o arquivo": reads the file named in txtNomeArquivo and, once the user has
     /// confirmed, puts its texts into the controls. True when the file was put in.
     bool cmdReabrirClick();
+    /// The reopen command's part for the fields: the file's header texts and, when it has
+    /// them, its totals texts into their fields (`cat44 read` streams the items itself).
+    void putFileFields(const StockFileSummary &summary);
     /// Called while the reopen command fills the grid: rows done so far and rows in all
-    /// (first with 0, last with done == total). Only for files of more than one row.
-    using ReopenProgress = std::function<void(qint64 done, qint64 total)>;
+    /// (first with 0, last with done == total). Only for files of more than one row. False
+    /// cancels the reopen: the window is left exactly as it was before the command.
+    using ReopenProgress = std::function<bool(qint64 done, qint64 total)>;
     void setReopenProgress(ReopenProgress progress) { m_reopenProgress = std::move(progress); }
 
     // ---- messages ----
     static QString reopenQuestion();
     static QString writtenMessage();
-    /// "Arquivo reaberto!", and on a second line how many lines of the file were skipped.
-    static QString reopenedMessage(int skippedLines);
+    /// "Arquivo reaberto!", then a line for each way in which the file is not whole: an item
+    /// count in the header that differs from the items read, no totals record, lines skipped.
+    static QString reopenedMessage(const StockFileSummary &summary);
     /// A computed or read value that the money type cannot hold; `what` names it.
     static QString outOfRangeMessage(const QString &what);
 

@@ -23,12 +23,15 @@ const Command Commands[] = {
         &WriteCommand::run },
     { u"read", u"read ARQUIVO                            mostra o arquivo como JSON",
         &ReadCommand::run },
+    // A window: main() opens it before any headless command runs.
+    { u"catalogo", u"catalogo [--db CONEXAO]                 abre o catálogo de produtos",
+        nullptr },
 };
 
 const Command *findCommand(const QString &name)
 {
     for (const Command &c : Commands) {
-        if (name == QStringView(c.name))
+        if (c.run && name == QStringView(c.name))
             return &c;
     }
     return nullptr;

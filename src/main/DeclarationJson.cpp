@@ -1,4 +1,5 @@
 #include "DeclarationJson.h"
+#include "WindowInputCheck.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -96,6 +97,21 @@ Result<DeclarationJson> DeclarationJson::parse(const QByteArray &json)
 
 Result<void> DeclarationJson::applyTo(Cat44WindowModel &window) const
 {
+    // Only what the window would take: its key filters guard typing, this check the rest.
+    const WindowInputCheck check(window);
+    for (const auto &[field, text] : m_fields) {
+        if (const QString refused = check.checkField(field, text); !refused.isEmpty())
+            return Result<void>::fail(refused, stockFieldName(field));
+    }
+    for (std::size_t item = 0; item < m_items.size(); ++item) {
+        for (const auto &[column, text] : m_items[item]) {
+            const QString refused = check.checkCell(qint64(item) + 1, column, text);
+            if (!refused.isEmpty())
+                return Result<void>::fail(
+                    refused, QStringLiteral("item ") + QString::number(item + 1));
+        }
+    }
+
     for (const auto &[field, text] : m_fields)
         window.field(field).setText(text);
 

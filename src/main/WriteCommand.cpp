@@ -6,6 +6,7 @@
 #include "ConsoleHostServices.h"
 #include "DeclarationJson.h"
 
+#include "RegularFile.h"
 #include "Result.h"
 
 #include <QFile>
@@ -16,15 +17,20 @@ namespace {
 const QString OutputOption = QStringLiteral("o");
 const QString RevalueOption = QStringLiteral("revalue");
 
+/// A declaration of a million items is some 350 MB of JSON; more is no declaration.
+constexpr qint64 MaxJsonBytes = qint64(1) << 30;
+
+/// The JSON file, read only when it is a regular file within the ceiling (a FIFO would
+/// block, /dev/zero never end).
 Result<QByteArray> readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return Result<QByteArray>::fail(QStringLiteral("Falha na leitura de ") + path
-                + QStringLiteral(": ") + file.errorString(),
+    Result<QByteArray> bytes = RegularFile::readAll(path, MaxJsonBytes);
+    if (!bytes) {
+        return Result<QByteArray>::fail(
+            QStringLiteral("Falha na leitura de ") + path + QStringLiteral(": ") + bytes.message(),
             path);
     }
-    return file.readAll();
+    return bytes;
 }
 
 /// Values what the declaration leaves out, by the window's own valuation: an item without

@@ -3,7 +3,6 @@
 #include "AlignmentCode.h"
 #include "Cat44WindowModel.h"
 #include "ColourNumber.h"
-#include "CommandLine.h"
 
 #include "ConsoleHostServices.h"
 #include "DeclarationJson.h"
@@ -17,7 +16,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -31,7 +29,6 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTextStream>
 #include <QTimer>
 #include <QTreeView>
 
@@ -226,7 +223,7 @@ void frmCat44::build(HostServices &outer, const QString &folder)
     connect(m_cmdGravar, &QPushButton::clicked, this, &frmCat44::cmdGravarClick);
     connect(m_cmdReabrir, &QPushButton::clicked, this, &frmCat44::cmdReabrirClick);
     m_model->setReopenProgress(
-        [this](qint64 done, qint64 total) { showReopenProgress(done, total); });
+        [this](qint64 done, qint64 total) { return showReopenProgress(done, total); });
 
     // The settings are in place: the load sequence sets the folder, the file name and the
     // grid's columns and first row.
@@ -605,14 +602,20 @@ bool frmCat44::cmdReabrirClick()
     return reopened;
 }
 
-void frmCat44::showReopenProgress(qint64 done, qint64 total)
+bool frmCat44::showReopenProgress(qint64 done, qint64 total)
 {
     if (total < ProgressThreshold)
-        return;
+        return true;
+    // A modal progress dialog lets every pending event run (the window repaints, the cancel
+    // button is read) each time its value changes: a few times a second is enough.
+    if (m_progress && done < total && m_progressShown.isValid()
+        && m_progressShown.elapsed() < ProgressInterval)
+        return !m_progress->wasCanceled();
+    m_progressShown.start();
     const int maximum = int(qMin<qint64>(total, std::numeric_limits<int>::max()));
     if (!m_progress) {
         m_progress = new QProgressDialog(
-            QStringLiteral("Reabrindo o arquivo..."), QString(), 0, maximum, this);
+            QStringLiteral("Reabrindo o arquivo..."), QStringLiteral("Cancelar"), 0, maximum, this);
         m_progress->setWindowTitle(windowTitle());
         m_progress->setWindowModality(Qt::WindowModal);
         m_progress->setMinimumDuration(300);
@@ -620,57 +623,9 @@ void frmCat44::showReopenProgress(qint64 done, qint64 total)
         m_progress->setAutoReset(true);
     }
     m_progress->setValue(int(qMin<qint64>(done, maximum)));
-}
-
-// ---------------------------------------------------------------------------------------
-// Screenshots
-
-int frmCat44::renderScreenshots(
-    const QString &dir, const QString &declarationPath, QTextStream &err)
-{
-    QFile file(declarationPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << declarationPath << ": " << file.errorString() << '\n';
-        return CommandLine::Failure;
-    }
-    ConsoleHostServices host(err);
-    frmCat44 window(host, QFileInfo(declarationPath).absolutePath());
-    const Result<DeclarationJson> declaration = DeclarationJson::parse(file.readAll());
-    const Result<void> applied
-        = declaration ? declaration->applyTo(window.model()) : Result<void>(declaration.failure());
-    if (!applied) {
-        err << applied.message() << '\n';
-        return CommandLine::Failure;
-    }
-    Cat44WindowModel &model = window.model();
-    bool valued = true;
-    for (int row = 1; row < model.Grade().Rows(); ++row)
-        valued = model.CalculaLinha(row) && valued;
-    if (!valued || !model.CalculaTotais())
-        return CommandLine::Failure;
-    model.Grade().setRow(1);
-    model.Grade().setCol(0);
-
-    window.show();
-    const auto settle = [] {
-        // The folder list fills itself in the background.
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 400)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    };
-    if (!QDir().mkpath(dir)) {
-        err << dir << ": the folder cannot be created\n";
-        return CommandLine::Failure;
-    }
-    for (int tab = 0; tab < 2; ++tab) {
-        window.SSTab1()->setCurrentIndex(tab);
-        settle();
-        const QString path = QDir(dir).filePath(QStringLiteral("screenshot-tab%1.png").arg(tab));
-        if (!window.grab().save(path)) {
-            err << path << ": the image cannot be written\n";
-            return CommandLine::Failure;
-        }
-    }
-    return CommandLine::Success;
+    // Shown, the modal dialog has let every pending event run; until it shows (it waits to
+    // see whether the reopen is quick), the window still repaints, but takes no input.
+    if (!m_progress->isVisible())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return !m_progress->wasCanceled();
 }

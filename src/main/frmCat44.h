@@ -2,6 +2,7 @@
 
 #include "StockField.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QString>
 #include <QWidget>
@@ -20,7 +21,6 @@ class QProgressDialog;
 class QPushButton;
 class QTabWidget;
 class QTreeView;
-class QTextStream;
 
 /// The program's window: the tab control with the declaration's fields and item grid on its
 /// first tab and the folder, file name and the two commands on its second.
@@ -43,6 +43,8 @@ public:
     static QString programText();
     /// A reopen of more rows than this shows its progress.
     static constexpr int ProgressThreshold = 2000;
+    /// Milliseconds between two updates of the reopen's progress dialog.
+    static constexpr int ProgressInterval = 100;
 
     /// The program's window: message boxes on the desktop, the program's folder.
     explicit frmCat44(QWidget *parent = nullptr);
@@ -94,12 +96,6 @@ public:
     bool cmdGravarClick();
     bool cmdReabrirClick();
 
-    /// Renders both tabs of a window holding the declaration in `declarationPath` (JSON, as
-    /// for `cat44 write`) to DIR/screenshot-tab0.png and DIR/screenshot-tab1.png. Returns
-    /// the process exit status; problems go to `err`.
-    static int renderScreenshots(
-        const QString &dir, const QString &declarationPath, QTextStream &err);
-
 private:
     class WindowHost;
     class TabControl;
@@ -112,7 +108,8 @@ private:
     QLabel *createLabel(const QString &name, const QJsonObject &settings);
     void createFolderLists(const QJsonObject &form);
     void setTabOrder();
-    void showReopenProgress(qint64 done, qint64 total);
+    /// False once the clerk has pressed "Cancelar".
+    bool showReopenProgress(qint64 done, qint64 total);
     void queueFocusMove(bool forward);
     void fillDrives();
     void folderActivated(const QModelIndex &index);
@@ -134,5 +131,6 @@ private:
     QPushButton *m_cmdGravar = nullptr;
     QPushButton *m_cmdReabrir = nullptr;
     QProgressDialog *m_progress = nullptr;
+    QElapsedTimer m_progressShown; ///< since the progress dialog last took its value
     QString m_dirPath;
 };

@@ -1,10 +1,14 @@
+#include "CatalogCommand.h"
 #include "CommandLine.h"
 #include "QtTranslation.h"
+#include "ReadmeScreenshots.h"
 #include "frmCat44.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
+
+#include <cstdio>
 
 namespace {
 
@@ -39,7 +43,7 @@ int renderScreenshots(int &argc, char **argv)
         err << "usage: cat44 --screenshot DIR DECL.json\n";
         return CommandLine::UsageError;
     }
-    return frmCat44::renderScreenshots(arguments.at(2), arguments.at(3), err);
+    return ReadmeScreenshots::render(arguments.at(2), arguments.at(3), err);
 }
 
 /// A headless command: no display needed.
@@ -49,7 +53,17 @@ int runCommand(int &argc, char **argv)
     describeApplication();
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return CommandLine::run(QCoreApplication::arguments().mid(1), out, err);
+    int status = CommandLine::run(QCoreApplication::arguments().mid(1), out, err);
+    // Whatever the command said, output that did not reach its file is a failure: the last
+    // buffered bytes are written here, and a full disk or a closed stream shows only now.
+    out.flush();
+    err.flush();
+    const bool written = out.status() == QTextStream::Ok && err.status() == QTextStream::Ok
+        && std::fflush(stdout) == 0 && std::fflush(stderr) == 0 && !std::ferror(stdout)
+        && !std::ferror(stderr);
+    if (!written && status == CommandLine::Success)
+        status = CommandLine::Failure;
+    return status;
 }
 
 } // namespace
@@ -61,5 +75,7 @@ int main(int argc, char *argv[])
         return openWindow(argc, argv);
     if (qstrcmp(argv[1], "--screenshot") == 0)
         return renderScreenshots(argc, argv);
+    if (qstrcmp(argv[1], "catalogo") == 0)
+        return CatalogCommand::run(argc, argv);
     return runCommand(argc, argv);
 }

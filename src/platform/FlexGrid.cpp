@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -127,6 +128,7 @@ FlexGrid::FlexGrid(QObject *parent)
     m_rows.resize(2);
     m_cols = 2;
     m_columns.resize(2);
+    m_texts.setColumnCount(2);
 }
 
 // ---- QAbstractItemModel ----
@@ -206,11 +208,12 @@ bool FlexGrid::setRows(int rows)
     const int old = Rows();
     if (rows > old) {
         beginInsertRows(QModelIndex(), old, rows - 1);
-        m_rows.resize(rows);
+        m_rows.resize(std::size_t(rows));
         endInsertRows();
     } else if (rows < old) {
         beginRemoveRows(QModelIndex(), rows, old - 1);
-        m_rows.resize(rows);
+        releaseRows(rows, old - 1);
+        m_rows.resize(std::size_t(rows));
         endRemoveRows();
     }
     if (m_fixedRows > rows)
@@ -230,16 +233,14 @@ bool FlexGrid::setCols(int cols)
         beginInsertColumns(QModelIndex(), old, cols - 1);
         m_cols = cols;
         m_columns.resize(cols);
+        m_texts.setColumnCount(cols);
         endInsertColumns();
     } else if (cols < old) {
         beginRemoveColumns(QModelIndex(), cols, old - 1);
         m_cols = cols;
         m_columns.resize(cols);
         // Dropped columns lose their texts: raising Cols again brings blank columns.
-        for (RowData &row : m_rows) {
-            if (row.cells.size() > cols)
-                row.cells.resize(cols);
-        }
+        m_texts.setColumnCount(cols);
         endRemoveColumns();
     }
     if (m_fixedCols > cols)
@@ -284,23 +285,19 @@ QString FlexGrid::TextMatrix(int row, int col, bool *ok) const
         *ok = valid;
     if (!valid)
         return QString();
-    const QVector<QString> &cells = m_rows.at(row).cells;
-    return col < cells.size() ? cells.at(col) : QString();
+    return m_texts.text(m_rows[std::size_t(row)].slot, col);
 }
 
 bool FlexGrid::setTextMatrix(int row, int col, const QString &text)
 {
     if (!isValidCell(row, col))
         return false;
-    QVector<QString> &cells = m_rows[row].cells;
-    if (col >= cells.size()) {
-        if (text.isEmpty())
-            return true; // already blank: no allocation for blank rows
-        cells.resize(col + 1);
-    } else if (cells.at(col) == text) {
-        return true;
-    }
-    cells[col] = text;
+    RowData &r = m_rows[std::size_t(row)];
+    if (m_texts.equals(r.slot, col, text))
+        return true; // unchanged; a blank row stays without storage
+    if (r.slot == CellTextStore::BlankSlot)
+        r.slot = m_texts.allocate();
+    m_texts.setText(r.slot, col, text);
     cellWritten(row, col);
     return true;
 }
@@ -339,6 +336,14 @@ void FlexGrid::notifyCells(int top, int left, int bottom, int right, const QList
         return;
     }
     Q_EMIT dataChanged(index(top, left), index(bottom, right), roles);
+}
+
+void FlexGrid::releaseRows(int first, int last)
+{
+    for (int r = first; r <= last; ++r) {
+        m_texts.release(m_rows[std::size_t(r)].slot);
+        m_rows[std::size_t(r)].slot = CellTextStore::BlankSlot;
+    }
 }
 
 // ---- current cell ----
@@ -481,9 +486,14 @@ bool FlexGrid::AddItem(const QString &item, int index)
     if (index < 0 || index > rows)
         return false;
     RowData row;
-    row.cells = splitItem(item, m_cols);
+    const QVector<QString> cells = splitItem(item, m_cols);
+    if (!cells.isEmpty()) {
+        row.slot = m_texts.allocate();
+        for (int c = 0; c < cells.size(); ++c)
+            m_texts.setText(row.slot, c, cells.at(c));
+    }
     beginInsertRows(QModelIndex(), index, index);
-    m_rows.insert(index, std::move(row));
+    m_rows.insert(m_rows.begin() + index, row);
     endInsertRows();
     if (m_dirtyTop <= m_dirtyBottom && index <= m_dirtyBottom)
         m_dirtyBottom += 1;
@@ -495,7 +505,8 @@ bool FlexGrid::RemoveItem(int index)
     if (index < m_fixedRows || index >= Rows())
         return false;
     beginRemoveRows(QModelIndex(), index, index);
-    m_rows.remove(index);
+    releaseRows(index, index);
+    m_rows.erase(m_rows.begin() + index);
     endRemoveRows();
     if (m_dirtyBottom >= Rows())
         m_dirtyBottom = Rows() - 1;
@@ -506,7 +517,8 @@ bool FlexGrid::RemoveItem(int index)
 void FlexGrid::Clear()
 {
     for (RowData &row : m_rows)
-        row.cells.clear();
+        row.slot = CellTextStore::BlankSlot;
+    m_texts.clear();
     notifyCells(0, 0, Rows() - 1, m_cols - 1, { Qt::DisplayRole, Qt::EditRole });
 }
 
@@ -550,12 +562,50 @@ void FlexGrid::sortRows(int order)
         moved.append(r >= first ? index(first + newPositionOf.at(r - first), p.column()) : p);
     }
     changePersistentIndexList(persistent, moved);
-    QVector<RowData> sorted;
-    sorted.reserve(count);
+    std::vector<RowData> sorted;
+    sorted.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
-        sorted.append(std::move(m_rows[first + perm.at(i)]));
-    std::move(sorted.begin(), sorted.end(), m_rows.begin() + first);
+        sorted.push_back(m_rows[std::size_t(first + perm.at(i))]);
+    std::copy(sorted.begin(), sorted.end(), m_rows.begin() + first);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+FlexGrid::Contents FlexGrid::takeContents()
+{
+    Contents taken;
+    taken.m_row = m_row;
+    taken.m_col = m_col;
+    taken.m_topRow = m_topRow;
+    std::vector<RowData> blank(m_rows.size());
+    for (std::size_t r = 0; r < m_rows.size(); ++r) {
+        blank[r].height = m_rows[r].height;
+        blank[r].merge = m_rows[r].merge;
+    }
+    taken.m_rows = std::exchange(m_rows, std::move(blank));
+    taken.m_texts = std::exchange(m_texts, CellTextStore());
+    m_texts.setColumnCount(m_cols);
+    notifyCells(0, 0, Rows() - 1, m_cols - 1, { Qt::DisplayRole, Qt::EditRole });
+    return taken;
+}
+
+void FlexGrid::restoreContents(Contents &&contents)
+{
+    Contents restored = std::move(contents);
+    contents = Contents();
+    beginResetModel();
+    m_rows = std::move(restored.m_rows);
+    m_texts = std::move(restored.m_texts);
+    m_texts.setColumnCount(m_cols);
+    if (m_fixedRows > Rows())
+        m_fixedRows = Rows();
+    m_dirtyTop = m_dirtyLeft = 1;
+    m_dirtyBottom = m_dirtyRight = 0;
+    endResetModel();
+    m_topRow = std::clamp(restored.m_topRow, 0, std::max(0, Rows() - 1));
+    const int row = std::clamp(restored.m_row, 0, std::max(0, Rows() - 1));
+    const int col = std::clamp(restored.m_col, 0, std::max(0, m_cols - 1));
+    moveCurrentCell(row, col);
+    Q_EMIT topRowChanged(m_topRow);
 }
 
 void FlexGrid::setRedraw(bool redraw)
@@ -611,7 +661,7 @@ int FlexGrid::RowHeight(int row) const
 {
     if (row < 0 || row >= Rows())
         return 0;
-    const int h = m_rows.at(row).height;
+    const int h = m_rows[std::size_t(row)].height;
     return std::max(h < 0 ? DefaultRowHeight : h, m_rowHeightMin);
 }
 
@@ -619,7 +669,7 @@ bool FlexGrid::setRowHeight(int row, int height)
 {
     if (row < 0 || row >= Rows())
         return false;
-    m_rows[row].height = height < 0 ? -1 : height;
+    m_rows[std::size_t(row)].height = height < 0 ? -1 : height;
     Q_EMIT layoutValuesChanged();
     return true;
 }
@@ -673,14 +723,14 @@ bool FlexGrid::setMergeCol(int col, bool merge)
 
 bool FlexGrid::MergeRow(int row) const
 {
-    return row >= 0 && row < Rows() && m_rows.at(row).merge;
+    return row >= 0 && row < Rows() && m_rows[std::size_t(row)].merge;
 }
 
 bool FlexGrid::setMergeRow(int row, bool merge)
 {
     if (row < 0 || row >= Rows())
         return false;
-    m_rows[row].merge = merge;
+    m_rows[std::size_t(row)].merge = merge;
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CellTextStore.h"
+
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QRect>
@@ -8,6 +10,15 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
+
+/// One row of a FlexGrid: where its texts are and its own layout.
+struct FlexGridRow
+{
+    CellTextStore::Slot slot = CellTextStore::BlankSlot; ///< its texts; blank until written
+    int height = -1; ///< -1: the default height
+    bool merge = false;
+};
 
 /// The flex grid component: a table of cell texts with fixed (title) rows and columns, a
 /// current cell and the layout values a grid view needs. It is a QAbstractTableModel, so the
@@ -17,8 +28,10 @@
 /// impossible cell (negative, or beyond the counts) is never undefined behaviour: reads give
 /// "" with *ok false, writes return false and change nothing.
 ///
-/// Storage: one short vector of texts per row, allocated only when the row gets a non-empty
-/// text, so that Rows = 100000 costs one allocation and blank rows cost nothing.
+/// Storage: the texts are packed column by column in a CellTextStore; a row holds only the
+/// number of its slot there (none until it gets a non-empty text) and its layout, so rows
+/// are inserted, removed and sorted by moving 12 bytes each, blank rows cost no texts, and a
+/// million filled rows cost about the bytes of the texts they show.
 class FlexGrid : public QAbstractTableModel
 {
     Q_OBJECT
@@ -140,6 +153,28 @@ public:
     /// Sorts the non-fixed rows by the current column (see SortOrder); other values are
     /// stored and do nothing.
     void setSort(int order);
+
+    /// Every cell's text and every row's layout, taken out of the grid whole so that an
+    /// operation that replaces them (the reopen of a file) can put them back when it is
+    /// cancelled. Moving them costs nothing whatever the number of rows.
+    class Contents
+    {
+    public:
+        bool isEmpty() const { return m_rows.empty(); }
+
+    private:
+        friend class FlexGrid;
+        std::vector<FlexGridRow> m_rows;
+        CellTextStore m_texts;
+        int m_row = 0, m_col = 0, m_topRow = 0;
+    };
+    /// Takes the texts and row layout out, leaving as many rows, blank and with their
+    /// heights, and the current cell where it was.
+    Contents takeContents();
+    /// Puts back what takeContents took, rows, texts, current cell and top row, in place of
+    /// whatever the grid holds now (announced as a reset of the model). Columns beyond the
+    /// current count are dropped, missing ones come back blank.
+    void restoreContents(Contents &&contents);
 
     /// False while filling in bulk: cell writes send no dataChanged; true again sends one
     /// dataChanged over everything written meanwhile. Row and column insertions and
@@ -264,12 +299,7 @@ Q_SIGNALS:
     void layoutValuesChanged();
 
 private:
-    struct RowData
-    {
-        QVector<QString> cells; ///< empty until the row holds a text; never longer than Cols
-        int height = -1; ///< -1: the default height
-        bool merge = false;
-    };
+    using RowData = FlexGridRow;
     struct ColumnData
     {
         int width = DefaultColWidth;
@@ -286,7 +316,10 @@ private:
     bool moveCurrentCell(int row, int col);
     void sortRows(int order);
 
-    QVector<RowData> m_rows;
+    void releaseRows(int first, int last);
+
+    std::vector<RowData> m_rows;
+    CellTextStore m_texts;
     QVector<ColumnData> m_columns;
     int m_cols = 0;
     int m_fixedRows = 1;

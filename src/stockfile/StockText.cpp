@@ -152,7 +152,7 @@ QByteArray ConverteUTF8(QStringView text)
     return bytes;
 }
 
-QString fromWindows1252(QByteArrayView bytes)
+char16_t windows1252Char(unsigned char byte)
 {
     static constexpr char16_t high[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
@@ -160,11 +160,14 @@ QString fromWindows1252(QByteArrayView bytes)
         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
     };
+    return (byte >= 0x80 && byte < 0xA0) ? high[byte - 0x80] : char16_t(byte);
+}
+
+QString fromWindows1252(QByteArrayView bytes)
+{
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (char b : bytes) {
-        const auto byte = static_cast<unsigned char>(b);
-        *out++ = (byte >= 0x80 && byte < 0xA0) ? high[byte - 0x80] : char16_t(byte);
-    }
+    for (char b : bytes)
+        *out++ = windows1252Char(static_cast<unsigned char>(b));
     return text;
 }

@@ -116,6 +116,12 @@ QString FileErrorText::ofErrorNumber(int code)
     return {};
 }
 
+QString FileErrorText::ofSystemError(int code)
+{
+    const QString text = ofErrorNumber(code);
+    return text.isEmpty() ? QStringLiteral("Erro %1 do sistema").arg(code) : text;
+}
+
 QString FileErrorText::reason(const QFileDevice &file)
 {
     const int code = errno; // before anything else can change it

@@ -16,4 +16,6 @@ public:
     /// The text of a system error number (ENOENT: "Arquivo ou diretório inexistente"); empty
     /// for a number the table does not know.
     static QString ofErrorNumber(int code);
+    /// The text of any system error number: the table's, or "Erro N do sistema".
+    static QString ofSystemError(int code);
 };

@@ -1,3 +1,4 @@
+#include "../support/SpecialFiles.h"
 #include "Cat44WindowModel.h"
 #include "GridTyping.h"
 #include "StockFileParser.h"
@@ -39,6 +40,18 @@ struct Window
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
+
+    /// A stock file of `count` items "C1".."Cn", item i with quantity i and unit value 1.
+    static QByteArray fileOfItems(int count)
+    {
+        QByteArray file = "\xEF\xBB\xBF"
+                          "1|1|2|N|1|"
+            + QByteArray::number(count) + "|00/00/0000\r\n";
+        for (int i = 1; i <= count; ++i)
+            file += "2|C" + QByteArray::number(i) + "|" + QByteArray::number(i) + "|1|"
+                + QByteArray::number(i) + "|0|0|0|0|0|D|U\r\n";
+        return file;
+    }
 
     void writeFile(const QString &name, const QByteArray &bytes)
     {
@@ -638,7 +651,9 @@ private Q_SLOTS:
         // No totals record: the totals fields keep what they showed.
         QCOMPARE(w.model.txtQtdParcelas().Text(), QString("4"));
         QCOMPARE(w.model.txtICMSDevido().Text(), QString("0,00"));
-        QCOMPARE(w.host.messages, QStringList { "Arquivo reaberto!" });
+        QCOMPARE(w.host.messages,
+            QStringList { "Arquivo reaberto!\rFalta o registro de totais (linha do tipo 3): o "
+                          "arquivo pode estar incompleto." });
     }
 
     void reopenOfAHeaderOnlyLeavesOneDefaultRow()
@@ -823,6 +838,70 @@ private Q_SLOTS:
             w.host.messages, QStringList { "Falha na criação do arquivo!\rNão é um diretório" });
     }
 
+    void reopenCancelledWhileFillingLeavesTheWindowAsItWas_data()
+    {
+        QTest::addColumn<int>("cancelAtReport"); // 1: the first report, before any row
+        QTest::newRow("at the start") << 1;
+        QTest::newRow("half way") << 2;
+        QTest::newRow("on the last row report") << 3;
+    }
+    void reopenCancelledWhileFillingLeavesTheWindowAsItWas()
+    {
+        QFETCH(int, cancelAtReport);
+        Window w;
+        w.edit(1, "Quantidade", "7");
+        w.edit(1, "Unitario", "2,5");
+        w.grade().AddItem();
+        w.edit(2, "Codigo", "B2");
+        w.model.txtCNPJ().setText("11.222.333/0001-81");
+        w.model.txtSaldoCredor().setText("1,50");
+        w.grade().setRow(2);
+        w.grade().setCol(3);
+        w.model.setTab(1);
+        w.writeFile("Cat44.txt", Window::fileOfItems(2100));
+        const StockDeclaration before = w.model.declaration();
+        const QString titles = w.grade().grid().TextMatrix(0, 4);
+        const int widthBefore = w.grade().ColWidth(1);
+
+        int reports = 0;
+        w.model.setReopenProgress([&](qint64, qint64) { return ++reports < cancelAtReport; });
+        QVERIFY(!w.model.cmdReabrirClick());
+        QCOMPARE(reports, cancelAtReport);
+        QCOMPARE(w.host.messages, QStringList());
+        QCOMPARE(w.model.declaration(), before);
+        QCOMPARE(w.grade().Rows(), 3);
+        QCOMPARE(w.grade().Row(), 2);
+        QCOMPARE(w.grade().Col(), 3);
+        QCOMPARE(w.grade().grid().TextMatrix(0, 4), titles);
+        QCOMPARE(w.grade().ColWidth(1), widthBefore);
+        QVERIFY(w.grade().Redraw());
+        QVERIFY(!w.host.isBusy());
+        QCOMPARE(w.model.Tab(), 1);
+
+        // The window goes on as before: an edit revalues from the old rows.
+        w.edit(1, "Quantidade", "4");
+        QCOMPARE(w.cell(1, "Total"), QString("10,00"));
+        // And a reopen that is let run puts the file in.
+        w.model.setReopenProgress([](qint64, qint64) { return true; });
+        QVERIFY(w.model.cmdReabrirClick());
+        QCOMPARE(w.grade().Rows(), 2101);
+        QCOMPARE(w.cell(2100, "Codigo"), QString("C2100"));
+    }
+
+    void reopenReportsProgressUpToTheLastRow()
+    {
+        Window w;
+        w.writeFile("Cat44.txt", Window::fileOfItems(2100));
+        QList<qint64> done;
+        w.model.setReopenProgress([&](qint64 d, qint64 total) {
+            [&] { QCOMPARE(total, qint64(2100)); }();
+            done << d;
+            return true;
+        });
+        QVERIFY(w.model.cmdReabrirClick());
+        QCOMPARE(done, (QList<qint64> { 0, 1024, 2048, 2100 }));
+    }
+
     void reopenFillsManyRowsAsRowByRowGrowthWould()
     {
         Window w;
@@ -839,6 +918,49 @@ private Q_SLOTS:
         QCOMPARE(w.cell(300, "Codigo"), QString("C300"));
         QCOMPARE(w.cell(300, "Total"), QString("300,00"));
         QCOMPARE(w.cell(150, "Quantidade"), QString("150,000"));
+    }
+
+    void reopenSaysWhenTheFileIsCutShort()
+    {
+        // A copy interrupted: the header promised three items, one came, no totals.
+        Window w;
+        w.writeFile("Cat44.txt",
+            "\xEF\xBB\xBF"
+            "1|1|2|N|1|3|00/00/0000\r\n2|A|1|1|1|1|1|1|1|1|A|A\r\n2|B");
+        QVERIFY(w.model.cmdReabrirClick());
+        QCOMPARE(w.grade().Rows(), 3);
+        QCOMPARE(w.cell(2, "Codigo"), QString("B"));
+        QCOMPARE(w.host.messages,
+            QStringList { "Arquivo reaberto!\rO cabeçalho indica 3 itens; foram lidos 2.\r"
+                          "Falta o registro de totais (linha do tipo 3): o arquivo pode estar "
+                          "incompleto." });
+    }
+
+    void specialFilesAreNeitherOpenedNorReplaced_data()
+    {
+        QTest::addColumn<SpecialFiles::Kind>("kind");
+        QTest::newRow("FIFO (the reopen waited for a writer forever)") << SpecialFiles::Kind::Fifo;
+        QTest::newRow("folder") << SpecialFiles::Kind::Folder;
+        QTest::newRow("character device") << SpecialFiles::Kind::CharacterDevice;
+    }
+
+    void specialFilesAreNeitherOpenedNorReplaced()
+    {
+        QFETCH(SpecialFiles::Kind, kind);
+        Window w;
+        const QString path = w.path("special");
+        if (!SpecialFiles::make(kind, path))
+            QSKIP("this kind of file cannot be made here");
+        w.model.txtNomeArquivo().setText(path);
+        const QString what
+            = path + ' ' + SpecialFiles::description(kind) + ", não um arquivo comum.";
+        QVERIFY(!w.model.cmdReabrirClick());
+        QVERIFY(!w.model.cmdGravarClick());
+        QCOMPARE(w.host.questions, QStringList());
+        QCOMPARE(w.host.messages,
+            (QStringList { "Falha na abertura do arquivo!\r" + what,
+                "Falha na criação do arquivo!\r" + what }));
+        QVERIFY(SpecialFiles::isStill(kind, path));
     }
 };
 

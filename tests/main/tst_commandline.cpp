@@ -1,5 +1,10 @@
 #include "CommandLine.h"
 
+#include "../support/SpecialFiles.h"
+#include "Cat44WindowModel.h"
+#include "ConsoleHostServices.h"
+#include "DeclarationJson.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,11 +28,12 @@ struct Run
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
-    void put(const QString &name, const QByteArray &bytes)
+    /// Writes a file of the temporary folder; call it inside QVERIFY, so that the test stops
+    /// when the file cannot be written.
+    [[nodiscard]] bool put(const QString &name, const QByteArray &bytes)
     {
         QFile f(path(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
     }
 
     QByteArray file(const QString &name) const
@@ -49,7 +55,8 @@ struct Run
     /// write DECL.json -o Cat44.txt with the given JSON.
     int write(const QByteArray &json, const QStringList &extra = {})
     {
-        put("decl.json", json);
+        if (!put("decl.json", json))
+            return -1; // the status no command gives
         return run(QStringList { "write", path("decl.json"), "-o", path("Cat44.txt") } + extra);
     }
 };
@@ -259,10 +266,109 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(r.path("Cat44.txt")));
     }
 
+    void writeRefusesWhatTheWindowWouldNotTake_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("Unitario in exponent form")
+            << QByteArray(R"({"Itens": [{"Unitario": "1e30"}]})")
+            << "Valor não aceito no item 1, coluna \"Unitario\": \"1e30\" (o caractere \"e\" "
+               "não é aceito).\n";
+        QTest::newRow("Tipo in letters")
+            << QByteArray(R"({"Itens": [{}, {"Tipo": "abc"}]})")
+            << "Valor não aceito no item 2, coluna \"Tipo\": \"abc\" (o caractere \"a\" não é "
+               "aceito).\n";
+        QTest::newRow("Tipo beyond its length")
+            << QByteArray(R"({"Itens": [{"Tipo": "1234"}]})")
+            << "Valor não aceito no item 1, coluna \"Tipo\": \"1234\" (mais de 3 caracteres).\n";
+        QTest::newRow("Unidade beyond its length")
+            << QByteArray(R"({"Itens": [{"Unidade": "ABCDEF"}]})")
+            << "Valor não aceito no item 1, coluna \"Unidade\": \"ABCDEF\" (mais de 3 "
+               "caracteres).\n";
+        QTest::newRow("Quantidade not a number")
+            << QByteArray(R"({"Itens": [{"Quantidade": "1,2,3"}]})")
+            << "Valor não aceito no item 1, coluna \"Quantidade\": \"1,2,3\" (não é um "
+               "número).\n";
+        QTest::newRow("Unitario beyond money")
+            << QByteArray(R"({"Itens": [{"Unitario": "99999999999999999999"}]})")
+            << "Valor não aceito no item 1, coluna \"Unitario\": \"99999999999999999999\" (fora "
+               "do limite).\n";
+        QTest::newRow("Imposto with a control character")
+            << QByteArray(R"({"Itens": [{"Imposto": "1\t2"}]})")
+            << "Valor não aceito no item 1, coluna \"Imposto\": \"1\t2\" (o caractere "
+               "\"U+0009\" não é aceito).\n";
+        QTest::newRow("CNPJ of twenty digits")
+            << QByteArray(R"({"CNPJ": "12345678901234567890"})")
+            << "Valor não aceito em \"CNPJ\": \"12345678901234567890\" (mais de 14 dígitos).\n";
+        QTest::newRow("CNPJ with a letter")
+            << QByteArray(R"({"CNPJ": "12.345.678/0001-9X"})")
+            << "Valor não aceito em \"CNPJ\": \"12.345.678/0001-9X\" (o caractere \"X\" não é "
+               "aceito).\n";
+        QTest::newRow("QtdParcelas with a trailing minus")
+            << QByteArray(R"({"QtdParcelas": "2-"})")
+            << "Valor não aceito em \"QtdParcelas\": \"2-\" (não é um número inteiro).\n";
+        QTest::newRow("Data beyond its length")
+            << QByteArray(R"({"Data": "31/12/20255"})")
+            << "Valor não aceito em \"Data\": \"31/12/20255\" (mais de 10 caracteres).\n";
+        QTest::newRow("Data with hyphens")
+            << QByteArray(R"({"Data": "31-12-2025"})")
+            << "Valor não aceito em \"Data\": \"31-12-2025\" (o caractere \"-\" não é aceito).\n";
+        QTest::newRow("Finalidade of two characters")
+            << QByteArray(R"({"Finalidade": "12"})")
+            << "Valor não aceito em \"Finalidade\": \"12\" (mais de 1 caractere).\n";
+        QTest::newRow("SaldoCredor beyond money")
+            << QByteArray(R"({"SaldoCredor": "1000000000000000"})")
+            << "Valor não aceito em \"SaldoCredor\": \"1000000000000000\" (fora do limite).\n";
+        QTest::newRow("a long value is quoted in part")
+            << QByteArray(R"({"Itens": [{"Unidade": ")" + QByteArray(100, 'U') + R"("}]})")
+            << "Valor não aceito no item 1, coluna \"Unidade\": \"" + QString(40, u'U')
+                + "…\" (mais de 3 caracteres).\n";
+    }
+
+    void writeRefusesWhatTheWindowWouldNotTake()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, error);
+        for (const QStringList &extra : { QStringList(), QStringList { "--revalue" } }) {
+            Run r;
+            QCOMPARE(r.write(json, extra), int(CommandLine::Failure));
+            QCOMPARE(r.err, error);
+            QVERIFY(!QFile::exists(r.path("Cat44.txt")));
+        }
+    }
+
+    void writeTakesWhatTheWindowShows_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QByteArray>("record"); // the line of the file it shows in
+        QTest::newRow("money with group points")
+            << QByteArray(R"({"SaldoCredor": "-1.234,50", "Itens": []})")
+            << QByteArray("3|-1234,50|0,00|0,00|0\r\n");
+        QTest::newRow("quantity with group points and three decimals")
+            << QByteArray(R"({"Itens": [{"Quantidade": "1.234,567", "Tipo": "2"}]})")
+            << QByteArray("2||1234,567|0,00|0,00|0,00|0,00|0,00|0,00|2||\r\n");
+        QTest::newRow("CNPJ of digits, blank Inscricao")
+            << QByteArray(R"({"CNPJ": "12345678000195", "Inscricao": "  ", "Itens": []})")
+            << QByteArray("1|12345678000195|0||1|0|00/00/0000\r\n");
+        QTest::newRow("Unidade of three, a blank cell kept as the window keeps it")
+            << QByteArray(R"({"Itens": [{"Unidade": "KG ", "Unitario": " "}]})")
+            << QByteArray("2||0,000| |0,00|0,00|0,00|0,00|0,00|0||KG \r\n");
+    }
+
+    void writeTakesWhatTheWindowShows()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QByteArray, record);
+        Run r;
+        QCOMPARE(r.write(json), int(CommandLine::Success));
+        const QByteArray file = r.file("Cat44.txt");
+        QVERIFY2(file.contains(record), file.constData());
+    }
+
     void writeFailureGivesNonZeroStatus()
     {
         Run r;
-        r.put("decl.json", "{}");
+        QVERIFY(r.put("decl.json", "{}"));
         QCOMPARE(r.run({ "write", r.path("decl.json"), "-o", r.path("none/Cat44.txt") }),
             int(CommandLine::Failure));
         QVERIFY2(r.err.startsWith("Falha na criação do arquivo!\n"), qPrintable(r.err));
@@ -276,11 +382,11 @@ private Q_SLOTS:
     void readPrintsTheDeclarationAsTheWindowShowsIt()
     {
         Run r;
-        r.put("Cat44.txt",
+        QVERIFY(r.put("Cat44.txt",
             Bom
                 + "1|123|456|Nome|2|1|01/02/2025\r\n"
                   "2|A|1500|1234,5|5|18|0|0|99|1|Desc|UN\r\n"
-                  "3|1|2|3|4\r\n");
+                  "3|1|2|3|4\r\n"));
         QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Success));
         QCOMPARE(r.err, QString("Arquivo reaberto!\n"));
         const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
@@ -302,7 +408,7 @@ private Q_SLOTS:
     void readOfAFileWithoutItemsStillListsItens()
     {
         Run r;
-        r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n");
+        QVERIFY(r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n3|0|0|0|0\r\n"));
         QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Success));
         const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
         QVERIFY(json.contains("Itens"));
@@ -323,7 +429,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         Run r;
         if (!bytes.isNull())
-            r.put("Cat44.txt", bytes);
+            QVERIFY(r.put("Cat44.txt", bytes));
         QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Failure));
         QVERIFY2(r.err.startsWith(error), qPrintable(r.err));
         QCOMPARE(r.out, QString());
@@ -429,7 +535,8 @@ private Q_SLOTS:
     void realProgramRunsWithoutADisplay()
     {
         Run r;
-        r.put("decl.json", R"({"Itens": [{"Quantidade": "2", "Unitario": "3", "PerICMS": "10"}]})");
+        QVERIFY(r.put(
+            "decl.json", R"({"Itens": [{"Quantidade": "2", "Unitario": "3", "PerICMS": "10"}]})"));
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DISPLAY");
@@ -465,7 +572,7 @@ private Q_SLOTS:
         if (!QFile::exists("/dev/full"))
             QSKIP("no /dev/full on this system");
         Run r;
-        r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n");
+        QVERIFY(r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n3|0|0|0|0\r\n"));
         QProcess p;
         p.setStandardOutputFile("/dev/full");
         p.start(CAT44_BINARY, { "read", r.path("Cat44.txt") });
@@ -487,6 +594,183 @@ private Q_SLOTS:
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(p.readAllStandardOutput().startsWith("Uso:"));
+    }
+
+    void readStreamsWhatQJsonDocumentPrinted_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("one item") << Bom
+                + "1|123|456|Nome|2|1|01/02/2025\r\n"
+                  "2|A|1500|1234,5|5|18|0|0|99|1|Desc|UN\r\n"
+                  "3|1|2|3|4\r\n";
+        QTest::newRow("no item: the default row")
+            << Bom + "1|1|2|N|1|0|00/00/0000\r\n3|0|0|0|0\r\n";
+        QTest::newRow("odd texts") << Bom
+                + "1|1|2|Jos\xC3\xA9 \"Z\" \\ / \x01\x1F \xE2\x82\xAC "
+                  "\xF0\x9F\x98\x80|1|2|31/12/2025\r\n"
+                  "2|\t<a>|1.234,5|x|||||-1|abc|D\xC3\xA7\xC3\xA3o|\xC2\xBA\r\n"
+                  "2|B\r\n"
+                  "3|1.000,00|-5|abc|07\r\n";
+        QTest::newRow("Windows-1252")
+            << QByteArray("1|1|2|Jos\xE9|1|1|01/01/2025\r\n2|\xE7|1\r\n3|\r\n");
+        QByteArray many = Bom + "1|1|2|N|1|3000|01/01/2025\r\n";
+        for (int i = 0; i < 3000; ++i)
+            many += "2|C" + QByteArray::number(i) + "|" + QByteArray::number(i) + "|1,5|"
+                + QByteArray::number(i) + ",5|18|0|0|1|0|D|UN\r\n";
+        QTest::newRow("3000 items") << many + "3|0|1|1|0\r\n";
+    }
+
+    void readStreamsWhatQJsonDocumentPrinted()
+    {
+        QFETCH(QByteArray, file);
+        Run r;
+        QVERIFY(r.put("Cat44.txt", file));
+        QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Success));
+
+        // What the read command printed before it streamed: the window filled by its reopen
+        // command, then the whole declaration through QJsonDocument.
+        QString messages;
+        QTextStream err(&messages);
+        ConsoleHostServices host(err);
+        Cat44WindowModel window(host);
+        window.txtNomeArquivo().setText(r.path("Cat44.txt"));
+        QVERIFY(window.cmdReabrirClick());
+        const QByteArray before = QJsonDocument(DeclarationJson::toJson(window.declaration()))
+                                      .toJson(QJsonDocument::Indented);
+        QCOMPARE(r.out.toUtf8(), before);
+        QCOMPARE(r.err, messages);
+    }
+
+    void readEscapesWhatReadersDropOrSplitLinesAt()
+    {
+        // A text field starting with U+FEFF was printed raw and dropped on the way back.
+        Run r;
+        QVERIFY(r.put("Cat44.txt",
+            Bom
+                + "1|1|2|\xEF\xBB\xBFLoja \xE2\x80\xA8 \xC2\x85 \xEF\xBF\xBE|1|1|01/01/2025\r\n"
+                  "2|\xEF\xBB\xBF"
+                  "A1|1|1|1|0|0|0|0|0|\xEF\xBB\xBF"
+                  "21,90 \xE2\x80\xA9|UN\r\n"
+                  "3|0|0|0|0\r\n"));
+        QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Success));
+        for (const char *escaped :
+            { "\\ufeffLoja \\u2028 \\u0085 \\ufffe", "\\ufeffA1", "\\ufeff21,90 \\u2029" })
+            QVERIFY2(r.out.contains(QLatin1String(escaped)), escaped);
+        for (char16_t raw : { u'\uFEFF', u'\u2028', u'\u2029', u'\u0085', u'\uFFFE' })
+            QVERIFY(!r.out.contains(QChar(raw)));
+        const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(json.value("Nome").toString(),
+            QStringView(u"\uFEFFLoja \u2028 \u0085 \uFFFE").toString());
+        const QJsonObject item = json.value("Itens").toArray().at(0).toObject();
+        QCOMPARE(item.value("Codigo").toString(), QStringView(u"\uFEFFA1").toString());
+        QCOMPARE(item.value("Descricao").toString(), QStringView(u"\uFEFF21,90 \u2029").toString());
+        const Result<DeclarationJson> back = DeclarationJson::parse(r.out.toUtf8());
+        QVERIFY2(back.ok(), qPrintable(back.message()));
+        QCOMPARE(back->field(StockField::Nome),
+            std::optional<QString>(u"\uFEFFLoja \u2028 \u0085 \uFFFE"_qs));
+        QCOMPARE(back->items().at(0).at(0).second, QStringView(u"\uFEFFA1").toString());
+    }
+
+    void readOfAFileCutShortPrintsItButFails_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<QString>("err");
+        const QByteArray item = "2|A|1|1|1|1|1|1|1|1|A|A\r\n";
+        const QString reopened = "Arquivo reaberto!\n";
+        const QString noTotals
+            = "Falta o registro de totais (linha do tipo 3): o arquivo pode estar incompleto.\n";
+        QTest::newRow("copy interrupted: fewer items, no totals")
+            << Bom + "1|1|2|N|1|3|01/01/2025\r\n" + item + "2|A|1|1" << 2
+            << reopened + "O cabeçalho indica 3 itens; foram lidos 2.\n" + noTotals;
+        QTest::newRow("no totals record")
+            << Bom + "1|1|2|N|1|1|01/01/2025\r\n" + item << 1 << reopened + noTotals;
+        QTest::newRow("more items than the header says")
+            << Bom + "1|1|2|N|1|1|01/01/2025\r\n" + item + item + "3|0|0|0|0\r\n"
+            << 2 << reopened + "O cabeçalho indica 1 itens; foram lidos 2.\n";
+        QTest::newRow("count not a number")
+            << Bom + "1|1|2|N|1|x|01/01/2025\r\n" + item + "3|0|0|0|0\r\n"
+            << 1 << reopened + "O cabeçalho indica \"x\" itens; foram lidos 1.\n";
+    }
+
+    void readOfAFileCutShortPrintsItButFails()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, items);
+        QFETCH(QString, err);
+        Run r;
+        QVERIFY(r.put("Cat44.txt", file));
+        QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Failure));
+        QCOMPARE(r.err, err);
+        const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(json.value("Itens").toArray().size(), items);
+    }
+
+    void onlyRegularFilesAreReadOrReplaced_data()
+    {
+        QTest::addColumn<QString>("use"); // read, write from, write to
+        QTest::addColumn<SpecialFiles::Kind>("kind");
+        QTest::addColumn<QString>("path"); // empty: one made in the test's folder
+        for (const char *use : { "read", "write from", "write to" }) {
+            for (auto [name, kind] : { std::pair { "folder", SpecialFiles::Kind::Folder },
+                     std::pair { "FIFO", SpecialFiles::Kind::Fifo },
+                     std::pair { "socket", SpecialFiles::Kind::Socket },
+                     std::pair { "character device", SpecialFiles::Kind::CharacterDevice } }) {
+                QTest::addRow("%s %s", use, name) << QString(use) << kind << QString();
+            }
+        }
+        // Endless: memory grew without end while it was read whole.
+        QTest::newRow("read /dev/zero")
+            << "read" << SpecialFiles::Kind::CharacterDevice << "/dev/zero";
+        QTest::newRow("write from /dev/zero")
+            << "write from" << SpecialFiles::Kind::CharacterDevice << "/dev/zero";
+    }
+
+    void onlyRegularFilesAreReadOrReplaced()
+    {
+        QFETCH(QString, use);
+        QFETCH(SpecialFiles::Kind, kind);
+        QFETCH(QString, path);
+        Run r;
+        if (path.isEmpty()) {
+            path = r.path("special");
+            if (!SpecialFiles::make(kind, path))
+                QSKIP("this kind of file cannot be made here");
+        } else if (!QFile::exists(path)) {
+            QSKIP("no such file here");
+        }
+        const QString what
+            = path + ' ' + SpecialFiles::description(kind) + ", não um arquivo comum.\n";
+        QVERIFY(r.put("decl.json", "{}"));
+        if (use == "read") {
+            QCOMPARE(r.run({ "read", path }), int(CommandLine::Failure));
+            QCOMPARE(r.err, "Falha na abertura do arquivo!\n" + what);
+        } else if (use == "write from") {
+            QCOMPARE(
+                r.run({ "write", path, "-o", r.path("Cat44.txt") }), int(CommandLine::Failure));
+            QCOMPARE(r.err, "Falha na leitura de " + path + ": " + what);
+        } else {
+            QCOMPARE(
+                r.run({ "write", r.path("decl.json"), "-o", path }), int(CommandLine::Failure));
+            QCOMPARE(r.err, "Falha na criação do arquivo!\n" + what);
+        }
+        QCOMPARE(r.out, QString());
+        QVERIFY(!QFile::exists(r.path("Cat44.txt")));
+        QVERIFY(SpecialFiles::isStill(kind, path));
+    }
+
+    void realProgramFailsWhenItsErrorStreamCannotBeWritten()
+    {
+        if (!QFile::exists("/dev/full"))
+            QSKIP("no /dev/full on this system");
+        Run r;
+        QVERIFY(r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n3|0|0|0|0\r\n"));
+        QProcess p;
+        p.setStandardErrorFile("/dev/full");
+        p.start(CAT44_BINARY, { "read", r.path("Cat44.txt") });
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 1); // "Arquivo reaberto!" could not be told
+        QVERIFY(p.readAllStandardOutput().startsWith("{\n"));
     }
 };
 

@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <utility>
+
 namespace {
 
 // The window on a folder of its own, with a recording host that answers Yes.
@@ -194,6 +196,7 @@ private Q_SLOTS:
     void refusedValueIsBroughtToTheClerk_data();
     void refusedValueIsBroughtToTheClerk();
     void largeReopenShowsItsProgress();
+    void largeReopenCancelledLeavesTheWindowAsItWas();
 };
 
 void tst_frmCat44::windowAndTabs()
@@ -491,15 +494,20 @@ void tst_frmCat44::designSettingsAgreeWithTheModel()
     for (StockField which : StockFields) {
         const OrvTextModel &expected = headless.field(which);
         OrvText &shown = w.field(which);
-        const QByteArray name = stockFieldName(which).toLatin1();
-        QVERIFY2(shown.DataType() == expected.DataType(), name);
-        QVERIFY2(shown.MaxLength() == expected.MaxLength(), name);
-        QVERIFY2(shown.TextFormat() == expected.TextFormat(), name);
-        QVERIFY2(PropertyBag::sameValue(shown.DefaultValue(), expected.DefaultValue()), name);
-        QVERIFY2(shown.Text() == expected.Text(), name);
+        // Each value beside the field's name, so that a failure prints both.
+        const QString name = stockFieldName(which);
+        const auto named = [&name](auto value) { return std::pair(name, value); };
+        QCOMPARE(named(shown.DataType()), named(expected.DataType()));
+        QCOMPARE(named(shown.MaxLength()), named(expected.MaxLength()));
+        QCOMPARE(named(shown.TextFormat()), named(expected.TextFormat()));
+        QVERIFY2(PropertyBag::sameValue(shown.DefaultValue(), expected.DefaultValue()),
+            qPrintable(name + QStringLiteral(": ") + shown.DefaultValue().toString()
+                + QStringLiteral(" / ") + expected.DefaultValue().toString()));
+        QCOMPARE(named(shown.Text()), named(expected.Text()));
         static constexpr Qt::Alignment codes[]
             = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter };
-        QVERIFY2(codes[shown.Alignment()] == Cat44WindowModel::fieldAlignment(which), name);
+        QCOMPARE(named(int(codes[shown.Alignment()])),
+            named(int(Cat44WindowModel::fieldAlignment(which))));
     }
 
     const OrvGrade1Model &a = headless.Grade();
@@ -1390,6 +1398,46 @@ void tst_frmCat44::largeReopenShowsItsProgress()
     maximum = -1;
     QVERIFY(w.window.cmdReabrirClick());
     QCOMPARE(maximum, -1);
+}
+
+void tst_frmCat44::largeReopenCancelledLeavesTheWindowAsItWas()
+{
+    Window w;
+    const int items = frmCat44::ProgressThreshold + 500;
+    OrvGrade1Model &g = w.grade();
+    g.setRows(items + 1);
+    for (int row = 1; row <= items; ++row) {
+        g.InitRow(row);
+        g.setTextMatrix(row, w.column(StockColumn::Codigo), QString::number(row));
+    }
+    QVERIFY(w.window.cmdGravarClick());
+    // What the clerk has on screen when reopening.
+    g.setRows(3);
+    g.setTextMatrix(2, w.column(StockColumn::Codigo), QStringLiteral("Fica"));
+    w.field(StockField::Nome).setText(QStringLiteral("Nome na tela"));
+    w.window.show();
+    const StockDeclaration before = w.window.model().declaration();
+
+    // The clerk presses "Cancelar" as soon as the progress shows.
+    bool cancelled = false;
+    QTimer clerk;
+    clerk.setInterval(0);
+    connect(&clerk, &QTimer::timeout, [&] {
+        if (auto *progress = w.window.findChild<QProgressDialog *>()) {
+            progress->cancel();
+            cancelled = true;
+            clerk.stop();
+        }
+    });
+    clerk.start();
+    w.host.messages.clear();
+    QVERIFY(!w.window.cmdReabrirClick());
+    QVERIFY(cancelled);
+    QCOMPARE(w.host.messages, QStringList());
+    QCOMPARE(w.window.model().declaration(), before);
+    QCOMPARE(g.Rows(), 3);
+    QCOMPARE(w.shown(2, StockColumn::Codigo), QStringLiteral("Fica"));
+    QCOMPARE(w.window.findChild<QProgressDialog *>(), nullptr);
 }
 
 QTEST_MAIN(tst_frmCat44)

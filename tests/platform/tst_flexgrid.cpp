@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class TstFlexGrid : public QObject
+class tst_FlexGrid : public QObject
 {
     Q_OBJECT
 
@@ -376,6 +376,71 @@ private Q_SLOTS:
         QCOMPARE(grid.Rows(), 100001);
     }
 
+    void takenContentsComeBackWhole()
+    {
+        FlexGrid grid;
+        QAbstractItemModelTester tester(
+            &grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        grid.setFormatString("A|B|C");
+        grid.setRows(6);
+        grid.setTextMatrix(1, 1, "um");
+        grid.setTextMatrix(5, 2, "cinco €");
+        grid.setRowHeight(3, 500);
+        grid.setCurrentCell(5, 2);
+        grid.setTopRow(2);
+
+        FlexGrid::Contents saved = grid.takeContents();
+        QCOMPARE(grid.Rows(), 6);
+        QCOMPARE(grid.TextMatrix(1, 1), QString());
+        QCOMPARE(grid.TextMatrix(0, 0), QString());
+        QCOMPARE(grid.RowHeight(3), 500);
+        QCOMPARE(grid.Row(), 5);
+
+        // What a replacing operation does before it is cancelled.
+        grid.setRows(3);
+        grid.setTextMatrix(0, 0, "novo");
+        grid.setTextMatrix(2, 1, "dois");
+        grid.setCurrentCell(1, 1);
+        grid.setRedraw(false);
+        grid.setTextMatrix(1, 2, "x");
+        grid.setRedraw(true);
+
+        grid.restoreContents(std::move(saved));
+        QCOMPARE(grid.Rows(), 6);
+        QCOMPARE(grid.TextMatrix(0, 0), QString("A"));
+        QCOMPARE(grid.TextMatrix(1, 1), QString("um"));
+        QCOMPARE(grid.TextMatrix(2, 1), QString());
+        QCOMPARE(grid.TextMatrix(5, 2), QString("cinco €"));
+        QCOMPARE(grid.RowHeight(3), 500);
+        QCOMPARE(grid.Row(), 5);
+        QCOMPARE(grid.Col(), 2);
+        QCOMPARE(grid.TopRow(), 2);
+        // The store goes on after the restore: new rows and writes.
+        QVERIFY(grid.AddItem("p\tq"));
+        QCOMPARE(grid.TextMatrix(6, 1), QString("q"));
+        grid.setTextMatrix(1, 1, "outro");
+        QCOMPARE(grid.TextMatrix(1, 1), QString("outro"));
+    }
+
+    void textsSurviveInsertsRemovesAndSorts()
+    {
+        // Rows move as slot numbers: every text must stay with its row.
+        FlexGrid grid;
+        grid.setCols(3);
+        fillColumn(grid, 1, { "30", "10", "20", "Pão", "5" });
+        for (int r = 1; r < grid.Rows(); ++r)
+            grid.setTextMatrix(r, 2, "row of " + grid.TextMatrix(r, 1));
+        grid.AddItem("\t15\trow of 15", 3);
+        grid.RemoveItem(1);
+        grid.setCol(1);
+        grid.setSort(FlexGrid::SortGenericAscending);
+        QCOMPARE(column(grid, 1), QStringList({ "5", "10", "15", "20", "Pão" }));
+        for (int r = 1; r < grid.Rows(); ++r)
+            QCOMPARE(grid.TextMatrix(r, 2), "row of " + grid.TextMatrix(r, 1));
+        grid.setTextMatrix(2, 1, QString()); // a row made blank again reads blank
+        QCOMPARE(grid.TextMatrix(2, 1), QString());
+    }
+
     void cellRectFollowsLayoutOrProvider()
     {
         FlexGrid grid;
@@ -394,5 +459,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFlexGrid)
+QTEST_GUILESS_MAIN(tst_FlexGrid)
 #include "tst_flexgrid.moc"

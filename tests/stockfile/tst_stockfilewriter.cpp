@@ -1,3 +1,4 @@
+#include "../support/SpecialFiles.h"
 #include "StockFileWriter.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #ifdef Q_OS_LINUX
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -53,11 +55,10 @@ const QByteArray sampleBytes
 
 QByteArray encoded(const StockDeclaration &declaration)
 {
-    QByteArray bytes;
-    const StockFileWriter::Result result = StockFileWriter::encode(declaration, bytes);
-    if (!result.ok)
-        qWarning() << "refused:" << result.message;
-    return bytes;
+    const Result<QByteArray> bytes = StockFileWriter::encode(declaration);
+    if (!bytes)
+        qWarning() << "refused:" << bytes.message();
+    return bytes ? *bytes : QByteArray();
 }
 
 /// The fields of the first record of that type, record type included.
@@ -111,6 +112,10 @@ private Q_SLOTS:
     void creationFailure_data();
     void creationFailure();
     void writingFailureKeepsOldFile();
+    void refusesToReplaceWhatIsNotARegularFile_data();
+    void refusesToReplaceWhatIsNotARegularFile();
+    void replacementKeepsThePermissionBits_data();
+    void replacementKeepsThePermissionBits();
 };
 
 void tst_StockFileWriter::exactBytes()
@@ -259,7 +264,25 @@ void tst_StockFileWriter::refusesValuesThatBreakRecords_data()
     // Checked as the value goes into the file: the digits of a CNPJ cannot break a record.
     QTest::newRow("pipe in CNPJ is dropped with the other non-digits")
         << u"CNPJ"_qs << 0 << u"12|34\r\n"_qs << QString();
-    QTest::newRow("DEL and space are allowed") << u"Nome"_qs << 0 << u"A \x7F B"_qs << QString();
+    // DEL, the C1 controls and the Unicode line and paragraph separators split lines for some
+    // readers just as CR and LF do.
+    QTest::newRow("DEL in Nome") << u"Nome"_qs << 0 << u"A \x7F B"_qs << u"O campo Nome"_qs + tail;
+    QTest::newRow("NEL (U+0085) in Descricao of row 1")
+        << u"Descricao"_qs << 1 << u"a\u0085b"_qs
+        << u"O item da linha 1, coluna Descricao,"_qs + tail;
+    QTest::newRow("U+0080 in Codigo of row 2")
+        << u"Codigo"_qs << 2 << u"\u0080"_qs << u"O item da linha 2, coluna Codigo,"_qs + tail;
+    QTest::newRow("U+009F in Unidade of row 1")
+        << u"Unidade"_qs << 1 << u"U\u009F"_qs << u"O item da linha 1, coluna Unidade,"_qs + tail;
+    QTest::newRow("line separator (U+2028) in Nome")
+        << u"Nome"_qs << 0 << u"A\u2028B"_qs << u"O campo Nome"_qs + tail;
+    QTest::newRow("paragraph separator (U+2029) in Data")
+        << u"Data"_qs << 0 << u"31/12/2025\u2029"_qs << u"O campo Data"_qs + tail;
+    QTest::newRow("line separator in Quantidade of row 2")
+        << u"Quantidade"_qs << 2 << u"1\u20280"_qs
+        << u"O item da linha 2, coluna Quantidade,"_qs + tail;
+    QTest::newRow("space, no-break space and U+00A0-U+00FF are allowed")
+        << u"Nome"_qs << 0 << u"A \u00A0 \u00FF \u2027 \u202A B"_qs << QString();
 }
 
 void tst_StockFileWriter::refusesValuesThatBreakRecords()
@@ -275,21 +298,21 @@ void tst_StockFileWriter::refusesValuesThatBreakRecords()
     else
         d.items[row - 1].setText(*stockColumnFromName(name), value);
 
-    QByteArray bytes = "stale";
-    const StockFileWriter::Result encodeResult = StockFileWriter::encode(d, bytes);
-    QCOMPARE(encodeResult.message, message);
-    QCOMPARE(encodeResult.ok, message.isEmpty());
+    const Result<QByteArray> encodeResult = StockFileWriter::encode(d);
+    QCOMPARE(encodeResult.message(), message);
+    QCOMPARE(encodeResult.ok(), message.isEmpty());
     if (!message.isEmpty())
-        QVERIFY(bytes.isEmpty());
+        QCOMPARE(encodeResult.failure().source, name);
+    const QByteArray bytes = encodeResult ? *encodeResult : QByteArray();
 
     // Writing over an existing file leaves it untouched when the value is refused.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(u"Cat44.txt"_qs);
     QVERIFY(putFile(path, "old contents\r\n"));
-    const StockFileWriter::Result writeResult = StockFileWriter::write(d, path);
-    QCOMPARE(writeResult.message, message);
-    QCOMPARE(writeResult.ok, message.isEmpty());
+    const Result<void> writeResult = StockFileWriter::write(d, path);
+    QCOMPARE(writeResult.message(), message);
+    QCOMPARE(writeResult.ok(), message.isEmpty());
     QCOMPARE(fileContents(path), message.isEmpty() ? bytes : QByteArray("old contents\r\n"));
     QCOMPARE(folderEntries(dir.path()), QStringList { u"Cat44.txt"_qs });
 }
@@ -299,9 +322,8 @@ void tst_StockFileWriter::writesNewFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(u"Cat44.txt"_qs);
-    const StockFileWriter::Result result = StockFileWriter::write(sampleDeclaration(), path);
-    QVERIFY2(result.ok, qPrintable(result.message));
-    QCOMPARE(result.message, QString());
+    const Result<void> result = StockFileWriter::write(sampleDeclaration(), path);
+    QVERIFY2(result.ok(), qPrintable(result.message()));
     QCOMPARE(fileContents(path), sampleBytes);
     QCOMPARE(folderEntries(dir.path()), QStringList { u"Cat44.txt"_qs });
 }
@@ -315,8 +337,8 @@ void tst_StockFileWriter::replacesExistingFile()
     QVERIFY(putFile(path, longer));
     QVERIFY(putFile(dir.filePath(u"other.txt"_qs), "neighbour"));
 
-    const StockFileWriter::Result result = StockFileWriter::write(sampleDeclaration(), path);
-    QVERIFY2(result.ok, qPrintable(result.message));
+    const Result<void> result = StockFileWriter::write(sampleDeclaration(), path);
+    QVERIFY2(result.ok(), qPrintable(result.message()));
     QCOMPARE(fileContents(path), sampleBytes); // nothing of the longer old file remains
     QCOMPARE(fileContents(dir.filePath(u"other.txt"_qs)), QByteArray("neighbour"));
     QCOMPARE(folderEntries(dir.path()), (QStringList { u"Cat44.txt"_qs, u"other.txt"_qs }));
@@ -349,11 +371,11 @@ void tst_StockFileWriter::creationFailure()
         ? relativePath
         : dir.filePath(relativePath);
 
-    const StockFileWriter::Result result = StockFileWriter::write(sampleDeclaration(), path);
-    QVERIFY(!result.ok);
+    const Result<void> result = StockFileWriter::write(sampleDeclaration(), path);
+    QVERIFY(!result.ok());
     const QString prefix = u"Falha na criação do arquivo!\r"_qs;
-    QVERIFY2(result.message.startsWith(prefix), qPrintable(result.message));
-    QVERIFY2(result.message.size() > prefix.size(), "the system's description is missing");
+    QVERIFY2(result.message().startsWith(prefix), qPrintable(result.message()));
+    QVERIFY2(result.message().size() > prefix.size(), "the system's description is missing");
     QCOMPARE(folderEntries(dir.path()), before);
     QCOMPARE(fileContents(dir.filePath(u"plain.txt"_qs)), QByteArray("plain"));
     QVERIFY(folderEntries(dir.filePath(u"folder"_qs)).isEmpty());
@@ -381,17 +403,75 @@ void tst_StockFileWriter::writingFailureKeepsOldFile()
     rlimit limited = saved;
     limited.rlim_cur = 100;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const StockFileWriter::Result result = StockFileWriter::write(d, path);
+    const Result<void> result = StockFileWriter::write(d, path);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, savedHandler);
 
-    QVERIFY(!result.ok);
+    QVERIFY(!result.ok());
     const QString prefix = u"Falha na gravação do arquivo!\r"_qs;
-    QVERIFY2(result.message.startsWith(prefix), qPrintable(result.message));
-    QVERIFY2(result.message.size() > prefix.size(), "the system's description is missing");
+    QVERIFY2(result.message().startsWith(prefix), qPrintable(result.message()));
+    QVERIFY2(result.message().size() > prefix.size(), "the system's description is missing");
     QCOMPARE(fileContents(path), old);
     QCOMPARE(folderEntries(dir.path()), QStringList { u"Cat44.txt"_qs });
 #endif
+}
+
+void tst_StockFileWriter::refusesToReplaceWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<SpecialFiles::Kind>("kind");
+    QTest::newRow("folder") << SpecialFiles::Kind::Folder;
+    QTest::newRow("FIFO") << SpecialFiles::Kind::Fifo;
+    QTest::newRow("socket") << SpecialFiles::Kind::Socket;
+    // As root a rename over /dev/null replaced the system's device with a regular file.
+    QTest::newRow("character device") << SpecialFiles::Kind::CharacterDevice;
+}
+
+void tst_StockFileWriter::refusesToReplaceWhatIsNotARegularFile()
+{
+    QFETCH(SpecialFiles::Kind, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"Cat44.txt"_qs);
+    if (!SpecialFiles::make(kind, path))
+        QSKIP("this kind of file cannot be made here");
+
+    const Result<void> result = StockFileWriter::write(sampleDeclaration(), path);
+    QVERIFY(!result.ok());
+    QCOMPARE(result.message(),
+        u"Falha na criação do arquivo!\r"_qs + path + u' '
+            + QString::fromUtf8(SpecialFiles::description(kind)) + u", não um arquivo comum."_qs);
+    QVERIFY(SpecialFiles::isStill(kind, path));
+    QCOMPARE(folderEntries(dir.path()), QStringList { u"Cat44.txt"_qs });
+}
+
+void tst_StockFileWriter::replacementKeepsThePermissionBits_data()
+{
+    QTest::addColumn<int>("mode");
+    // Read-only: QSaveFile gave root's copy the write bit (0644).
+    QTest::newRow("0444 read-only") << 0444;
+    QTest::newRow("0400 owner reads only") << 0400;
+    QTest::newRow("0600 private") << 0600;
+    QTest::newRow("0640 group reads") << 0640;
+    QTest::newRow("0755 executable") << 0755;
+}
+
+void tst_StockFileWriter::replacementKeepsThePermissionBits()
+{
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"Cat44.txt"_qs);
+    QVERIFY(putFile(path, "old contents\r\n"));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+
+    const Result<void> result = StockFileWriter::write(sampleDeclaration(), path);
+    if (!result && ::geteuid() != 0)
+        QSKIP("only root replaces a file it cannot write");
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(fileContents(path), sampleBytes);
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), mode);
 }
 
 QTEST_GUILESS_MAIN(tst_StockFileWriter)

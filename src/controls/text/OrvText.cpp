@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <cmath>
@@ -264,21 +265,33 @@ void OrvText::setForeColor(quint32 colour)
     report(QStringLiteral("ForeColor"));
 }
 
-bool OrvText::Enabled()
+void OrvText::Refresh()
 {
-    m_box->setEnabled(m_enabled);
-    QFrame::setEnabled(m_enabled);
+    setSurfaceEnabled(m_enabled);
     applyBackground();
-    return m_enabled;
 }
 
-void OrvText::setEnabled(bool on)
+void OrvText::changeEvent(QEvent *event)
 {
+    QFrame::changeEvent(event);
+    // QWidget::setEnabled is the Enabled setting; the field's own passing steps are not.
+    if (event->type() != QEvent::EnabledChange || m_adjustingEnabled)
+        return;
+    // A parent's state passes down to the field without changing its own setting.
+    const bool on = !testAttribute(Qt::WA_ForceDisabled);
+    if (on == m_enabled)
+        return;
     m_enabled = on;
-    m_box->setEnabled(on);
-    QFrame::setEnabled(on);
+    m_box->setEnabled(m_enabled);
     report(QStringLiteral("Enabled"));
     applyBackground();
+}
+
+void OrvText::setSurfaceEnabled(bool on)
+{
+    const QScopedValueRollback<bool> adjusting(m_adjustingEnabled, true);
+    QFrame::setEnabled(on);
+    m_box->setEnabled(on);
 }
 
 void OrvText::setB3d(bool on)
@@ -352,12 +365,12 @@ void OrvText::setAlignment(qint16 alignment)
     const std::optional<Qt::Alignment> horizontal = AlignmentCode::horizontal(alignment);
     if (!horizontal)
         return; // no such alignment
-    const bool wasEnabled = Enabled();
-    setEnabled(true);
+    setSurfaceEnabled(true);
     m_alignment = alignment;
     m_box->setAlignment(*horizontal | Qt::AlignVCenter);
     report(QStringLiteral("Alignment"));
-    setEnabled(wasEnabled);
+    setSurfaceEnabled(m_enabled);
+    applyBackground();
 }
 
 void OrvText::setPasswordChar(const QString &mask)

@@ -76,10 +76,9 @@ public:
     void setBackColorDisabled(quint32 colour);
     quint32 ForeColor() const { return m_foreColor; }
     void setForeColor(quint32 colour);
-    /// Reading also gives the box and the surface the stored state again.
-    bool Enabled();
-    /// Hides QWidget::setEnabled: the stored state drives the box, the surface and the colour.
-    void setEnabled(bool on);
+    /// The Enabled setting. QWidget::setEnabled sets it: the state then drives the box, the
+    /// surface and the background colour, and "Enabled" is reported.
+    bool Enabled() const { return m_enabled; }
     bool B3d() const { return m_b3d; }
     void setB3d(bool on);
     qint16 B3dBevel() const { return m_b3dBevel; }
@@ -141,7 +140,9 @@ public:
     void setRightToLeft(bool on);
 
     // Methods.
-    void Refresh() { }
+    /// Gives the box and the surface the Enabled state again and paints the background by its
+    /// rule (after a BackColor painted at once).
+    void Refresh();
     bool CanPropertyChange(const QString &PropertyName) const;
     void LinkExecute(const QString &Command);
     void LinkPoke() { }
@@ -181,6 +182,7 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     friend class OrvTextBox;
@@ -198,6 +200,8 @@ private:
     void moveFocus(bool forward);
 
     void report(const QString &name);
+    /// The surface and the box enabled or not, without touching the Enabled setting.
+    void setSurfaceEnabled(bool on);
     void layoutBox();
     void applyBackground();
     void applyForeColor();
@@ -216,6 +220,7 @@ private:
     quint32 m_backColorDisabled = DefaultBackColorDisabled;
     quint32 m_foreColor = DefaultForeColor;
     bool m_enabled = true;
+    bool m_adjustingEnabled = false; ///< the field's own enabling steps are under way
     bool m_b3d = false;
     qint16 m_b3dBevel = 1;
     qint16 m_b3dSpace = 1;

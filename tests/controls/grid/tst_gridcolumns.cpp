@@ -11,7 +11,7 @@ const QString FieldNotFound = QStringLiteral("Falha na grade!\rCampo não encont
 
 /// The column model and cell access: lookup, attributes, masks, typed reads and the checks
 /// with their messages.
-class TstGridColumns : public QObject
+class tst_GridColumns : public QObject
 {
     Q_OBJECT
 
@@ -464,5 +464,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstGridColumns)
+QTEST_GUILESS_MAIN(tst_GridColumns)
 #include "tst_gridcolumns.moc"

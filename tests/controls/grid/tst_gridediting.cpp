@@ -84,7 +84,7 @@ void setUpSmallGrid(OrvGrade1Model &grid)
 } // namespace
 
 /// In-place editing driven by method calls, and the row operations with their events.
-class TstGridEditing : public QObject
+class tst_GridEditing : public QObject
 {
     Q_OBJECT
 
@@ -715,5 +715,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstGridEditing)
+QTEST_GUILESS_MAIN(tst_GridEditing)
 #include "tst_gridediting.moc"

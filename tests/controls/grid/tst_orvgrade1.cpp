@@ -73,7 +73,7 @@ struct ShownGrid
 
 /// The grid widget with real key and mouse events: editing, row keys, header export and the
 /// saved settings.
-class TstOrvGrade1 : public QObject
+class tst_OrvGrade1 : public QObject
 {
     Q_OBJECT
 
@@ -732,5 +732,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstOrvGrade1)
+QTEST_MAIN(tst_OrvGrade1)
 #include "tst_orvgrade1.moc"

@@ -390,7 +390,8 @@ private Q_SLOTS:
         f.field.Refresh();
         QCOMPARE(f.field.Text(), QStringLiteral("Falha na consulta!"));
         QVERIFY(f.host.messages.isEmpty());
-        QVERIFY(!f.field.NotFound());
+        QVERIFY(f.field.NotFound()); // a failed query is no record found
+
         QVERIFY(!f.host.isBusy());
     }
 
@@ -467,7 +468,7 @@ private Q_SLOTS:
         f.field.BuscaPorNome();
         QVERIFY(f.field.NotFound());
         f.field.BuscaPorCodigo();
-        QVERIFY(!f.field.NotFound());
+        QVERIFY(f.field.NotFound()); // a failed query is no record found
         f.list.rows = { { "CAFE", "1" } };
         f.field.SelecionaDaLista(1);
 

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void bevelRings_data();
     void bevelRings();
     void backgroundRule();
+    void enabledThroughQWidget();
     void passwordChar();
     void borderAndAppearance();
     void designerDescriptions();
@@ -259,8 +260,8 @@ void tst_OrvText::focusMovingKeys()
     QTest::keyClick(w.second.box(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     OrvText *fields[] = { &w.first, &w.second, &w.third };
     QTRY_VERIFY(fields[expectedField]->box()->hasFocus());
-    // No late move either.
-    QTest::qWait(20);
+    // No late move either: whatever was queued has run.
+    QCoreApplication::processEvents();
     QVERIFY(fields[expectedField]->box()->hasFocus());
     QCOMPARE(keyDowns, (QList<QPair<int, int>> { { keyCode, shift } }));
 }
@@ -490,15 +491,43 @@ void tst_OrvText::backgroundRule()
     QVERIFY(!field.box()->isEnabled());
     QCOMPARE(reportedNames(reports), QStringList({ QStringLiteral("Enabled") }));
 
-    // BackColor paints at once, whatever the state; the rule comes back with the next layout.
+    // BackColor paints at once, whatever the state; the rule comes back when the field is
+    // refreshed. Reading Enabled changes nothing.
     field.setBackColor(0x0000FF); // red, in the low byte
     QCOMPARE(baseOf(field), QColor(255, 0, 0));
     QCOMPARE(field.Enabled(), false);
+    QCOMPARE(baseOf(field), QColor(255, 0, 0));
+    field.Refresh();
     QCOMPARE(baseOf(field), QColor(224, 224, 224));
 
     field.setEnabled(true);
     QCOMPARE(baseOf(field), QColor(255, 0, 0));
     QVERIFY(field.box()->isEnabled());
+}
+
+void tst_OrvText::enabledThroughQWidget()
+{
+    // Enabled is QWidget's own setting: set through a QWidget pointer it still drives the box
+    // and the colour; a disabled parent greys the field without changing its setting.
+    QWidget parent;
+    OrvText field(&parent);
+    QSignalSpy reports(&field, &OrvText::propertyChanged);
+    QWidget *widget = &field;
+    widget->setEnabled(false);
+    QCOMPARE(field.Enabled(), false);
+    QVERIFY(!field.box()->isEnabled());
+    QCOMPARE(baseOf(field), QColor(224, 224, 224));
+    widget->setEnabled(true);
+    QCOMPARE(field.Enabled(), true);
+    QVERIFY(field.box()->isEnabled());
+    QCOMPARE(reportedNames(reports),
+        QStringList({ QStringLiteral("Enabled"), QStringLiteral("Enabled") }));
+
+    reports.clear();
+    parent.setEnabled(false);
+    QCOMPARE(field.Enabled(), true);
+    QVERIFY(!field.isEnabled());
+    QVERIFY(reportedNames(reports).isEmpty());
 }
 
 void tst_OrvText::passwordChar()

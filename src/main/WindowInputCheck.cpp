@@ -1,0 +1,193 @@
+#include "WindowInputCheck.h"
+
+#include "Cat44WindowModel.h"
+
+#include "NumberText.h"
+#include "OrvGrade1Model.h"
+#include "OrvTextModel.h"
+
+namespace {
+
+// A refused text is quoted in the message up to this many characters.
+constexpr qsizetype QuotedLength = 40;
+
+bool isBlank(QStringView text)
+{
+    return text.trimmed().isEmpty();
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+QString quoted(QStringView text)
+{
+    if (text.size() <= QuotedLength)
+        return u'"' + text.toString() + u'"';
+    return u'"' + text.first(QuotedLength).toString() + QStringLiteral("…\"");
+}
+
+/// "mais de 3 caracteres", "mais de 1 caractere".
+QString tooLong(qint32 maxLength, const QString &one, const QString &many)
+{
+    return QStringLiteral("mais de ") + QString::number(maxLength) + u' '
+        + (maxLength == 1 ? one : many);
+}
+
+QString tooManyCharacters(qint32 maxLength)
+{
+    return tooLong(maxLength, QStringLiteral("caractere"), QStringLiteral("caracteres"));
+}
+
+/// The first character outside `accepted`, as the reason that names it; empty when none.
+template <typename Accepts> QString foreignCharacter(QStringView text, Accepts accepted)
+{
+    for (QChar c : text) {
+        if (!accepted(c)) {
+            const QString shown = c.isPrint()
+                ? QString(c)
+                : QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            return QStringLiteral("o caractere \"") + shown + QStringLiteral("\" não é aceito");
+        }
+    }
+    return {};
+}
+
+bool isNumberCharacter(QChar c)
+{
+    return isDigit(c) || c == u',' || c == u'.' || c == u'-' || c == u' ';
+}
+
+/// Why a number text of a numeric field or column is refused; empty when it is taken.
+/// `money`: the value must fit the money type. `maxLength`: digits, sign and comma as
+/// typed (the group points of the display form are not typed), 0 for no limit.
+QString numberRefusal(QStringView text, bool money, qint32 maxLength)
+{
+    const QStringView t = text.trimmed();
+    if (QString reason = foreignCharacter(t, isNumberCharacter); !reason.isEmpty())
+        return reason;
+    const std::optional<DecimalText> number = NumberText::read(t);
+    if (!number)
+        return QStringLiteral("não é um número");
+    if (money && !NumberText::readMoney(t))
+        return QStringLiteral("fora do limite");
+    if (maxLength > 0) {
+        const qsizetype typed = t.size() - t.count(u'.');
+        if (typed > maxLength)
+            return tooManyCharacters(maxLength);
+    }
+    return {};
+}
+
+/// A whole-number field (CNPJ, Inscricao, QtdParcelas): digits with an optional leading
+/// "-"; the points, slashes and hyphens that punctuate a document number may stand between
+/// digits and are not counted.
+QString wholeNumberRefusal(QStringView text, qint32 maxLength)
+{
+    const QStringView t = text.trimmed();
+    QString digits;
+    digits.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (isDigit(c) || (c == u'-' && i == 0)) {
+            digits += c;
+            continue;
+        }
+        const bool punctuation = c == u'.' || c == u'/' || c == u'-';
+        const bool betweenDigits
+            = i > 0 && i + 1 < t.size() && isDigit(t.at(i - 1)) && isDigit(t.at(i + 1));
+        if (!punctuation)
+            return foreignCharacter(t.sliced(i, 1), [](QChar) { return false; });
+        if (!betweenDigits)
+            return QStringLiteral("não é um número inteiro");
+    }
+    if (digits.isEmpty() || digits == u"-")
+        return QStringLiteral("não é um número inteiro");
+    if (maxLength > 0 && digits.size() > maxLength)
+        return tooLong(maxLength, QStringLiteral("dígito"), QStringLiteral("dígitos"));
+    return {};
+}
+
+QString dateRefusal(QStringView text, qint32 maxLength)
+{
+    const QStringView t = text.trimmed();
+    if (QString reason = foreignCharacter(t, [](QChar c) { return isDigit(c) || c == u'/'; });
+        !reason.isEmpty())
+        return reason;
+    if (maxLength > 0 && t.size() > maxLength)
+        return tooManyCharacters(maxLength);
+    return {};
+}
+
+QString lengthRefusal(QStringView text, qint32 maxLength)
+{
+    if (maxLength > 0 && text.size() > maxLength)
+        return tooManyCharacters(maxLength);
+    return {};
+}
+
+} // namespace
+
+WindowInputCheck::WindowInputCheck(const Cat44WindowModel &window)
+    : m_window(window)
+{
+}
+
+QString WindowInputCheck::checkField(StockField field, QStringView text) const
+{
+    const OrvTextModel &f = m_window.field(field);
+    QString reason;
+    if (!isBlank(text)) {
+        switch (f.DataType()) {
+        case OrvTextModel::Date:
+            reason = dateRefusal(text, f.MaxLength());
+            break;
+        case OrvTextModel::Long:
+            reason = wholeNumberRefusal(text, f.MaxLength());
+            break;
+        case OrvTextModel::Double:
+            reason = numberRefusal(text, false, f.MaxLength());
+            break;
+        case OrvTextModel::Currency:
+            reason = numberRefusal(text, true, f.MaxLength());
+            break;
+        default:
+            reason = lengthRefusal(text, f.MaxLength());
+            break;
+        }
+    }
+    return reason.isEmpty() ? QString() : fieldRefusedMessage(field, text, reason);
+}
+
+QString WindowInputCheck::checkCell(qint64 item, StockColumn column, QStringView text) const
+{
+    const OrvGrade1Model &grade = m_window.Grade();
+    const QString name = stockColumnName(column);
+    const qint32 maxLength = grade.TamanhoMaximo(name);
+    QString reason;
+    if (grade.Numerico(name)) {
+        // A column with a display pattern holds an amount that the valuation reads as money.
+        const bool valued = !grade.Formatacao(name).isEmpty();
+        if (!isBlank(text))
+            reason = numberRefusal(text, valued, maxLength);
+    } else {
+        reason = lengthRefusal(text, maxLength);
+    }
+    return reason.isEmpty() ? QString() : cellRefusedMessage(item, column, text, reason);
+}
+
+QString WindowInputCheck::fieldRefusedMessage(
+    StockField field, QStringView text, const QString &reason)
+{
+    return QStringLiteral("Valor não aceito em \"") + stockFieldName(field) + QStringLiteral("\": ")
+        + quoted(text) + QStringLiteral(" (") + reason + QStringLiteral(").");
+}
+
+QString WindowInputCheck::cellRefusedMessage(
+    qint64 item, StockColumn column, QStringView text, const QString &reason)
+{
+    return QStringLiteral("Valor não aceito no item ") + QString::number(item)
+        + QStringLiteral(", coluna \"") + stockColumnName(column) + QStringLiteral("\": ")
+        + quoted(text) + QStringLiteral(" (") + reason + QStringLiteral(").");
+}

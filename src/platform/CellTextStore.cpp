@@ -1,0 +1,231 @@
+#include "CellTextStore.h"
+
+#include <QLatin1StringView>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A reference: bit 63 set for UTF-16; bits 40-62 the length in characters; bits 0-39 the
+// offset of the first byte in the column's arena. A length that does not fit the field is
+// written in front of the text as 8 bytes, with the field at its maximum.
+constexpr std::uint64_t WideBit = std::uint64_t(1) << 63;
+constexpr int LengthShift = 40;
+constexpr std::uint64_t LengthField = (std::uint64_t(1) << 23) - 1;
+constexpr std::uint64_t OffsetMask = (std::uint64_t(1) << LengthShift) - 1;
+constexpr qsizetype LongLengthBytes = 8;
+// A column smaller than this is never compacted: its garbage is not worth the walk.
+constexpr qsizetype CompactFloor = 64 * 1024;
+
+bool fitsLatin1(QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *end = p + text.size();
+    char16_t any = 0;
+    for (; p != end; ++p)
+        any |= *p;
+    return any < 0x100;
+}
+
+std::uint64_t lengthOf(std::uint64_t ref)
+{
+    return (ref >> LengthShift) & LengthField;
+}
+
+} // namespace
+
+void CellTextStore::setColumnCount(int count)
+{
+    m_columns.resize(static_cast<std::size_t>(std::max(0, count)));
+}
+
+CellTextStore::Slot CellTextStore::allocate()
+{
+    if (!m_freeSlots.empty()) {
+        const Slot slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+        return slot;
+    }
+    return m_slotCount++;
+}
+
+void CellTextStore::release(Slot slot)
+{
+    if (slot == BlankSlot || slot >= m_slotCount)
+        return;
+    for (Column &column : m_columns) {
+        if (slot < column.refs.size() && column.refs[slot] != 0) {
+            column.garbage += storedBytes(column.refs[slot]);
+            column.refs[slot] = 0;
+        }
+    }
+    m_freeSlots.push_back(slot);
+}
+
+void CellTextStore::clear()
+{
+    for (Column &column : m_columns)
+        column = Column();
+    m_freeSlots.clear();
+    m_freeSlots.shrink_to_fit();
+    m_slotCount = 1;
+}
+
+CellTextStore::Cell CellTextStore::cell(const Column &column, std::uint64_t ref)
+{
+    Cell c;
+    if (ref == 0)
+        return c;
+    qsizetype offset = qsizetype(ref & OffsetMask);
+    c.length = qsizetype(lengthOf(ref));
+    if (std::uint64_t(c.length) == LengthField) {
+        qint64 length = 0;
+        std::memcpy(&length, column.bytes.constData() + offset, sizeof length);
+        c.length = qsizetype(length);
+        offset += LongLengthBytes;
+    }
+    c.data = column.bytes.constData() + offset;
+    c.wide = (ref & WideBit) != 0;
+    return c;
+}
+
+QString CellTextStore::text(Slot slot, int column) const
+{
+    if (column < 0 || std::size_t(column) >= m_columns.size())
+        return QString();
+    const Column &col = m_columns[std::size_t(column)];
+    if (slot >= col.refs.size())
+        return QString();
+    const Cell c = cell(col, col.refs[slot]);
+    if (c.length == 0)
+        return QString();
+    if (c.wide)
+        return QString(reinterpret_cast<const QChar *>(c.data), c.length);
+    return QString::fromLatin1(c.data, c.length);
+}
+
+bool CellTextStore::equals(Slot slot, int column, QStringView text) const
+{
+    if (column < 0 || std::size_t(column) >= m_columns.size())
+        return text.isEmpty();
+    const Column &col = m_columns[std::size_t(column)];
+    if (slot >= col.refs.size())
+        return text.isEmpty();
+    const Cell c = cell(col, col.refs[slot]);
+    if (c.length != text.size())
+        return false;
+    if (c.wide)
+        return QStringView(reinterpret_cast<const QChar *>(c.data), c.length) == text;
+    return QLatin1StringView(c.data, c.length) == text;
+}
+
+bool CellTextStore::isBlank(Slot slot) const
+{
+    return std::all_of(m_columns.cbegin(), m_columns.cend(), [slot](const Column &column) {
+        return slot >= column.refs.size() || column.refs[slot] == 0;
+    });
+}
+
+qint64 CellTextStore::storedBytes(std::uint64_t ref)
+{
+    if (ref == 0)
+        return 0;
+    const std::uint64_t length = lengthOf(ref);
+    // A long text's true length is in the arena; its bytes are counted when it is compacted
+    // away, which is close enough for deciding when to compact.
+    const qint64 header = length == LengthField ? LongLengthBytes : 0;
+    return header + qint64(length) * ((ref & WideBit) ? 2 : 1);
+}
+
+std::uint64_t CellTextStore::reserve(QByteArray &bytes, qsizetype length, bool wide, char **out)
+{
+    const bool isLong = std::uint64_t(length) >= LengthField;
+    qsizetype offset = bytes.size();
+    // UTF-16 texts start at an even offset, so that they can be read as QChar in place.
+    const qsizetype header = isLong ? LongLengthBytes : 0;
+    const qsizetype padding = wide && (offset + header) % 2 != 0 ? 1 : 0;
+    offset += padding;
+    bytes.resize(offset + header + length * (wide ? 2 : 1));
+    if (isLong) {
+        const qint64 longLength = length;
+        std::memcpy(bytes.data() + offset, &longLength, sizeof longLength);
+    }
+    *out = bytes.data() + offset + header;
+    const std::uint64_t lengthField = isLong ? LengthField : std::uint64_t(length);
+    return (wide ? WideBit : 0) | (lengthField << LengthShift) | std::uint64_t(offset);
+}
+
+void CellTextStore::encode(char *out, QStringView text, bool wide)
+{
+    if (wide) {
+        std::memcpy(out, text.utf16(), std::size_t(text.size()) * 2);
+        return;
+    }
+    const char16_t *in = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = char(in[i]);
+}
+
+void CellTextStore::setText(Slot slot, int column, QStringView text)
+{
+    if (slot == BlankSlot || column < 0 || std::size_t(column) >= m_columns.size())
+        return;
+    Column &col = m_columns[std::size_t(column)];
+    if (slot >= col.refs.size()) {
+        if (text.isEmpty())
+            return;
+        col.refs.resize(std::max<std::size_t>(slot + 1, m_slotCount), 0);
+    }
+    std::uint64_t &ref = col.refs[slot];
+    const qint64 oldBytes = storedBytes(ref);
+    if (text.isEmpty()) {
+        col.garbage += oldBytes;
+        ref = 0;
+        return;
+    }
+    const bool wide = !fitsLatin1(text);
+    const qint64 newBytes = text.size() * (wide ? 2 : 1);
+    const std::uint64_t oldLength = lengthOf(ref);
+    const qsizetype oldOffset = qsizetype(ref & OffsetMask);
+    const bool shortForms
+        = ref != 0 && oldLength != LengthField && std::uint64_t(text.size()) < LengthField;
+    if (shortForms && newBytes <= oldBytes && (!wide || oldOffset % 2 == 0)) {
+        // Rewrite in place; the bytes left over become garbage.
+        encode(col.bytes.data() + oldOffset, text, wide);
+        col.garbage += oldBytes - newBytes;
+        ref = (wide ? WideBit : 0) | (std::uint64_t(text.size()) << LengthShift)
+            | std::uint64_t(oldOffset);
+        return;
+    }
+    col.garbage += oldBytes;
+    char *out = nullptr;
+    ref = reserve(col.bytes, text.size(), wide, &out);
+    encode(out, text, wide);
+    if (col.bytes.size() > CompactFloor && col.garbage * 2 > col.bytes.size())
+        compact(col);
+}
+
+void CellTextStore::compact(Column &column)
+{
+    QByteArray packed;
+    packed.reserve(column.bytes.size() - qsizetype(column.garbage) + 64);
+    for (std::uint64_t &ref : column.refs) {
+        if (ref == 0)
+            continue;
+        const Cell c = cell(column, ref);
+        char *out = nullptr;
+        ref = reserve(packed, c.length, c.wide, &out);
+        std::memcpy(out, c.data, std::size_t(c.length) * (c.wide ? 2 : 1));
+    }
+    column.bytes = std::move(packed);
+    column.garbage = 0;
+}
+
+qint64 CellTextStore::bytesUsed() const
+{
+    qint64 total = qint64(m_freeSlots.capacity() * sizeof(Slot));
+    for (const Column &column : m_columns)
+        total += qint64(column.refs.capacity() * sizeof(std::uint64_t)) + column.bytes.capacity();
+    return total;
+}
