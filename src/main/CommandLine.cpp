@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "Cat44WindowModel.h"
+#include "CheckCommand.h"
 #include "StockColumn.h"
 #include "StockField.h"
 
@@ -71,8 +72,8 @@ QString readDeclaration(const QByteArray &json, JsonDeclaration &out)
                 for (auto cell = item.begin(); cell != item.end(); ++cell) {
                     const std::optional<StockColumn> column = stockColumnFromName(cell.key());
                     if (!column) {
-                        return QStringLiteral("Chave desconhecida no item ") + QString::number(number)
-                            + QStringLiteral(": ") + quoted(cell.key());
+                        return QStringLiteral("Chave desconhecida no item ")
+                            + QString::number(number) + QStringLiteral(": ") + quoted(cell.key());
                     }
                     const std::optional<QString> text = textOf(cell.value());
                     if (!text) {
@@ -90,7 +91,8 @@ QString readDeclaration(const QByteArray &json, JsonDeclaration &out)
             return QStringLiteral("Chave desconhecida: ") + quoted(key);
         const std::optional<QString> text = textOf(it.value());
         if (!text)
-            return QStringLiteral("O valor de ") + quoted(key) + QStringLiteral(" deve ser um texto.");
+            return QStringLiteral("O valor de ") + quoted(key)
+                + QStringLiteral(" deve ser um texto.");
         out.fields.emplace_back(*field, *text);
     }
     return {};
@@ -109,10 +111,12 @@ void printMessage(QTextStream &err, const QString &text)
 
 QString CommandLine::usage()
 {
-    return QStringLiteral("Uso:\n"
-                          "  cat44                                       abre a janela\n"
-                          "  cat44 write DECL.json -o ARQUIVO [--revalue]  grava o arquivo de estoques\n"
-                          "  cat44 read ARQUIVO                          mostra o arquivo como JSON\n");
+    return QStringLiteral(
+        "Uso:\n"
+        "  cat44                                       abre a janela\n"
+        "  cat44 write DECL.json -o ARQUIVO [--revalue]  grava o arquivo de estoques\n"
+        "  cat44 read ARQUIVO                          mostra o arquivo como JSON\n"
+        "  cat44 check ARQUIVO|DECL.json [--json]      lista os problemas\n");
 }
 
 QString CommandLine::applyJson(Cat44WindowModel &window, const QByteArray &json)
@@ -182,6 +186,8 @@ int CommandLine::run(const QStringList &arguments, QTextStream &out, QTextStream
         }
         return write(jsonPath, outputPath, revalue, err);
     }
+    if (command == u"check")
+        return CheckCommand::run(arguments.mid(1), out, err);
     if (command == u"read") {
         if (arguments.size() != 2 || arguments.at(1).isEmpty()) {
             err << usage();
@@ -193,13 +199,14 @@ int CommandLine::run(const QStringList &arguments, QTextStream &out, QTextStream
     return UsageError;
 }
 
-int CommandLine::write(const QString &jsonPath, const QString &outputPath, bool revalue,
-                       QTextStream &err)
+int CommandLine::write(
+    const QString &jsonPath, const QString &outputPath, bool revalue, QTextStream &err)
 {
     QFile file(jsonPath);
     if (!file.open(QIODevice::ReadOnly)) {
-        printMessage(err, QStringLiteral("Falha na leitura de ") + jsonPath + QStringLiteral(": ")
-                              + file.errorString());
+        printMessage(err,
+            QStringLiteral("Falha na leitura de ") + jsonPath + QStringLiteral(": ")
+                + file.errorString());
         return Failure;
     }
     const QByteArray json = file.readAll();
