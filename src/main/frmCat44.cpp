@@ -1,7 +1,10 @@
 #include "frmCat44.h"
 
 #include "Cat44WindowModel.h"
+#include "CheckCommand.h"
+#include "CheckFindingsDialog.h"
 #include "CommandLine.h"
+#include "DeclarationChecker.h"
 
 #include "HostServices.h"
 #include "OrvGrade1.h"
@@ -10,6 +13,7 @@
 #include "QtHostServices.h"
 #include "RecordingHostServices.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -56,14 +60,22 @@ const QString AlignmentKey = QStringLiteral("alignment");
 const QString BackColorKey = QStringLiteral("backcolor");
 const QString FontKey = QStringLiteral("font");
 
-const QStringList WindowKeys = {TabKey, LeftKey, TopKey, WidthKey, HeightKey};
+const QStringList WindowKeys = { TabKey, LeftKey, TopKey, WidthKey, HeightKey };
 
 // The labels of the window, in the order they are created.
 const QStringList LabelNames = {
-    QStringLiteral("Label1(0)"), QStringLiteral("Label2(0)"), QStringLiteral("Label3"),
-    QStringLiteral("Label4(0)"), QStringLiteral("Label4(1)"), QStringLiteral("Label1(1)"),
-    QStringLiteral("Label2(1)"), QStringLiteral("Label2(2)"), QStringLiteral("Label2(3)"),
-    QStringLiteral("Label2(4)"), QStringLiteral("Label5"),    QStringLiteral("Label1(2)"),
+    QStringLiteral("Label1(0)"),
+    QStringLiteral("Label2(0)"),
+    QStringLiteral("Label3"),
+    QStringLiteral("Label4(0)"),
+    QStringLiteral("Label4(1)"),
+    QStringLiteral("Label1(1)"),
+    QStringLiteral("Label2(1)"),
+    QStringLiteral("Label2(2)"),
+    QStringLiteral("Label2(3)"),
+    QStringLiteral("Label2(4)"),
+    QStringLiteral("Label5"),
+    QStringLiteral("Label1(2)"),
 };
 
 QString controlName(StockField which)
@@ -192,7 +204,7 @@ void frmCat44::build(HostServices &outer, const QString &folder)
 {
     initFormsResource();
     m_host = std::make_unique<WindowHost>(this, outer);
-    m_model = std::make_unique<Cat44WindowModel>(*m_host, Cat44WindowModel::DeferLoad{});
+    m_model = std::make_unique<Cat44WindowModel>(*m_host, Cat44WindowModel::DeferLoad {});
 
     const QJsonObject form = designSettings();
     createControls(form);
@@ -202,11 +214,18 @@ void frmCat44::build(HostServices &outer, const QString &folder)
     connect(m_tabs, &QTabWidget::currentChanged, m_model.get(), &Cat44WindowModel::setTab);
     connect(m_model.get(), &Cat44WindowModel::folderChanged, this, &frmCat44::setDir1Path);
     connect(field(StockField::SaldoCredor), &OrvText::LostFocus, m_model.get(),
-            &Cat44WindowModel::saldoCredorLostFocus);
+        &Cat44WindowModel::saldoCredorLostFocus);
     connect(field(StockField::ICMSDevido), &OrvText::LostFocus, m_model.get(),
-            &Cat44WindowModel::icmsDevidoLostFocus);
+        &Cat44WindowModel::icmsDevidoLostFocus);
     connect(m_cmdGravar, &QPushButton::clicked, this, &frmCat44::cmdGravarClick);
     connect(m_cmdReabrir, &QPushButton::clicked, this, &frmCat44::cmdReabrirClick);
+    // The check on demand: a shortcut of the window, so no control moves for it.
+    m_actConferir = new QAction(QStringLiteral("&Conferir a declaração"), this);
+    m_actConferir->setObjectName(QStringLiteral("actConferir"));
+    m_actConferir->setShortcut(QKeySequence(Qt::Key_F7));
+    m_actConferir->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_actConferir);
+    connect(m_actConferir, &QAction::triggered, this, [this] { checkDeclaration(); });
     m_model->setReopenProgress(
         [this](qint64 done, qint64 total) { showReopenProgress(done, total); });
 
@@ -289,7 +308,7 @@ void frmCat44::createFolderLists(const QJsonObject &form)
     fillDrives();
     // Only the user's choice moves the folder list (a folder set in code selects its drive).
     connect(m_drive, &QComboBox::activated, this,
-            [this](int index) { setDrive1Drive(m_drive->itemData(index).toString()); });
+        [this](int index) { setDrive1Drive(m_drive->itemData(index).toString()); });
 
     const QJsonObject dir = form.value(QStringLiteral("dir1")).toObject();
     m_folders = new QFileSystemModel(this);
@@ -313,7 +332,8 @@ void frmCat44::createFolderLists(const QJsonObject &form)
     // arrives.
     connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
         const QString loaded = QDir::cleanPath(path);
-        if (m_dirPath == loaded || m_dirPath.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/'))
+        if (m_dirPath == loaded
+            || m_dirPath.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/'))
             showFolder();
     });
 }
@@ -359,9 +379,9 @@ void frmCat44::placeOnTab(QWidget *widget, const QJsonObject &settings)
     // Positions are inside the tab control; the page starts below its tabs.
     const QPoint origin = m_tabs->pageOrigin();
     widget->setGeometry(twipsToPixelsX(settings.value(LeftKey).toInt()) - origin.x(),
-                        twipsToPixelsY(settings.value(TopKey).toInt()) - origin.y(),
-                        twipsToPixelsX(settings.value(WidthKey).toInt()),
-                        twipsToPixelsY(settings.value(HeightKey).toInt()));
+        twipsToPixelsY(settings.value(TopKey).toInt()) - origin.y(),
+        twipsToPixelsX(settings.value(WidthKey).toInt()),
+        twipsToPixelsY(settings.value(HeightKey).toInt()));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -378,9 +398,8 @@ QJsonObject frmCat44::designSettings()
 
 void frmCat44::readSettings(const QJsonObject &form)
 {
-    const auto settingsOf = [&form](const QString &name) {
-        return form.value(name.toLower()).toObject();
-    };
+    const auto settingsOf
+        = [&form](const QString &name) { return form.value(name.toLower()).toObject(); };
 
     const QJsonObject window = settingsOf(QStringLiteral("frmCat44"));
     setWindowTitle(window.value(CaptionKey).toString(caption()));
@@ -389,13 +408,12 @@ void frmCat44::readSettings(const QJsonObject &form)
         setFont(font->value<QFont>());
     }
     resize(twipsToPixelsX(window.value(WidthKey).toInt()),
-           twipsToPixelsY(window.value(HeightKey).toInt()));
+        twipsToPixelsY(window.value(HeightKey).toInt()));
 
     const QJsonObject tabs = settingsOf(QStringLiteral("SSTab1"));
     m_tabs->setGeometry(twipsToPixelsX(tabs.value(LeftKey).toInt()),
-                        twipsToPixelsY(tabs.value(TopKey).toInt()),
-                        twipsToPixelsX(tabs.value(WidthKey).toInt()),
-                        twipsToPixelsY(tabs.value(HeightKey).toInt()));
+        twipsToPixelsY(tabs.value(TopKey).toInt()), twipsToPixelsX(tabs.value(WidthKey).toInt()),
+        twipsToPixelsY(tabs.value(HeightKey).toInt()));
     for (int t = 0; t < m_tabs->count(); ++t) {
         const QJsonValue title = tabs.value(QStringLiteral("tabcaption%1").arg(t));
         if (title.isString())
@@ -422,8 +440,8 @@ void frmCat44::readSettings(const QJsonObject &form)
         placeOnTab(l, settings);
         if (name == QLatin1String("Label5")) {
             // The program's name and version, whatever the form holds.
-            static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignRight,
-                                                           Qt::AlignHCenter};
+            static constexpr Qt::Alignment horizontal[]
+                = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter };
             const int code = settings.value(AlignmentKey).toInt();
             l->setText(programText());
             l->setAlignment(horizontal[code >= 0 && code <= 2 ? code : 0] | Qt::AlignVCenter);
@@ -438,16 +456,17 @@ void frmCat44::readSettings(const QJsonObject &form)
     placeOnTab(m_drive, settingsOf(m_drive->objectName()));
     placeOnTab(m_dir, settingsOf(m_dir->objectName()));
 
-    for (QPushButton *button : {m_cmdGravar, m_cmdReabrir}) {
+    for (QPushButton *button : { m_cmdGravar, m_cmdReabrir }) {
         const QJsonObject settings = settingsOf(button->objectName());
         placeOnTab(button, settings);
         button->setText(settings.value(CaptionKey).toString());
         QPalette palette = button->palette();
         if (settings.contains(BackColorKey))
-            palette.setColor(QPalette::Button,
-                             colourOf(quint32(settings.value(BackColorKey).toInteger())));
+            palette.setColor(
+                QPalette::Button, colourOf(quint32(settings.value(BackColorKey).toInteger())));
         else
-            palette.setColor(QPalette::Button, QApplication::palette(button).color(QPalette::Button));
+            palette.setColor(
+                QPalette::Button, QApplication::palette(button).color(QPalette::Button));
         button->setPalette(palette);
     }
 }
@@ -561,14 +580,14 @@ void frmCat44::setTabOrder()
 {
     // The header, the items, the totals; then the file's tab.
     QList<QWidget *> order;
-    for (StockField which : {StockField::CNPJ, StockField::Inscricao, StockField::Nome,
-                             StockField::Finalidade, StockField::Data})
+    for (StockField which : { StockField::CNPJ, StockField::Inscricao, StockField::Nome,
+             StockField::Finalidade, StockField::Data })
         order.append(field(which));
     order.append(m_grade->view());
-    for (StockField which : {StockField::SaldoCredor, StockField::ICMSDevido,
-                             StockField::ICMSRecolher, StockField::QtdParcelas})
+    for (StockField which : { StockField::SaldoCredor, StockField::ICMSDevido,
+             StockField::ICMSRecolher, StockField::QtdParcelas })
         order.append(field(which));
-    order.append({m_drive, m_dir, m_txtNomeArquivo, m_cmdGravar, m_cmdReabrir});
+    order.append({ m_drive, m_dir, m_txtNomeArquivo, m_cmdGravar, m_cmdReabrir });
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -578,7 +597,51 @@ void frmCat44::setTabOrder()
 
 bool frmCat44::cmdGravarClick()
 {
+    if (m_checkBeforeWriting) {
+        QList<StockFinding> findings = DeclarationChecker::check(m_model->declaration());
+        if (!findings.isEmpty()) {
+            CheckFindingsDialog dialog(
+                std::move(findings), CheckFindingsDialog::Purpose::BeforeWriting, this);
+            if (dialog.exec() != CheckFindingsDialog::WriteAnyway) {
+                if (const std::optional<StockFinding> chosen = dialog.chosen())
+                    goToFinding(*chosen);
+                return false;
+            }
+        }
+    }
     return m_model->cmdGravarClick();
+}
+
+bool frmCat44::checkDeclaration()
+{
+    QList<StockFinding> findings = DeclarationChecker::check(m_model->declaration());
+    if (findings.isEmpty()) {
+        m_host->message(CheckCommand::noProblemMessage());
+        return true;
+    }
+    CheckFindingsDialog dialog(std::move(findings), CheckFindingsDialog::Purpose::OnDemand, this);
+    dialog.exec();
+    if (const std::optional<StockFinding> chosen = dialog.chosen())
+        goToFinding(*chosen);
+    return false;
+}
+
+void frmCat44::goToFinding(const StockFinding &finding)
+{
+    m_model->setTab(0);
+    if (finding.field) {
+        field(*finding.field)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (finding.row > 0 && finding.column) {
+        OrvGrade1Model &grade = m_model->Grade();
+        const int col = grade.BuscaColuna(stockColumnName(*finding.column));
+        if (finding.row < grade.Rows() && col >= 0) {
+            grade.setRow(int(finding.row));
+            grade.setCol(col);
+        }
+        m_grade->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool frmCat44::cmdReabrirClick()
@@ -595,8 +658,8 @@ void frmCat44::showReopenProgress(qint64 done, qint64 total)
         return;
     const int maximum = int(qMin<qint64>(total, std::numeric_limits<int>::max()));
     if (!m_progress) {
-        m_progress = new QProgressDialog(QStringLiteral("Reabrindo o arquivo..."), QString(), 0,
-                                         maximum, this);
+        m_progress = new QProgressDialog(
+            QStringLiteral("Reabrindo o arquivo..."), QString(), 0, maximum, this);
         m_progress->setWindowTitle(windowTitle());
         m_progress->setWindowModality(Qt::WindowModal);
         m_progress->setMinimumDuration(300);
@@ -609,8 +672,8 @@ void frmCat44::showReopenProgress(qint64 done, qint64 total)
 // ---------------------------------------------------------------------------------------
 // Screenshots
 
-int frmCat44::renderScreenshots(const QString &dir, const QString &declarationPath,
-                                QTextStream &err)
+int frmCat44::renderScreenshots(
+    const QString &dir, const QString &declarationPath, QTextStream &err)
 {
     QFile file(declarationPath);
     if (!file.open(QIODevice::ReadOnly)) {

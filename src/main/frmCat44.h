@@ -9,6 +9,8 @@
 #include <memory>
 
 class Cat44WindowModel;
+class QAction;
+struct StockFinding;
 class HostServices;
 class OrvGrade1;
 class OrvText;
@@ -48,8 +50,8 @@ public:
     explicit frmCat44(QWidget *parent = nullptr);
     /// host: where messages and questions go (tests hand in a recording one); folder: the
     /// folder the folder list starts in (empty: the program's folder).
-    explicit frmCat44(HostServices &host, const QString &folder = QString(),
-                      QWidget *parent = nullptr);
+    explicit frmCat44(
+        HostServices &host, const QString &folder = QString(), QWidget *parent = nullptr);
     ~frmCat44() override;
 
     Cat44WindowModel &model() { return *m_model; }
@@ -91,14 +93,26 @@ public:
     int twipsToPixelsY(int twips) const;
 
     // ---- commands (the buttons' Click) ----
+    /// Checks the declaration first: with findings, the clerk chooses to correct (nothing is
+    /// written) or to write anyway. True when the file was written.
     bool cmdGravarClick();
     bool cmdReabrirClick();
+
+    // ---- the declaration check ----
+    /// Whether "Gravar o arquivo" checks before writing (on by default).
+    void setCheckBeforeWriting(bool on) { m_checkBeforeWriting = on; }
+    /// "Conferir a declaração" (F7): lists the findings, or says there are none. True when
+    /// there were none.
+    bool checkDeclaration();
+    QAction *actConferir() const { return m_actConferir; }
+    /// Takes the clerk to the field or grid cell of a finding (on the first tab).
+    void goToFinding(const StockFinding &finding);
 
     /// Renders both tabs of a window holding the declaration in `declarationPath` (JSON, as
     /// for `cat44 write`) to DIR/screenshot-tab0.png and DIR/screenshot-tab1.png. Returns
     /// the process exit status; problems go to `err`.
-    static int renderScreenshots(const QString &dir, const QString &declarationPath,
-                                 QTextStream &err);
+    static int renderScreenshots(
+        const QString &dir, const QString &declarationPath, QTextStream &err);
 
 private:
     class WindowHost;
@@ -135,4 +149,6 @@ private:
     QPushButton *m_cmdReabrir = nullptr;
     QProgressDialog *m_progress = nullptr;
     QString m_dirPath;
+    QAction *m_actConferir = nullptr;
+    bool m_checkBeforeWriting = true;
 };
