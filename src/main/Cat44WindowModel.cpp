@@ -31,26 +31,26 @@ struct ColumnSetup
 {
     StockColumn column;
     bool numeric;
-    int maxLength; // 0: not set
-    const char *format; // nullptr: not set
+    int maxLength;       // 0: not set
+    const char *format;  // nullptr: not set
     bool disabled;
     bool autoSelect;
     bool noAdvance;
 };
 
-constexpr std::array<ColumnSetup, StockColumnCount> GradeColumns = { {
-    { StockColumn::Codigo, false, 0, nullptr, false, true, false },
-    { StockColumn::Descricao, false, 0, nullptr, false, true, false },
-    { StockColumn::Unidade, false, 3, nullptr, false, true, false },
-    { StockColumn::Tipo, true, 3, nullptr, false, true, false },
-    { StockColumn::Quantidade, true, 0, "###,##0.000", false, true, false },
-    { StockColumn::Unitario, true, 0, "###,##0.00", false, true, true },
-    { StockColumn::Total, true, 0, "###,##0.00", true, true, false },
-    { StockColumn::PerICMS, true, 0, "###,##0.00", false, true, false },
-    { StockColumn::PerIVA, true, 0, "###,##0.00", false, true, false },
-    { StockColumn::PrecoFinal, true, 0, "###,##0.00", false, true, false },
-    { StockColumn::Imposto, true, 0, "###,##0.00", false, false, false },
-} };
+constexpr std::array<ColumnSetup, StockColumnCount> GradeColumns = {{
+    {StockColumn::Codigo, false, 0, nullptr, false, true, false},
+    {StockColumn::Descricao, false, 0, nullptr, false, true, false},
+    {StockColumn::Unidade, false, 3, nullptr, false, true, false},
+    {StockColumn::Tipo, true, 3, nullptr, false, true, false},
+    {StockColumn::Quantidade, true, 0, "###,##0.000", false, true, false},
+    {StockColumn::Unitario, true, 0, "###,##0.00", false, true, true},
+    {StockColumn::Total, true, 0, "###,##0.00", true, true, false},
+    {StockColumn::PerICMS, true, 0, "###,##0.00", false, true, false},
+    {StockColumn::PerIVA, true, 0, "###,##0.00", false, true, false},
+    {StockColumn::PrecoFinal, true, 0, "###,##0.00", false, true, false},
+    {StockColumn::Imposto, true, 0, "###,##0.00", false, false, false},
+}};
 
 // AutoSelecao is set by index for the first ten columns only: Imposto keeps the default.
 constexpr int AutoSelectColumns = 10;
@@ -76,7 +76,7 @@ Money moneyFromVariant(const QVariant &value)
 } // namespace
 
 Cat44WindowModel::Cat44WindowModel(HostServices &host, const QString &folder, QObject *parent)
-    : Cat44WindowModel(host, DeferLoad {}, parent)
+    : Cat44WindowModel(host, DeferLoad{}, parent)
 {
     Load(folder);
 }
@@ -99,23 +99,21 @@ Cat44WindowModel::Cat44WindowModel(HostServices &host, DeferLoad, QObject *paren
     createControls();
     // The grid's handlers run inside its commit, before it decides where the current cell goes.
     connect(&m_grade, &OrvGrade1Model::AfterEdit, this, &Cat44WindowModel::onGradeAfterEdit,
-        Qt::DirectConnection);
+            Qt::DirectConnection);
     connect(&m_grade, &OrvGrade1Model::AfterInsert, this, &Cat44WindowModel::onGradeAfterInsert,
-        Qt::DirectConnection);
+            Qt::DirectConnection);
     // The CNPJ takes only the characters of the number: punctuation typed out of habit would
     // count against its fourteen characters and cut the number short.
-    connect(
-        &m_txtCNPJ, &OrvTextModel::KeyPress, this,
-        [this](int &KeyAscii) {
-            KeyAscii
-                = Cnpj::filterTypedKey(m_txtCNPJ.Text(), m_txtCNPJ.selectionLength(), KeyAscii);
-        },
-        Qt::DirectConnection);
+    connect(&m_txtCNPJ, &OrvTextModel::KeyPress, this,
+            [this](int &KeyAscii) {
+                KeyAscii = Cnpj::filterTypedKey(m_txtCNPJ.Text(), m_txtCNPJ.selectionLength(),
+                                                KeyAscii);
+            },
+            Qt::DirectConnection);
     // A removed item takes its tax out of the ICMS due: the totals never count a row that is
     // no longer declared.
-    connect(
-        &m_grade, &OrvGrade1Model::AfterDelete, this, [this] { CalculaTotais(); },
-        Qt::DirectConnection);
+    connect(&m_grade, &OrvGrade1Model::AfterDelete, this, [this] { CalculaTotais(); },
+            Qt::DirectConnection);
 }
 
 void Cat44WindowModel::Load(const QString &folder)
@@ -129,7 +127,7 @@ void Cat44WindowModel::createControls()
 {
     // The fields' stored settings: kind, length, format, default, then the initial text.
     auto setUp = [](OrvTextModel &f, OrvTextModel::DataKind kind, int maxLength,
-                     const QString &format, const QVariant &defaultValue, const QString &text) {
+                    const QString &format, const QVariant &defaultValue, const QString &text) {
         f.setDataType(kind);
         if (maxLength > 0)
             f.setMaxLength(maxLength);
@@ -148,7 +146,7 @@ void Cat44WindowModel::createControls()
     setUp(m_txtNome, OrvTextModel::String, 0, {}, {}, {});
     setUp(m_txtFinalidade, OrvTextModel::String, 1, {}, {}, QStringLiteral("1"));
     setUp(m_txtData, OrvTextModel::Date, 10, DateFormat, 0, DateFormat);
-    for (OrvTextModel *money : { &m_txtSaldoCredor, &m_txtICMSDevido, &m_txtICMSRecolher })
+    for (OrvTextModel *money : {&m_txtSaldoCredor, &m_txtICMSDevido, &m_txtICMSRecolher})
         setUp(*money, OrvTextModel::Currency, 14, MoneyFormat, 0, zeroMoney);
     setUp(m_txtQtdParcelas, OrvTextModel::Long, 14, {}, 0, zero);
     setUp(m_txtNomeArquivo, OrvTextModel::String, 0, {}, {}, {});
@@ -170,9 +168,9 @@ void Cat44WindowModel::createControls()
     g.setAppearance(0);
     g.setBorderStyle(0);
     g.setBackColorFixed(0xE0E0E0u);
-    g.setBackColorSel(0x8000000Du); // system colour: highlighted background
+    g.setBackColorSel(0x8000000Du);   // system colour: highlighted background
     g.setForeColorFixed(0x80000012u); // system colour: button text
-    g.setForeColorSel(0x8000000Eu); // system colour: highlighted text
+    g.setForeColorSel(0x8000000Eu);   // system colour: highlighted text
     g.setGridColorFixed(0x808080u);
     g.setGridLinesFixed(1);
     g.setFocusRect(2);
@@ -295,9 +293,9 @@ void Cat44WindowModel::setFolder(const QString &path)
 Cat44WindowModel::Columns Cat44WindowModel::columns() const
 {
     auto at = [this](StockColumn c) { return m_grade.BuscaColuna(stockColumnName(c)); };
-    return { at(StockColumn::Quantidade), at(StockColumn::Unitario), at(StockColumn::Total),
-        at(StockColumn::PerICMS), at(StockColumn::PerIVA), at(StockColumn::PrecoFinal),
-        at(StockColumn::Imposto) };
+    return {at(StockColumn::Quantidade), at(StockColumn::Unitario), at(StockColumn::Total),
+            at(StockColumn::PerICMS),    at(StockColumn::PerIVA),   at(StockColumn::PrecoFinal),
+            at(StockColumn::Imposto)};
 }
 
 void Cat44WindowModel::fillBlankNumericCells(int row, const Columns &cols)
@@ -318,7 +316,7 @@ std::optional<Money> Cat44WindowModel::cellValue(int row, int col)
         return Money(); // not a number: 0, as the grid's CurValue reads it
     const QString title = m_grade.grid().TextMatrix(0, col).trimmed();
     m_host.message(outOfRangeMessage(title + QStringLiteral(" da linha ") + QString::number(row)
-        + QStringLiteral(" (") + text + u')'));
+                                     + QStringLiteral(" (") + text + u')'));
     return std::nullopt;
 }
 
@@ -350,18 +348,19 @@ bool Cat44WindowModel::CalculaLinha(int Linha)
     const QString row = QString::number(Linha);
     const std::optional<Money> total = ItemValuation::total(*quantidade, *unitario);
     if (!total) {
-        m_host.message(
-            outOfRangeMessage(g.TextMatrix(0, cols.total).trimmed() + QStringLiteral(" da linha ")
-                + row + QStringLiteral(" (") + g.TextMatrix(Linha, cols.quantidade)
-                + QStringLiteral(" x ") + g.TextMatrix(Linha, cols.unitario) + u')'));
+        m_host.message(outOfRangeMessage(g.TextMatrix(0, cols.total).trimmed()
+                                         + QStringLiteral(" da linha ") + row + QStringLiteral(" (")
+                                         + g.TextMatrix(Linha, cols.quantidade) + QStringLiteral(" x ")
+                                         + g.TextMatrix(Linha, cols.unitario) + u')'));
         return false;
     }
     // The tax comes from the four-decimal total, not from the two decimals shown.
     const std::optional<Money> imposto = ItemValuation::tax(*total, *perICMS);
     if (!imposto) {
         m_host.message(outOfRangeMessage(g.TextMatrix(0, cols.imposto).trimmed()
-            + QStringLiteral(" da linha ") + row + QStringLiteral(" (") + total->toText()
-            + QStringLiteral(" x ") + g.TextMatrix(Linha, cols.perICMS) + QStringLiteral("%)")));
+                                         + QStringLiteral(" da linha ") + row + QStringLiteral(" (")
+                                         + total->toText() + QStringLiteral(" x ")
+                                         + g.TextMatrix(Linha, cols.perICMS) + QStringLiteral("%)")));
         return false;
     }
     m_grade.setTextMatrix(Linha, cols.total, total->toText());
@@ -394,8 +393,9 @@ bool Cat44WindowModel::CalculaTotais()
         if (!next) {
             if (imposto) {
                 m_host.message(outOfRangeMessage(QStringLiteral("soma de ")
-                    + m_grade.grid().TextMatrix(0, cols.imposto).trimmed()
-                    + QStringLiteral(" até a linha ") + QString::number(row)));
+                                                 + m_grade.grid().TextMatrix(0, cols.imposto).trimmed()
+                                                 + QStringLiteral(" até a linha ")
+                                                 + QString::number(row)));
             }
             fits = false;
             continue;
@@ -419,7 +419,8 @@ bool Cat44WindowModel::CalculaICMSRecolher()
     const std::optional<Money> recolher = devido->minus(*saldo);
     if (!recolher) {
         m_host.message(outOfRangeMessage(QStringLiteral("ICMS a recolher (")
-            + m_txtICMSDevido.Text() + QStringLiteral(" - ") + m_txtSaldoCredor.Text() + u')'));
+                                         + m_txtICMSDevido.Text() + QStringLiteral(" - ")
+                                         + m_txtSaldoCredor.Text() + u')'));
         return false;
     }
     m_txtICMSRecolher.setText(recolher->toText());
@@ -439,7 +440,6 @@ void Cat44WindowModel::onGradeAfterEdit(int Linha, int Coluna, const QString &, 
         // another cell leaves the current cell where the user put it.
         if (m_grade.Row() == Linha && m_grade.Col() == Coluna)
             m_grade.setCol(cols.perICMS);
-        Coluna = cols.perICMS;
     }
     if (Coluna == cols.imposto)
         CalculaTotais();
@@ -459,7 +459,7 @@ StockDeclaration Cat44WindowModel::declaration() const
     for (StockField f : StockFields)
         d.setText(f, field(f).Text());
 
-    std::array<int, StockColumnCount> index {};
+    std::array<int, StockColumnCount> index{};
     for (StockColumn c : StockColumns)
         index[static_cast<std::size_t>(c)] = m_grade.BuscaColuna(stockColumnName(c));
     const int rows = m_grade.Rows(); // read once, before the first row
@@ -519,7 +519,7 @@ bool Cat44WindowModel::cmdReabrirClick()
 
     const qsizetype count = file.items.size();
     if (count > 0) {
-        std::array<int, StockColumnCount> index {};
+        std::array<int, StockColumnCount> index{};
         for (StockColumn c : StockColumns)
             index[static_cast<std::size_t>(c)] = m_grade.BuscaColuna(stockColumnName(c));
         // One growth and one repaint instead of one per item; every cell of a new row is

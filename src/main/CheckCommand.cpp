@@ -1,13 +1,13 @@
 #include "CheckCommand.h"
 
 #include "Cat44WindowModel.h"
+#include "CommandArguments.h"
 #include "CommandLine.h"
+#include "ConsoleHostServices.h"
 #include "DeclarationChecker.h"
+#include "DeclarationJson.h"
 #include "StockFileChecker.h"
 
-#include "RecordingHostServices.h"
-
-#include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -16,13 +16,7 @@
 
 namespace {
 
-void printMessage(QTextStream &err, const QString &text)
-{
-    QString shown = text;
-    shown.replace(u'\r', u'\n');
-    err << shown << '\n';
-    err.flush();
-}
+const QString JsonOption = QStringLiteral("json");
 
 /// A declaration in JSON begins with "{"; a stock file with its mark or "1|".
 bool isJsonDeclaration(const QString &path)
@@ -91,13 +85,6 @@ private:
 
 } // namespace
 
-QString CheckCommand::usage()
-{
-    return QStringLiteral("Uso: cat44 check ARQUIVO|DECL.json [--json]\n"
-                          "  lista os problemas do arquivo de estoques ou da declaração\n"
-                          "  --json  a lista em JSON\n");
-}
-
 QString CheckCommand::noProblemMessage()
 {
     return QStringLiteral("Nenhum problema encontrado.");
@@ -105,19 +92,16 @@ QString CheckCommand::noProblemMessage()
 
 int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
-    QCommandLineParser parser;
-    const QCommandLineOption jsonOption(u"json"_qs);
-    parser.addOption(jsonOption);
-    parser.addPositionalArgument(u"ARQUIVO"_qs, u"arquivo de estoques ou declaração JSON"_qs);
-    if (!parser.parse(QStringList { u"cat44"_qs } + arguments)
-        || parser.positionalArguments().size() != 1
-        || parser.positionalArguments().front().isEmpty()) {
-        err << usage();
-        err.flush();
-        return CommandLine::UsageError;
-    }
-    const QString path = parser.positionalArguments().front();
-    const bool json = parser.isSet(jsonOption);
+    CommandArguments args(QStringLiteral("check"),
+        QStringLiteral("Lista os problemas (erros e avisos) de um arquivo de estoques ou de "
+                       "uma declaração em JSON."));
+    args.addFile(QStringLiteral("ARQUIVO|DECL.json"),
+        QStringLiteral("o arquivo de estoques, ou a declaração em JSON"));
+    args.addOption(QCommandLineOption(JsonOption, QStringLiteral("a lista em JSON")));
+    if (const std::optional<int> status = args.parse(arguments, out, err))
+        return *status;
+    const QString path = args.file(0);
+    const bool json = args.isSet(JsonOption);
 
     FindingPrinter printer(out, json);
     const auto sink = [&printer](StockFinding &&f) { printer.print(f); };
@@ -126,21 +110,22 @@ int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     if (isJsonDeclaration(path)) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            printMessage(err,
+            ConsoleHostServices::print(err,
                 QStringLiteral("Falha na leitura de ") + path + QStringLiteral(": ")
                     + file.errorString());
             return CommandLine::Failure;
         }
-        RecordingHostServices host;
-        host.onMessage = [&err](const QString &text) { printMessage(err, text); };
-        Cat44WindowModel window(host);
-        const QString error = CommandLine::applyJson(window, file.readAll());
-        if (!error.isEmpty()) {
-            printMessage(err, error);
+        const Result<DeclarationJson> declaration = DeclarationJson::parse(file.readAll());
+        if (!declaration) {
+            ConsoleHostServices::print(err, declaration.message());
             return CommandLine::Failure;
         }
-        if (!host.messages.isEmpty())
-            return CommandLine::Failure; // a value the window refused: already told
+        ConsoleHostServices host(err);
+        Cat44WindowModel window(host);
+        if (const Result<void> applied = declaration->applyTo(window); !applied) {
+            ConsoleHostServices::print(err, applied.message());
+            return CommandLine::Failure;
+        }
         for (StockFinding &f : DeclarationChecker::check(window.declaration())) {
             (f.severity == StockFinding::Severity::Erro ? erros : avisos) += 1;
             printer.print(f);
@@ -149,7 +134,7 @@ int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         const Result<StockFileChecker::Summary> summary = StockFileChecker::checkFile(path, sink);
         if (!summary) {
             printer.finish(0, 0);
-            printMessage(err, summary.message());
+            ConsoleHostServices::print(err, summary.message());
             return CommandLine::Failure;
         }
         erros = summary->erros;
@@ -157,12 +142,13 @@ int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     }
 
     if (!printer.finish(erros, avisos)) {
-        printMessage(err, QStringLiteral("Falha na escrita da saída padrão."));
+        ConsoleHostServices::print(err, QStringLiteral("Falha na escrita da saída padrão."));
         return CommandLine::Failure;
     }
     if (erros == 0 && avisos == 0)
-        printMessage(err, noProblemMessage());
+        ConsoleHostServices::print(err, noProblemMessage());
     else
-        printMessage(err, QStringLiteral("%1 erro(s), %2 aviso(s).").arg(erros).arg(avisos));
+        ConsoleHostServices::print(
+            err, QStringLiteral("%1 erro(s), %2 aviso(s).").arg(erros).arg(avisos));
     return erros > 0 ? CommandLine::Failure : CommandLine::Success;
 }

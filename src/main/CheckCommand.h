@@ -19,6 +19,5 @@ public:
     /// `arguments` after the word "check".
     static int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
-    static QString usage();
     static QString noProblemMessage();
 };

@@ -1,6 +1,8 @@
 #include "frmCat44.h"
 
+#include "AlignmentCode.h"
 #include "Cat44WindowModel.h"
+#include "ColourNumber.h"
 #include "CheckCommand.h"
 #include "CheckFindingsDialog.h"
 #include "CommandLine.h"
@@ -11,7 +13,9 @@
 #include "OrvText.h"
 #include "PropertyBag.h"
 #include "QtHostServices.h"
-#include "RecordingHostServices.h"
+#include "ConsoleHostServices.h"
+#include "DeclarationJson.h"
+#include "Twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,22 +64,14 @@ const QString AlignmentKey = QStringLiteral("alignment");
 const QString BackColorKey = QStringLiteral("backcolor");
 const QString FontKey = QStringLiteral("font");
 
-const QStringList WindowKeys = { TabKey, LeftKey, TopKey, WidthKey, HeightKey };
+const QStringList WindowKeys = {TabKey, LeftKey, TopKey, WidthKey, HeightKey};
 
 // The labels of the window, in the order they are created.
 const QStringList LabelNames = {
-    QStringLiteral("Label1(0)"),
-    QStringLiteral("Label2(0)"),
-    QStringLiteral("Label3"),
-    QStringLiteral("Label4(0)"),
-    QStringLiteral("Label4(1)"),
-    QStringLiteral("Label1(1)"),
-    QStringLiteral("Label2(1)"),
-    QStringLiteral("Label2(2)"),
-    QStringLiteral("Label2(3)"),
-    QStringLiteral("Label2(4)"),
-    QStringLiteral("Label5"),
-    QStringLiteral("Label1(2)"),
+    QStringLiteral("Label1(0)"), QStringLiteral("Label2(0)"), QStringLiteral("Label3"),
+    QStringLiteral("Label4(0)"), QStringLiteral("Label4(1)"), QStringLiteral("Label1(1)"),
+    QStringLiteral("Label2(1)"), QStringLiteral("Label2(2)"), QStringLiteral("Label2(3)"),
+    QStringLiteral("Label2(4)"), QStringLiteral("Label5"),    QStringLiteral("Label1(2)"),
 };
 
 QString controlName(StockField which)
@@ -89,11 +85,6 @@ QJsonObject lowerCaseNames(const QJsonObject &object)
     for (auto it = object.begin(); it != object.end(); ++it)
         lower.insert(it.key().toLower(), it.value());
     return lower;
-}
-
-QColor colourOf(quint32 number)
-{
-    return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
 }
 
 } // namespace
@@ -204,7 +195,7 @@ void frmCat44::build(HostServices &outer, const QString &folder)
 {
     initFormsResource();
     m_host = std::make_unique<WindowHost>(this, outer);
-    m_model = std::make_unique<Cat44WindowModel>(*m_host, Cat44WindowModel::DeferLoad {});
+    m_model = std::make_unique<Cat44WindowModel>(*m_host, Cat44WindowModel::DeferLoad{});
 
     const QJsonObject form = designSettings();
     createControls(form);
@@ -214,9 +205,9 @@ void frmCat44::build(HostServices &outer, const QString &folder)
     connect(m_tabs, &QTabWidget::currentChanged, m_model.get(), &Cat44WindowModel::setTab);
     connect(m_model.get(), &Cat44WindowModel::folderChanged, this, &frmCat44::setDir1Path);
     connect(field(StockField::SaldoCredor), &OrvText::LostFocus, m_model.get(),
-        &Cat44WindowModel::saldoCredorLostFocus);
+            &Cat44WindowModel::saldoCredorLostFocus);
     connect(field(StockField::ICMSDevido), &OrvText::LostFocus, m_model.get(),
-        &Cat44WindowModel::icmsDevidoLostFocus);
+            &Cat44WindowModel::icmsDevidoLostFocus);
     connect(m_cmdGravar, &QPushButton::clicked, this, &frmCat44::cmdGravarClick);
     connect(m_cmdReabrir, &QPushButton::clicked, this, &frmCat44::cmdReabrirClick);
     // The check on demand: a shortcut of the window, so no control moves for it.
@@ -308,7 +299,7 @@ void frmCat44::createFolderLists(const QJsonObject &form)
     fillDrives();
     // Only the user's choice moves the folder list (a folder set in code selects its drive).
     connect(m_drive, &QComboBox::activated, this,
-        [this](int index) { setDrive1Drive(m_drive->itemData(index).toString()); });
+            [this](int index) { setDrive1Drive(m_drive->itemData(index).toString()); });
 
     const QJsonObject dir = form.value(QStringLiteral("dir1")).toObject();
     m_folders = new QFileSystemModel(this);
@@ -332,8 +323,7 @@ void frmCat44::createFolderLists(const QJsonObject &form)
     // arrives.
     connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
         const QString loaded = QDir::cleanPath(path);
-        if (m_dirPath == loaded
-            || m_dirPath.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/'))
+        if (m_dirPath == loaded || m_dirPath.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/'))
             showFolder();
     });
 }
@@ -364,14 +354,12 @@ QLabel *frmCat44::label(const QString &name) const
 
 int frmCat44::twipsToPixelsX(int twips) const
 {
-    const int dpi = logicalDpiX();
-    return qRound(twips * (dpi > 0 ? dpi : 96) / 1440.0);
+    return Twips::toPixels(twips, logicalDpiX());
 }
 
 int frmCat44::twipsToPixelsY(int twips) const
 {
-    const int dpi = logicalDpiY();
-    return qRound(twips * (dpi > 0 ? dpi : 96) / 1440.0);
+    return Twips::toPixels(twips, logicalDpiY());
 }
 
 void frmCat44::placeOnTab(QWidget *widget, const QJsonObject &settings)
@@ -379,9 +367,9 @@ void frmCat44::placeOnTab(QWidget *widget, const QJsonObject &settings)
     // Positions are inside the tab control; the page starts below its tabs.
     const QPoint origin = m_tabs->pageOrigin();
     widget->setGeometry(twipsToPixelsX(settings.value(LeftKey).toInt()) - origin.x(),
-        twipsToPixelsY(settings.value(TopKey).toInt()) - origin.y(),
-        twipsToPixelsX(settings.value(WidthKey).toInt()),
-        twipsToPixelsY(settings.value(HeightKey).toInt()));
+                        twipsToPixelsY(settings.value(TopKey).toInt()) - origin.y(),
+                        twipsToPixelsX(settings.value(WidthKey).toInt()),
+                        twipsToPixelsY(settings.value(HeightKey).toInt()));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -398,8 +386,9 @@ QJsonObject frmCat44::designSettings()
 
 void frmCat44::readSettings(const QJsonObject &form)
 {
-    const auto settingsOf
-        = [&form](const QString &name) { return form.value(name.toLower()).toObject(); };
+    const auto settingsOf = [&form](const QString &name) {
+        return form.value(name.toLower()).toObject();
+    };
 
     const QJsonObject window = settingsOf(QStringLiteral("frmCat44"));
     setWindowTitle(window.value(CaptionKey).toString(caption()));
@@ -408,12 +397,13 @@ void frmCat44::readSettings(const QJsonObject &form)
         setFont(font->value<QFont>());
     }
     resize(twipsToPixelsX(window.value(WidthKey).toInt()),
-        twipsToPixelsY(window.value(HeightKey).toInt()));
+           twipsToPixelsY(window.value(HeightKey).toInt()));
 
     const QJsonObject tabs = settingsOf(QStringLiteral("SSTab1"));
     m_tabs->setGeometry(twipsToPixelsX(tabs.value(LeftKey).toInt()),
-        twipsToPixelsY(tabs.value(TopKey).toInt()), twipsToPixelsX(tabs.value(WidthKey).toInt()),
-        twipsToPixelsY(tabs.value(HeightKey).toInt()));
+                        twipsToPixelsY(tabs.value(TopKey).toInt()),
+                        twipsToPixelsX(tabs.value(WidthKey).toInt()),
+                        twipsToPixelsY(tabs.value(HeightKey).toInt()));
     for (int t = 0; t < m_tabs->count(); ++t) {
         const QJsonValue title = tabs.value(QStringLiteral("tabcaption%1").arg(t));
         if (title.isString())
@@ -440,11 +430,10 @@ void frmCat44::readSettings(const QJsonObject &form)
         placeOnTab(l, settings);
         if (name == QLatin1String("Label5")) {
             // The program's name and version, whatever the form holds.
-            static constexpr Qt::Alignment horizontal[]
-                = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter };
-            const int code = settings.value(AlignmentKey).toInt();
+            const std::optional<Qt::Alignment> horizontal
+                = AlignmentCode::horizontal(settings.value(AlignmentKey).toInt());
             l->setText(programText());
-            l->setAlignment(horizontal[code >= 0 && code <= 2 ? code : 0] | Qt::AlignVCenter);
+            l->setAlignment(horizontal.value_or(Qt::AlignLeft) | Qt::AlignVCenter);
             l->setWordWrap(true);
             continue;
         }
@@ -456,17 +445,17 @@ void frmCat44::readSettings(const QJsonObject &form)
     placeOnTab(m_drive, settingsOf(m_drive->objectName()));
     placeOnTab(m_dir, settingsOf(m_dir->objectName()));
 
-    for (QPushButton *button : { m_cmdGravar, m_cmdReabrir }) {
+    for (QPushButton *button : {m_cmdGravar, m_cmdReabrir}) {
         const QJsonObject settings = settingsOf(button->objectName());
         placeOnTab(button, settings);
         button->setText(settings.value(CaptionKey).toString());
         QPalette palette = button->palette();
         if (settings.contains(BackColorKey))
-            palette.setColor(
-                QPalette::Button, colourOf(quint32(settings.value(BackColorKey).toInteger())));
+            palette.setColor(QPalette::Button,
+                ColourNumber::toColour(quint32(settings.value(BackColorKey).toInteger()),
+                    QApplication::palette(button)));
         else
-            palette.setColor(
-                QPalette::Button, QApplication::palette(button).color(QPalette::Button));
+            palette.setColor(QPalette::Button, QApplication::palette(button).color(QPalette::Button));
         button->setPalette(palette);
     }
 }
@@ -580,14 +569,14 @@ void frmCat44::setTabOrder()
 {
     // The header, the items, the totals; then the file's tab.
     QList<QWidget *> order;
-    for (StockField which : { StockField::CNPJ, StockField::Inscricao, StockField::Nome,
-             StockField::Finalidade, StockField::Data })
+    for (StockField which : {StockField::CNPJ, StockField::Inscricao, StockField::Nome,
+                             StockField::Finalidade, StockField::Data})
         order.append(field(which));
     order.append(m_grade->view());
-    for (StockField which : { StockField::SaldoCredor, StockField::ICMSDevido,
-             StockField::ICMSRecolher, StockField::QtdParcelas })
+    for (StockField which : {StockField::SaldoCredor, StockField::ICMSDevido,
+                             StockField::ICMSRecolher, StockField::QtdParcelas})
         order.append(field(which));
-    order.append({ m_drive, m_dir, m_txtNomeArquivo, m_cmdGravar, m_cmdReabrir });
+    order.append({m_drive, m_dir, m_txtNomeArquivo, m_cmdGravar, m_cmdReabrir});
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -658,8 +647,8 @@ void frmCat44::showReopenProgress(qint64 done, qint64 total)
         return;
     const int maximum = int(qMin<qint64>(total, std::numeric_limits<int>::max()));
     if (!m_progress) {
-        m_progress = new QProgressDialog(
-            QStringLiteral("Reabrindo o arquivo..."), QString(), 0, maximum, this);
+        m_progress = new QProgressDialog(QStringLiteral("Reabrindo o arquivo..."), QString(), 0,
+                                         maximum, this);
         m_progress->setWindowTitle(windowTitle());
         m_progress->setWindowModality(Qt::WindowModal);
         m_progress->setMinimumDuration(300);
@@ -672,25 +661,29 @@ void frmCat44::showReopenProgress(qint64 done, qint64 total)
 // ---------------------------------------------------------------------------------------
 // Screenshots
 
-int frmCat44::renderScreenshots(
-    const QString &dir, const QString &declarationPath, QTextStream &err)
+int frmCat44::renderScreenshots(const QString &dir, const QString &declarationPath,
+                                QTextStream &err)
 {
     QFile file(declarationPath);
     if (!file.open(QIODevice::ReadOnly)) {
         err << declarationPath << ": " << file.errorString() << '\n';
         return CommandLine::Failure;
     }
-    RecordingHostServices host;
+    ConsoleHostServices host(err);
     frmCat44 window(host, QFileInfo(declarationPath).absolutePath());
-    const QString error = CommandLine::applyJson(window.model(), file.readAll());
-    if (!error.isEmpty()) {
-        err << error << '\n';
+    const Result<DeclarationJson> declaration = DeclarationJson::parse(file.readAll());
+    const Result<void> applied = declaration ? declaration->applyTo(window.model())
+                                             : Result<void>(declaration.failure());
+    if (!applied) {
+        err << applied.message() << '\n';
         return CommandLine::Failure;
     }
     Cat44WindowModel &model = window.model();
+    bool valued = true;
     for (int row = 1; row < model.Grade().Rows(); ++row)
-        model.CalculaLinha(row);
-    model.CalculaTotais();
+        valued = model.CalculaLinha(row) && valued;
+    if (!valued || !model.CalculaTotais())
+        return CommandLine::Failure;
     model.Grade().setRow(1);
     model.Grade().setCol(0);
 
@@ -715,7 +708,5 @@ int frmCat44::renderScreenshots(
             return CommandLine::Failure;
         }
     }
-    for (const QString &message : host.messages)
-        err << message << '\n';
-    return host.messages.isEmpty() ? CommandLine::Success : CommandLine::Failure;
+    return CommandLine::Success;
 }

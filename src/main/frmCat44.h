@@ -50,8 +50,8 @@ public:
     explicit frmCat44(QWidget *parent = nullptr);
     /// host: where messages and questions go (tests hand in a recording one); folder: the
     /// folder the folder list starts in (empty: the program's folder).
-    explicit frmCat44(
-        HostServices &host, const QString &folder = QString(), QWidget *parent = nullptr);
+    explicit frmCat44(HostServices &host, const QString &folder = QString(),
+                      QWidget *parent = nullptr);
     ~frmCat44() override;
 
     Cat44WindowModel &model() { return *m_model; }
@@ -111,8 +111,8 @@ public:
     /// Renders both tabs of a window holding the declaration in `declarationPath` (JSON, as
     /// for `cat44 write`) to DIR/screenshot-tab0.png and DIR/screenshot-tab1.png. Returns
     /// the process exit status; problems go to `err`.
-    static int renderScreenshots(
-        const QString &dir, const QString &declarationPath, QTextStream &err);
+    static int renderScreenshots(const QString &dir, const QString &declarationPath,
+                                 QTextStream &err);
 
 private:
     class WindowHost;

@@ -171,7 +171,7 @@ private Q_SLOTS:
         Run r;
         QCOMPARE(r.run(arguments), int(CommandLine::UsageError));
         QCOMPARE(r.out, QString());
-        QVERIFY(r.err.startsWith(u"Uso: cat44 check"_qs));
+        QVERIFY2(r.err.contains(u"Uso: cat44 check"_qs), qPrintable(r.err));
     }
 };
 

@@ -6,7 +6,7 @@
 #include "Cat44WindowModel.h"
 #include "CheckCommand.h"
 #include "CheckFindingsDialog.h"
-#include "CommandLine.h"
+#include "DeclarationJson.h"
 
 #include "OrvGrade1.h"
 #include "OrvText.h"
@@ -46,7 +46,8 @@ struct Window
         window.show();
         QApplication::setActiveWindow(&window);
         active = QTest::qWaitForWindowActive(&window);
-        CommandLine::applyJson(window.model(), SoundDeclaration);
+        const Result<DeclarationJson> declaration = DeclarationJson::parse(SoundDeclaration);
+        applied = declaration && declaration->applyTo(window.model());
     }
 
     QString file() { return window.model().txtNomeArquivo().Text(); }
@@ -55,6 +56,7 @@ struct Window
     RecordingHostServices host;
     frmCat44 window;
     bool active = false;
+    bool applied = false;
 };
 
 /// What the dialog showed, seen from inside it while it ran.
@@ -153,6 +155,7 @@ void tst_CheckDialog::cnpjFieldTakesTheAlphanumericForm()
     QFETCH(QString, shown);
     Window w;
     QVERIFY(w.active);
+    QVERIFY(w.applied);
     typeCnpj(w, typed);
     QCOMPARE(w.window.field(StockField::CNPJ)->box()->text(), shown);
     QCOMPARE(w.window.model().declaration().header.cnpj, shown);
@@ -162,6 +165,7 @@ void tst_CheckDialog::wrongCnpjCorrectWritesNothing()
 {
     Window w;
     QVERIFY(w.active);
+    QVERIFY(w.applied);
     typeCnpj(w, u"11.222.333/0001-82"_qs);
     Seen seen;
     whenDialogShows(
@@ -180,6 +184,7 @@ void tst_CheckDialog::wrongCnpjWriteAnywayWrites()
 {
     Window w;
     QVERIFY(w.active);
+    QVERIFY(w.applied);
     typeCnpj(w, u"11.222.333/0001-82"_qs);
     Seen seen;
     whenDialogShows(seen,
@@ -196,6 +201,7 @@ void tst_CheckDialog::soundDeclarationIsWrittenWithoutAsking()
 {
     Window w;
     QVERIFY(w.active);
+    QVERIFY(w.applied);
     Seen seen;
     whenDialogShows(seen, [](CheckFindingsDialog &d) { d.reject(); });
     clickGravar(w);
@@ -208,6 +214,7 @@ void tst_CheckDialog::doubleClickGoesToTheField()
 {
     Window w;
     QVERIFY(w.active);
+    QVERIFY(w.applied);
     w.window.model().txtNome().setText(QString());
     Seen seen;
     whenDialogShows(seen, [](CheckFindingsDialog &d) {
@@ -229,6 +236,7 @@ void tst_CheckDialog::enterOnAFindingGoesToTheGridCell()
 {
     Window w;
     QVERIFY(w.active);
+    QVERIFY(w.applied);
     OrvGrade1Model &grade = w.window.model().Grade();
     grade.setTextMatrix(1, grade.BuscaColuna(u"Total"_qs), u"99"_qs); // typed over
     Seen seen;
@@ -250,6 +258,7 @@ void tst_CheckDialog::checkOnDemand()
 {
     Window w;
     QVERIFY(w.active);
+    QVERIFY(w.applied);
     QCOMPARE(w.window.actConferir()->shortcut(), QKeySequence(Qt::Key_F7));
     // Nothing to find: the clerk is told so.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
