@@ -237,6 +237,7 @@ void StockFileChecker::record(QByteArrayView text)
             digits = digits && c >= '0' && c <= '9';
         if (digits) {
             m_declaredItems = count.toByteArray().toLongLong();
+            m_records.expectItems(m_declaredItems);
         } else {
             structure(Severity::Erro,
                 QStringLiteral("a quantidade de itens ") + shown(count)

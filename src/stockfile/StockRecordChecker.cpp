@@ -9,6 +9,7 @@
 
 #include <QHashFunctions>
 
+#include <limits>
 #include <vector>
 
 using Severity = StockFinding::Severity;
@@ -95,12 +96,25 @@ bool allDigits(QByteArrayView text)
 } // namespace
 
 /// The item codes seen so far, each as a 64-bit hash with the line or row where it first
-/// stood: sixteen bytes an item, the codes' texts are not kept. Open addressing, grown at half
-/// load. Two codes with the same 64-bit hash are astronomically unlikely in one file.
+/// stood (twelve bytes a slot, at least two slots an item); the codes' texts are not kept. Open
+/// addressing, grown at half load. Two codes with the same 64-bit hash are astronomically unlikely
+/// in one file.
 class StockRecordChecker::CodeSet
 {
 public:
     /// Adds the code; the place of its first occurrence when it was there already (else 0).
+    /// Room for `count` codes without growing (a file's header tells how many will come).
+    void reserve(qint64 count)
+    {
+        std::size_t size = 1024;
+        while (qint64(size) < count * 2 && size < MaxReserved)
+            size *= 2;
+        if (size > m_keys.size() && m_count == 0) {
+            m_keys.assign(size, 0);
+            m_places.assign(size, 0);
+        }
+    }
+
     qint64 insert(QByteArrayView code, qint64 place)
     {
         quint64 key = qHashBits(code.data(), size_t(code.size()), 0x9E3779B97F4A7C15ull);
@@ -112,7 +126,7 @@ public:
         for (std::size_t i = key & mask;; i = (i + 1) & mask) {
             if (m_keys[i] == 0) {
                 m_keys[i] = key;
-                m_places[i] = place;
+                m_places[i] = quint32(qMin<qint64>(place, std::numeric_limits<quint32>::max()));
                 ++m_count;
                 return 0;
             }
@@ -125,7 +139,7 @@ private:
     void grow()
     {
         std::vector<quint64> keys(std::max<std::size_t>(1024, m_keys.size() * 2), 0);
-        std::vector<qint64> places(keys.size(), 0);
+        std::vector<quint32> places(keys.size(), 0);
         const std::size_t mask = keys.size() - 1;
         for (std::size_t j = 0; j < m_keys.size(); ++j) {
             if (m_keys[j] == 0)
@@ -141,7 +155,10 @@ private:
     }
 
     std::vector<quint64> m_keys;
-    std::vector<qint64> m_places;
+    /// A header may claim any count: what it reserves up front is bounded.
+    static constexpr std::size_t MaxReserved = std::size_t(1) << 23;
+
+    std::vector<quint32> m_places;
     std::size_t m_count = 0;
 };
 
@@ -153,6 +170,11 @@ StockRecordChecker::StockRecordChecker(QDate today, Sink sink)
 }
 
 StockRecordChecker::~StockRecordChecker() = default;
+
+void StockRecordChecker::expectItems(qint64 count)
+{
+    m_codes->reserve(count);
+}
 
 void StockRecordChecker::setPlace(qint64 line, qint64 row)
 {

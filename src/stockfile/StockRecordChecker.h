@@ -37,6 +37,8 @@ public:
     /// Where the findings of the next record are: a line of a file, or an item row of a
     /// declaration (0 when it is not an item).
     void setPlace(qint64 line, qint64 row);
+    /// How many items are to come, if known: room is made for their codes at once.
+    void expectItems(qint64 count);
 
     void checkHeader(const HeaderValues &values);
     void checkItem(const ItemValues &values);
