@@ -618,8 +618,14 @@ bool frmCat44::checkDeclaration()
 void frmCat44::goToFinding(const StockFinding &finding)
 {
     m_model->setTab(0);
+    // Once more after the dialog has gone: the window, active again, would otherwise give the
+    // focus back to the control that had it before the dialog.
+    const auto focus = [](QWidget *target) {
+        target->setFocus(Qt::OtherFocusReason);
+        QTimer::singleShot(0, target, [target] { target->setFocus(Qt::OtherFocusReason); });
+    };
     if (finding.field) {
-        field(*finding.field)->setFocus(Qt::OtherFocusReason);
+        focus(field(*finding.field));
         return;
     }
     if (finding.row > 0 && finding.column) {
@@ -629,7 +635,7 @@ void frmCat44::goToFinding(const StockFinding &finding)
             grade.setRow(int(finding.row));
             grade.setCol(col);
         }
-        m_grade->setFocus(Qt::OtherFocusReason);
+        focus(m_grade);
     }
 }
 
