@@ -35,7 +35,7 @@ QApplication *widgetApplication()
             qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "cat44_bench";
-        static char *argv[] = {name, nullptr};
+        static char *argv[] = { name, nullptr };
         static QApplication app(argc, argv);
         return &app;
     }();
@@ -45,7 +45,7 @@ QApplication *widgetApplication()
 
 double maxResidentMegabytes()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }

@@ -34,11 +34,13 @@ public:
 
     /// Creates the controls with their stored settings and runs the load sequence with
     /// `folder` as the chosen folder (empty: the folder of the running program).
-    explicit Cat44WindowModel(HostServices &host, const QString &folder = QString(),
-                              QObject *parent = nullptr);
+    explicit Cat44WindowModel(
+        HostServices &host, const QString &folder = QString(), QObject *parent = nullptr);
     /// For a window that restores its controls' stored settings before the load sequence:
     /// creates the controls and leaves the load sequence to Load().
-    struct DeferLoad {};
+    struct DeferLoad
+    {
+    };
     Cat44WindowModel(HostServices &host, DeferLoad, QObject *parent = nullptr);
     /// The load sequence: the folder (empty: the folder of the running program) and the file
     /// name, the grid's column set-up and its first row of defaults.
@@ -80,11 +82,31 @@ public:
     /// Fills the row's blank numeric cells with "0" and sets its Total and Imposto. False, with
     /// a message and the row's Total and Imposto left as they were, when a value does not fit
     /// the money range.
-    bool CalculaLinha(int Linha);
+    bool CalculaLinha(int Linha) { return CalculaLinha(Linha, GivenRowValues {}); }
     /// Fills every data row's blank numeric cells, sets the ICMS due to the sum of the taxes
     /// shown and then the ICMS to pay. False, with a message and both fields left as they
     /// were, when a tax or the sum does not fit the money range.
-    bool CalculaTotais();
+    bool CalculaTotais() { return CalculaTotais(GivenTotals {}); }
+
+    /// What a declaration gave of a row's computed values (the command line's write), which
+    /// its valuation leaves as they are.
+    struct GivenRowValues
+    {
+        /// The Total's text as given: the tax is computed from it, read in four decimals
+        /// (the cell shows two).
+        std::optional<QString> total;
+        bool imposto = false;
+    };
+    /// CalculaLinha that keeps what was given: a given Total stands and is the base of the
+    /// tax; a given Imposto stands.
+    bool CalculaLinha(int Linha, const GivenRowValues &given);
+    /// What a declaration gave of the computed totals.
+    struct GivenTotals
+    {
+        bool icmsRecolher = false;
+    };
+    /// CalculaTotais that keeps a given ICMS to pay.
+    bool CalculaTotais(const GivenTotals &given);
     /// Sets the ICMS to pay to the ICMS due less the credit balance (not limited at zero).
     bool CalculaICMSRecolher();
 
@@ -126,7 +148,7 @@ private:
         int quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto;
         std::array<int, 7> numeric() const
         {
-            return {quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto};
+            return { quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto };
         }
         friend bool operator==(const Columns &, const Columns &) = default;
     };
@@ -141,6 +163,8 @@ private:
     /// The cell's text as money (0 for a text that is not a number); nullopt, with a message,
     /// for a number beyond the money range.
     std::optional<Money> cellValue(int row, int col);
+    /// A text as money, as cellValue reads the cell (row, col) holding it.
+    std::optional<Money> textValue(const QString &text, int row, int col);
     /// A money field's value: its text when that reads as a number, else its Value; nullopt,
     /// with a message, for a number beyond the money range.
     std::optional<Money> fieldValue(const OrvTextModel &field, const QString &label);
@@ -157,8 +181,8 @@ private:
     OrvTextModel m_txtQtdParcelas;
     OrvTextModel m_txtNomeArquivo;
     OrvGrade1Model m_grade;
-    RowTaxCache m_taxCache{m_grade.grid()};
-    Columns m_taxCacheColumns{};
+    RowTaxCache m_taxCache { m_grade.grid() };
+    Columns m_taxCacheColumns {};
     int m_tab = 0;
     QString m_folder;
     ReopenProgress m_reopenProgress;

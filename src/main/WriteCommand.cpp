@@ -27,14 +27,30 @@ Result<QByteArray> readFile(const QString &path)
     return file.readAll();
 }
 
-/// Every row, then the totals, as the window's valuation computes them. The window model
-/// shows each value that does not fit.
-bool revalueAll(Cat44WindowModel &window)
+/// Values what the declaration leaves out, by the window's own valuation: an item without
+/// Total gets Quantidade x Unitario, an item without Imposto the tax of its four-decimal
+/// Total; without ICMSDevido the sum of the taxes shown, without ICMSRecolher the due less
+/// the credit. With `revalue` nothing given stands. The window model shows each value that
+/// does not fit.
+bool valueWhatIsLeftOut(Cat44WindowModel &window, const DeclarationJson &declaration, bool revalue)
 {
     bool rowsValued = true;
-    for (int row = 1; row < window.Grade().Rows(); ++row)
-        rowsValued = window.CalculaLinha(row) && rowsValued;
-    return rowsValued && window.CalculaTotais();
+    const int rows = window.Grade().Rows();
+    for (int row = 1; row < rows; ++row) {
+        const Cat44WindowModel::GivenRowValues given = revalue
+            ? Cat44WindowModel::GivenRowValues {}
+            : declaration.givenRowValues(std::size_t(row - 1));
+        if (given.total && given.imposto)
+            continue;
+        rowsValued = window.CalculaLinha(row, given) && rowsValued;
+    }
+    if (!rowsValued)
+        return false;
+    const bool devidoGiven = !revalue && declaration.gives(StockField::ICMSDevido);
+    const bool recolherGiven = !revalue && declaration.gives(StockField::ICMSRecolher);
+    if (!devidoGiven)
+        return window.CalculaTotais(Cat44WindowModel::GivenTotals { recolherGiven });
+    return recolherGiven || window.CalculaICMSRecolher();
 }
 
 } // namespace
@@ -48,8 +64,8 @@ int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     args.addOption(QCommandLineOption({ OutputOption, QStringLiteral("output") },
                        QStringLiteral("o arquivo de estoques a gravar"), QStringLiteral("ARQUIVO")),
         true);
-    args.addOption(
-        QCommandLineOption(RevalueOption, QStringLiteral("recalcula todos os totais e impostos")));
+    args.addOption(QCommandLineOption(
+        RevalueOption, QStringLiteral("recalcula também os totais e impostos dados")));
     if (const std::optional<int> status = args.parse(arguments, out, err))
         return *status;
 
@@ -70,9 +86,9 @@ int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         ConsoleHostServices::print(err, applied.message());
         return CommandLine::Failure;
     }
-    // A value refused on the way in stops here: no file is written from a declaration that
-    // is not what was asked for.
-    if (args.isSet(RevalueOption) && !revalueAll(window))
+    // A value refused on the way in, or one that valuation cannot hold, stops here: no file
+    // is written from a declaration that is not what was asked for.
+    if (!valueWhatIsLeftOut(window, *declaration, args.isSet(RevalueOption)))
         return CommandLine::Failure;
 
     window.txtNomeArquivo().setText(args.value(OutputOption));

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "ReadmeScreenshots.h"
 #include "frmCat44.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ int renderScreenshots(int &argc, char **argv)
         err << "usage: cat44 --screenshot DIR DECL.json\n";
         return CommandLine::UsageError;
     }
-    return frmCat44::renderScreenshots(arguments.at(2), arguments.at(3), err);
+    return ReadmeScreenshots::render(arguments.at(2), arguments.at(3), err);
 }
 
 /// A headless command: no display needed.

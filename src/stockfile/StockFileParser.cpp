@@ -12,7 +12,7 @@ namespace {
 
 /// Splits the rest of a record (after its type and separator) into N fields; missing
 /// fields are empty, fields after the last one wanted are ignored.
-template<std::size_t N>
+template <std::size_t N>
 void splitFields(QStringView rest, std::array<QStringView, N> &fields, bool hasFields)
 {
     std::size_t i = 0;
@@ -59,7 +59,10 @@ QString fieldText(QStringView field)
 class LineReader
 {
 public:
-    explicit LineReader(QStringView text) : m_text(text) {}
+    explicit LineReader(QStringView text)
+        : m_text(text)
+    {
+    }
 
     bool next(QStringView &line)
     {
@@ -96,8 +99,8 @@ Record splitRecord(QStringView line)
 {
     const qsizetype bar = line.indexOf(StockFileFormat::Separator);
     if (bar < 0)
-        return {line, {}, false};
-    return {line.first(bar), line.sliced(bar + 1), true};
+        return { line, {}, false };
+    return { line.first(bar), line.sliced(bar + 1), true };
 }
 
 bool isType(QStringView type, char16_t wanted)
@@ -196,7 +199,7 @@ QString StockFileParser::decode(QByteArrayView bytes)
     // Stateless: a sequence cut off at the end counts as an error too. ConvertInitialBom keeps
     // the decoder from dropping anything itself: the mark is handled above and in parseText.
     QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;

@@ -12,8 +12,8 @@ enum class Transform {
     Unchanged,
     DigitsOnly, // SoNumero
     CnpjOnly, // digits and the upper-case letters of an alphanumeric CNPJ
-    NoAccents,  // SemAcento
-    NoPoints,   // "." removed
+    NoAccents, // SemAcento
+    NoPoints, // "." removed
 };
 
 constexpr Transform transformOf(StockField field)
@@ -63,9 +63,9 @@ constexpr bool breaksRecord(char16_t c)
     return c < 32 || c == StockFileFormat::Separator;
 }
 
-const QString refusalTail = QStringLiteral(
-    " contém um caractere não permitido (\"|\" ou caractere de controle).\r"
-    "O arquivo não foi gravado.");
+const QString refusalTail
+    = QStringLiteral(" contém um caractere não permitido (\"|\" ou caractere de controle).\r"
+                     "O arquivo não foi gravado.");
 
 QString fieldRefusal(StockField field)
 {
@@ -74,9 +74,7 @@ QString fieldRefusal(StockField field)
 
 QString itemRefusal(qsizetype row, StockColumn column)
 {
-    return QStringLiteral("O item da linha %1, coluna %2,")
-               .arg(row)
-               .arg(stockColumnName(column))
+    return QStringLiteral("O item da linha %1, coluna %2,").arg(row).arg(stockColumnName(column))
         + refusalTail;
 }
 
@@ -183,12 +181,12 @@ StockFileWriter::Result buildText(const StockDeclaration &declaration, QString &
     out.put(HeaderType);
     for (StockField field : HeaderFieldsBeforeCount) {
         if (!putField(field))
-            return {false, fieldRefusal(field)};
+            return { false, fieldRefusal(field) };
     }
     out.separator();
     out.put(QString::number(declaration.items.size()));
     if (!putField(HeaderFieldAfterCount))
-        return {false, fieldRefusal(HeaderFieldAfterCount)};
+        return { false, fieldRefusal(HeaderFieldAfterCount) };
     out.endLine();
 
     for (qsizetype row = 0; row < declaration.items.size(); ++row) {
@@ -197,7 +195,7 @@ StockFileWriter::Result buildText(const StockDeclaration &declaration, QString &
         for (StockColumn column : ItemColumns) {
             out.separator();
             if (!out.putValue(item.view(column), transformOf(column)))
-                return {false, itemRefusal(row + 1, column)}; // grid rows count from 1
+                return { false, itemRefusal(row + 1, column) }; // grid rows count from 1
         }
         out.endLine();
     }
@@ -205,18 +203,18 @@ StockFileWriter::Result buildText(const StockDeclaration &declaration, QString &
     out.put(TotalsType);
     for (StockField field : TotalsFields) {
         if (!putField(field))
-            return {false, fieldRefusal(field)};
+            return { false, fieldRefusal(field) };
     }
     out.endLine();
 
     text = out.take();
-    return {true, {}};
+    return { true, {} };
 }
 
 } // namespace
 
-StockFileWriter::Result StockFileWriter::encode(const StockDeclaration &declaration,
-                                                QByteArray &bytes)
+StockFileWriter::Result StockFileWriter::encode(
+    const StockDeclaration &declaration, QByteArray &bytes)
 {
     bytes.clear();
     QString text;
@@ -232,8 +230,8 @@ StockFileWriter::Result StockFileWriter::encode(const StockDeclaration &declarat
     return result;
 }
 
-StockFileWriter::Result StockFileWriter::write(const StockDeclaration &declaration,
-                                               const QString &path)
+StockFileWriter::Result StockFileWriter::write(
+    const StockDeclaration &declaration, const QString &path)
 {
     QByteArray bytes;
     Result result = encode(declaration, bytes);
@@ -243,7 +241,7 @@ StockFileWriter::Result StockFileWriter::write(const StockDeclaration &declarati
     // QSaveFile would take an empty name for a temporary file in the current folder and fail
     // only on the rename; it is a failure to create the file.
     if (path.isEmpty())
-        return {false, creationFailedMessage(QStringLiteral("No file name specified"))};
+        return { false, creationFailedMessage(QStringLiteral("No file name specified")) };
 
     // QSaveFile writes to a temporary file beside the target and renames it over the target
     // on commit, so the old file is never deleted before the new one is complete. Leaving
@@ -251,20 +249,20 @@ StockFileWriter::Result StockFileWriter::write(const StockDeclaration &declarati
     // reaches the system here and a short write (a full disk) cannot go unnoticed in a flush.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {false, creationFailedMessage(file.errorString())};
+        return { false, creationFailedMessage(file.errorString()) };
     for (qsizetype done = 0; done < bytes.size();) {
         // A short write is retried: the next call then tells the error (disk full, too large).
         const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
         if (written <= 0) {
             const QString description = file.errorString();
             file.cancelWriting();
-            return {false, writingFailedMessage(description)};
+            return { false, writingFailedMessage(description) };
         }
         done += written;
     }
     if (!file.commit())
-        return {false, writingFailedMessage(file.errorString())};
-    return {true, {}};
+        return { false, writingFailedMessage(file.errorString()) };
+    return { true, {} };
 }
 
 QString StockFileWriter::creationFailedMessage(const QString &systemDescription)

@@ -3,32 +3,74 @@
 char16_t withoutAccent(char16_t c)
 {
     switch (c) {
-    case u'á': case u'à': case u'â': case u'ã': case u'ä':
+    case u'á':
+    case u'à':
+    case u'â':
+    case u'ã':
+    case u'ä':
         return u'a';
-    case u'Á': case u'À': case u'Â': case u'Ã': case u'Ä':
+    case u'Á':
+    case u'À':
+    case u'Â':
+    case u'Ã':
+    case u'Ä':
         return u'A';
-    case u'é': case u'è': case u'ê': case u'ë':
+    case u'é':
+    case u'è':
+    case u'ê':
+    case u'ë':
         return u'e';
-    case u'É': case u'È': case u'Ê': case u'Ë':
+    case u'É':
+    case u'È':
+    case u'Ê':
+    case u'Ë':
         return u'E';
-    case u'í': case u'ì': case u'î': case u'ï':
+    case u'í':
+    case u'ì':
+    case u'î':
+    case u'ï':
         return u'i';
-    case u'Í': case u'Ì': case u'Î': case u'Ï':
+    case u'Í':
+    case u'Ì':
+    case u'Î':
+    case u'Ï':
         return u'I';
-    case u'ó': case u'ò': case u'ô': case u'õ': case u'ö':
+    case u'ó':
+    case u'ò':
+    case u'ô':
+    case u'õ':
+    case u'ö':
         return u'o';
-    case u'Ó': case u'Ò': case u'Ô': case u'Õ': case u'Ö':
+    case u'Ó':
+    case u'Ò':
+    case u'Ô':
+    case u'Õ':
+    case u'Ö':
         return u'O';
-    case u'ú': case u'ù': case u'û': case u'ü':
+    case u'ú':
+    case u'ù':
+    case u'û':
+    case u'ü':
         return u'u';
-    case u'Ú': case u'Ù': case u'Û': case u'Ü':
+    case u'Ú':
+    case u'Ù':
+    case u'Û':
+    case u'Ü':
         return u'U';
     case u'ç':
         return u'c';
     case u'Ç':
         return u'C';
-    case u'_': case u'\'': case u'¨': case u'´': case u'`': case u'~': case u'^': case u'}':
-    case u'{': case u'º':
+    case u'_':
+    case u'\'':
+    case u'¨':
+    case u'´':
+    case u'`':
+    case u'~':
+    case u'^':
+    case u'}':
+    case u'{':
+    case u'º':
         return u' ';
     default:
         return c;
@@ -69,7 +111,7 @@ QByteArray ConverteUTF8(QStringView text)
         } else if (u < 0x800) {
             size += 2;
         } else if (QChar::isHighSurrogate(u) && i + 1 < length
-                   && QChar::isLowSurrogate(units[i + 1])) {
+            && QChar::isLowSurrogate(units[i + 1])) {
             size += 4;
             ++i;
         } else {
@@ -91,7 +133,8 @@ QByteArray ConverteUTF8(QStringView text)
             continue;
         }
         if (QChar::isSurrogate(c)) {
-            if (QChar::isHighSurrogate(c) && i + 1 < length && QChar::isLowSurrogate(units[i + 1])) {
+            if (QChar::isHighSurrogate(c) && i + 1 < length
+                && QChar::isLowSurrogate(units[i + 1])) {
                 c = QChar::surrogateToUcs4(static_cast<char16_t>(c), units[i + 1]);
                 ++i;
                 *out++ = static_cast<unsigned char>(0xF0 | (c >> 18));

@@ -120,10 +120,14 @@ private Q_SLOTS:
         const QByteArray json = R"({"SaldoCredor": "1", "Itens": [
             {"Quantidade": "10", "Unitario": "2,5", "PerICMS": "18"},
             {"Quantidade": "1,234", "Unitario": "1,23", "PerICMS": "18", "Imposto": "99"}]})";
-        Run plain;
+        Run plain; // the tax given to the second item stands
         QCOMPARE(plain.write(json), int(CommandLine::Success));
-        QVERIFY(
-            plain.file("Cat44.txt").contains("2||10,000|2,50|0,00|18,00|0,00|0,00|0,00|0||\r\n"));
+        QCOMPARE(plain.file("Cat44.txt"),
+            Bom
+                + "1|0|0||1|2|00/00/0000\r\n"
+                  "2||10,000|2,50|25,00|18,00|0,00|0,00|4,50|0||\r\n"
+                  "2||1,234|1,23|1,52|18,00|0,00|0,00|99,00|0||\r\n"
+                  "3|1,00|103,50|102,50|0\r\n");
 
         Run revalued;
         QCOMPARE(revalued.write(json, { "--revalue" }), int(CommandLine::Success));
@@ -133,6 +137,82 @@ private Q_SLOTS:
                   "2||10,000|2,50|25,00|18,00|0,00|0,00|4,50|0||\r\n"
                   "2||1,234|1,23|1,52|18,00|0,00|0,00|0,27|0||\r\n"
                   "3|1,00|4,77|3,77|0\r\n");
+    }
+
+    void writeValuesWhatTheDeclarationLeavesOut_data()
+    {
+        // One item (with Quantidade 10 and PerICMS 18 unless the item says otherwise) and the
+        // totals; the lines expected are the item record and the totals record.
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<QByteArray>("totals");
+        QTest::addColumn<QByteArray>("itemLine");
+        QTest::addColumn<QByteArray>("totalsLine");
+        QTest::newRow("no Total: Quantidade x Unitario")
+            << QByteArray(R"("Unitario": "2,5", "Imposto": "1")")
+            << QByteArray(R"("ICMSDevido": "1", "ICMSRecolher": "1")")
+            << QByteArray("10,000|2,50|25,00|18,00|0,00|0,00|1,00") << QByteArray("0,00|1,00|1,00");
+        QTest::newRow("no Imposto: the tax of the computed four-decimal Total")
+            << QByteArray(R"("Quantidade": "0,125", "Unitario": "9,99")")
+            << QByteArray(R"("ICMSDevido": "1", "ICMSRecolher": "1")")
+            // 0,125 x 9,99 = 1,2488 (shown 1,25): 18% of it is 0,2248, not 0,2250
+            << QByteArray("0,125|9,99|1,25|18,00|0,00|0,00|0,22") << QByteArray("0,00|1,00|1,00");
+        QTest::newRow("given Total stands and is the base of the tax")
+            << QByteArray(R"("Unitario": "2,5", "Total": "30")")
+            << QByteArray(R"("ICMSDevido": "1", "ICMSRecolher": "1")")
+            << QByteArray("10,000|2,50|30,00|18,00|0,00|0,00|5,40") << QByteArray("0,00|1,00|1,00");
+        QTest::newRow("given Total read in four decimals")
+            << QByteArray(R"("Total": "1,2488")")
+            << QByteArray(R"("ICMSDevido": "1", "ICMSRecolher": "1")")
+            << QByteArray("10,000|0,00|1,25|18,00|0,00|0,00|0,22") << QByteArray("0,00|1,00|1,00");
+        QTest::newRow("given Total and Imposto stand")
+            << QByteArray(R"("Unitario": "2,5", "Total": "7", "Imposto": "3")")
+            << QByteArray(R"("ICMSDevido": "1", "ICMSRecolher": "1")")
+            << QByteArray("10,000|2,50|7,00|18,00|0,00|0,00|3,00") << QByteArray("0,00|1,00|1,00");
+        QTest::newRow("blank Total is left out")
+            << QByteArray(R"("Unitario": "2,5", "Total": " ", "Imposto": "1")")
+            << QByteArray(R"("ICMSDevido": "1", "ICMSRecolher": "1")")
+            << QByteArray("10,000|2,50|25,00|18,00|0,00|0,00|1,00") << QByteArray("0,00|1,00|1,00");
+        QTest::newRow("no ICMSDevido: the sum of the taxes; no ICMSRecolher: due less credit")
+            << QByteArray(R"("Unitario": "2,5")") << QByteArray(R"("SaldoCredor": "1")")
+            << QByteArray("10,000|2,50|25,00|18,00|0,00|0,00|4,50") << QByteArray("1,00|4,50|3,50");
+        QTest::newRow("given ICMSDevido stands, ICMSRecolher follows it")
+            << QByteArray(R"("Unitario": "2,5")")
+            << QByteArray(R"("SaldoCredor": "150", "ICMSDevido": "100")")
+            << QByteArray("10,000|2,50|25,00|18,00|0,00|0,00|4,50")
+            << QByteArray("150,00|100,00|-50,00");
+        QTest::newRow("given ICMSRecolher stands, ICMSDevido is summed")
+            << QByteArray(R"("Unitario": "2,5")") << QByteArray(R"("ICMSRecolher": "7")")
+            << QByteArray("10,000|2,50|25,00|18,00|0,00|0,00|4,50") << QByteArray("0,00|4,50|7,00");
+    }
+
+    void writeValuesWhatTheDeclarationLeavesOut()
+    {
+        QFETCH(QByteArray, item);
+        QFETCH(QByteArray, totals);
+        QFETCH(QByteArray, itemLine);
+        QFETCH(QByteArray, totalsLine);
+        QByteArray cells = R"("Quantidade": "10", "PerICMS": "18")";
+        if (item.contains("Quantidade"))
+            cells = R"("PerICMS": "18")";
+        Run r;
+        QCOMPARE(r.write("{" + totals + R"(, "Itens": [{)" + cells + ", " + item + "}]}"),
+            int(CommandLine::Success));
+        QCOMPARE(r.err, QString("Fim de processamento!\n"));
+        QCOMPARE(r.file("Cat44.txt"),
+            Bom + "1|0|0||1|1|00/00/0000\r\n2||" + itemLine + "|0||\r\n3|" + totalsLine + "|0\r\n");
+    }
+
+    void sampleDeclarationWritesItsTotals()
+    {
+        Run r;
+        QCOMPARE(r.run({ "write", CAT44_SAMPLE_DECLARATION, "-o", r.path("Cat44.txt") }),
+            int(CommandLine::Success));
+        const QList<QByteArray> lines = r.file("Cat44.txt").split('\n');
+        QCOMPARE(lines.size(), 7); // header, four items, totals, the end of the last line
+        QCOMPARE(lines.at(1),
+            QByteArray("2|A1|120,000|21,90|2628,00|7,00|0,00|0,00|183,96|0|"
+                       "Acucar cristal 5 kg|PCT\r"));
+        QCOMPARE(lines.at(5), QByteArray("3|150,00|1482,84|1332,84|0\r"));
     }
 
     void refusedDeclarationWritesNothing_data()
@@ -161,6 +241,9 @@ private Q_SLOTS:
             << QByteArray(R"({"Itens": [{"Quantidade": "1000000000000", "Unitario": "10000000"}]})")
             << "Valor fora do limite: Vlr.Total da linha 1 (1.000.000.000.000,000 x "
                "10.000.000,00)\n";
+        QTest::newRow("given Total out of range")
+            << QByteArray(R"({"Itens": [{"Total": "1000000000000000"}]})")
+            << "Valor fora do limite: Vlr.Total da linha 1 (1000000000000000)\n";
     }
 
     void refusedDeclarationWritesNothing()
@@ -168,7 +251,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QString, error);
         Run r;
-        QCOMPARE(r.write(json, { "--revalue" }), int(CommandLine::Failure));
+        QCOMPARE(r.write(json), int(CommandLine::Failure));
         if (error.endsWith(u'\n'))
             QCOMPARE(r.err, error);
         else

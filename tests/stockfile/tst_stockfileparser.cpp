@@ -1,7 +1,7 @@
 #include "StockFileParser.h"
 #include "StockFileWriter.h"
-#include "StockText.h"
 #include "StockTestPrinters.h"
+#include "StockText.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,9 +26,9 @@ const QByteArray itemLine1 = "2|A1|1500,000|2,50|3750,00|18,00|0,00|0,00|675,00|
 const QByteArray itemLine2 = "2|B-2|10,000|1234,56|12345,60|12,00|1,50|9,99|1481,47|1|Cafe|PCT";
 const QByteArray totalsLine = "3|0,00|2156,47|-2156,47|3";
 
-const StockHeader expectedHeader{u"12345678000195"_qs, u"110042490114"_qs,
-                                 u"Mercearia Sao Joao"_qs, u"1"_qs, u"31/12/2025"_qs};
-const StockTotals expectedTotals{u"0,00"_qs, u"2156,47"_qs, u"-2156,47"_qs, u"3"_qs};
+const StockHeader expectedHeader { u"12345678000195"_qs, u"110042490114"_qs,
+    u"Mercearia Sao Joao"_qs, u"1"_qs, u"31/12/2025"_qs };
+const StockTotals expectedTotals { u"0,00"_qs, u"2156,47"_qs, u"-2156,47"_qs, u"3"_qs };
 
 /// An item row from its texts in the grid's column order.
 StockItem gridRow(const QStringList &texts)
@@ -39,12 +39,10 @@ StockItem gridRow(const QStringList &texts)
     return row;
 }
 
-const StockItem expectedItem1 = gridRow({u"A1"_qs, u"Acucar"_qs, u"KG"_qs, u"0"_qs,
-                                         u"1500,000"_qs, u"2,50"_qs, u"3750,00"_qs, u"18,00"_qs,
-                                         u"0,00"_qs, u"0,00"_qs, u"675,00"_qs});
-const StockItem expectedItem2 = gridRow({u"B-2"_qs, u"Cafe"_qs, u"PCT"_qs, u"1"_qs,
-                                         u"10,000"_qs, u"1234,56"_qs, u"12345,60"_qs,
-                                         u"12,00"_qs, u"1,50"_qs, u"9,99"_qs, u"1481,47"_qs});
+const StockItem expectedItem1 = gridRow({ u"A1"_qs, u"Acucar"_qs, u"KG"_qs, u"0"_qs, u"1500,000"_qs,
+    u"2,50"_qs, u"3750,00"_qs, u"18,00"_qs, u"0,00"_qs, u"0,00"_qs, u"675,00"_qs });
+const StockItem expectedItem2 = gridRow({ u"B-2"_qs, u"Cafe"_qs, u"PCT"_qs, u"1"_qs, u"10,000"_qs,
+    u"1234,56"_qs, u"12345,60"_qs, u"12,00"_qs, u"1,50"_qs, u"9,99"_qs, u"1481,47"_qs });
 
 /// What the written file must give back: the texts after the writer's changes.
 StockDeclaration asWritten(const StockDeclaration &d)
@@ -55,11 +53,11 @@ StockDeclaration asWritten(const StockDeclaration &d)
     w.header.nome = SemAcento(d.header.nome);
     const auto noPoints = [](QString s) { return s.remove(u'.'); };
     for (StockItem &row : w.items) {
-        for (StockColumn c : {StockColumn::Codigo, StockColumn::Descricao, StockColumn::Unidade})
+        for (StockColumn c : { StockColumn::Codigo, StockColumn::Descricao, StockColumn::Unidade })
             row.setText(c, SemAcento(row.view(c)));
-        for (StockColumn c : {StockColumn::Quantidade, StockColumn::Unitario, StockColumn::Total,
-                              StockColumn::PerICMS, StockColumn::PerIVA, StockColumn::PrecoFinal,
-                              StockColumn::Imposto})
+        for (StockColumn c : { StockColumn::Quantidade, StockColumn::Unitario, StockColumn::Total,
+                 StockColumn::PerICMS, StockColumn::PerIVA, StockColumn::PrecoFinal,
+                 StockColumn::Imposto })
             row.setText(c, noPoints(row.text(c)));
     }
     w.totals.saldoCredor = noPoints(d.totals.saldoCredor);
@@ -71,16 +69,15 @@ StockDeclaration asWritten(const StockDeclaration &d)
 StockDeclaration roundTripDeclaration()
 {
     StockDeclaration d;
-    d.header = {u"12.345.678/0001-95"_qs, u"110.042.490.114"_qs,
-                u"Comércio 1ª Região Ñandú Ltda. € 40°"_qs, u"2"_qs, u"31/12/2025"_qs};
-    d.items.append(gridRow({u"Ç-1"_qs, u"Açúcar cristal nº 1 ª ° ñ €"_qs, u"KG"_qs, u"0"_qs,
-                            u"1.234.567,125"_qs, u"1.234,56"_qs, u"9.999.999,99"_qs, u"18,00"_qs,
-                            u"0,00"_qs, u"0,00"_qs, u"1.800,00"_qs}));
+    d.header = { u"12.345.678/0001-95"_qs, u"110.042.490.114"_qs,
+        u"Comércio 1ª Região Ñandú Ltda. € 40°"_qs, u"2"_qs, u"31/12/2025"_qs };
+    d.items.append(gridRow({ u"Ç-1"_qs, u"Açúcar cristal nº 1 ª ° ñ €"_qs, u"KG"_qs, u"0"_qs,
+        u"1.234.567,125"_qs, u"1.234,56"_qs, u"9.999.999,99"_qs, u"18,00"_qs, u"0,00"_qs,
+        u"0,00"_qs, u"1.800,00"_qs }));
     d.items.append(StockItem()); // a blank row comes back blank
-    d.items.append(gridRow({u" X "_qs, u"  espaços  "_qs, u"UN"_qs, u"999"_qs, u"0,000"_qs,
-                            u"0,00"_qs, u"0,00"_qs, u"0,00"_qs, u"0,00"_qs, u"0,00"_qs,
-                            u"-1,00"_qs}));
-    d.totals = {u"1.000,00"_qs, u"1.800,00"_qs, u"-1.500,00"_qs, u"12"_qs};
+    d.items.append(gridRow({ u" X "_qs, u"  espaços  "_qs, u"UN"_qs, u"999"_qs, u"0,000"_qs,
+        u"0,00"_qs, u"0,00"_qs, u"0,00"_qs, u"0,00"_qs, u"0,00"_qs, u"-1,00"_qs }));
+    d.totals = { u"1.000,00"_qs, u"1.800,00"_qs, u"-1.500,00"_qs, u"12"_qs };
     return d;
 }
 
@@ -113,8 +110,8 @@ private Q_SLOTS:
 
 void tst_StockFileParser::readsWrittenLayout()
 {
-    const StockParseResult r =
-        StockFileParser::parse(bom + joined({headerLine, itemLine1, itemLine2, totalsLine}));
+    const StockParseResult r
+        = StockFileParser::parse(bom + joined({ headerLine, itemLine1, itemLine2, totalsLine }));
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.error, QString());
     QCOMPARE(r.header, expectedHeader);
@@ -130,17 +127,16 @@ void tst_StockFileParser::lineEndsAndMark_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
-    const QList<QByteArray> lines{headerLine, itemLine1, itemLine2, totalsLine};
+    const QList<QByteArray> lines { headerLine, itemLine1, itemLine2, totalsLine };
     QTest::newRow("CR LF with mark") << bom + joined(lines, "\r\n");
     QTest::newRow("CR LF without mark") << joined(lines, "\r\n");
     QTest::newRow("CR alone") << bom + joined(lines, "\r");
     QTest::newRow("LF alone") << bom + joined(lines, "\n");
     QTest::newRow("mixed") << bom + headerLine + "\n" + itemLine1 + "\r" + itemLine2 + "\r\n"
-                                  + totalsLine;
+            + totalsLine;
     QTest::newRow("last line without end") << joined(lines.first(3)) + totalsLine;
-    QTest::newRow("blank lines between records")
-        << bom + headerLine + "\r\n\r\n" + itemLine1 + "\n\n\r" + itemLine2 + "\r\n  \t\r\n"
-               + totalsLine + "\r\n\r\n";
+    QTest::newRow("blank lines between records") << bom + headerLine + "\r\n\r\n" + itemLine1
+            + "\n\n\r" + itemLine2 + "\r\n  \t\r\n" + totalsLine + "\r\n\r\n";
 }
 
 void tst_StockFileParser::lineEndsAndMark()
@@ -149,7 +145,7 @@ void tst_StockFileParser::lineEndsAndMark()
     const StockParseResult r = StockFileParser::parse(bytes);
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.header, expectedHeader);
-    QCOMPARE(r.items, (QList<StockItem>{expectedItem1, expectedItem2}));
+    QCOMPARE(r.items, (QList<StockItem> { expectedItem1, expectedItem2 }));
     QCOMPARE(r.totals, std::optional<StockTotals>(expectedTotals));
     QCOMPARE(r.skippedLines, 0);
 }
@@ -160,14 +156,17 @@ void tst_StockFileParser::notAStockFile_data()
 
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("mark only") << bom;
-    QTest::newRow("blank first line") << "\r\n" + joined({headerLine, totalsLine});
-    QTest::newRow("item record first") << joined({itemLine1, headerLine});
-    QTest::newRow("totals record first") << joined({totalsLine});
+    QTest::newRow("blank first line") << "\r\n" + joined({ headerLine, totalsLine });
+    QTest::newRow("item record first") << joined({ itemLine1, headerLine });
+    QTest::newRow("totals record first") << joined({ totalsLine });
     QTest::newRow("type without separator") << QByteArray("1\r\n");
     QTest::newRow("type 11") << QByteArray("11|2|3|4|5|6|7\r\n");
     QTest::newRow("blank before the type") << QByteArray(" 1|2|3\r\n");
     QTest::newRow("text") << QByteArray("Hello, world\n1|2|3\n");
-    QTest::newRow("UTF-16 file") << QByteArray("\xFF\xFE" "1\0|\0" "2\0", 8);
+    QTest::newRow("UTF-16 file") << QByteArray("\xFF\xFE"
+                                               "1\0|\0"
+                                               "2\0",
+        8);
 }
 
 void tst_StockFileParser::notAStockFile()
@@ -189,11 +188,9 @@ void tst_StockFileParser::windows1252Fallback_data()
     QTest::newRow("Windows-1252 letters") << QByteArray("Jos\xE9 1\xAA") << u"José 1ª"_qs;
     QTest::newRow("Windows-1252 euro") << QByteArray("\x80 10") << u"€ 10"_qs;
     // One bad sequence makes the whole file Windows-1252, so no text is half decoded.
-    QTest::newRow("valid UTF-8 beside a bad byte")
-        << QByteArray("\xC3\xA9\xE9") << u"Ã©é"_qs;
+    QTest::newRow("valid UTF-8 beside a bad byte") << QByteArray("\xC3\xA9\xE9") << u"Ã©é"_qs;
     QTest::newRow("UTF-8 cut short") << QByteArray("ab\xE2\x82") << u"abâ‚"_qs;
-    QTest::newRow("encoded surrogate is not UTF-8") << QByteArray("\xED\xA0\x80")
-                                                    << u"í\u00A0€"_qs;
+    QTest::newRow("encoded surrogate is not UTF-8") << QByteArray("\xED\xA0\x80") << u"í\u00A0€"_qs;
     QTest::newRow("overlong form is not UTF-8") << QByteArray("\xC0\xAF") << u"À¯"_qs;
 }
 
@@ -202,14 +199,14 @@ void tst_StockFileParser::windows1252Fallback()
     QFETCH(QByteArray, nameBytes);
     QFETCH(QString, nome);
 
-    for (const QByteArray &mark : {bom, QByteArray()}) {
-        const QByteArray bytes = mark + "1|1|2|" + nameBytes + "|1|1|01/01/2025\r\n"
-                                 + itemLine1 + "\r\n" + totalsLine + "\r\n";
+    for (const QByteArray &mark : { bom, QByteArray() }) {
+        const QByteArray bytes = mark + "1|1|2|" + nameBytes + "|1|1|01/01/2025\r\n" + itemLine1
+            + "\r\n" + totalsLine + "\r\n";
         const StockParseResult r = StockFileParser::parse(bytes);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.header.nome, nome);
         QCOMPARE(r.header.data, u"01/01/2025"_qs);
-        QCOMPARE(r.items, QList<StockItem>{expectedItem1});
+        QCOMPARE(r.items, QList<StockItem> { expectedItem1 });
         QCOMPARE(r.totals, std::optional<StockTotals>(expectedTotals));
     }
 }
@@ -223,28 +220,27 @@ void tst_StockFileParser::shortAndLongRecords_data()
 
     const QByteArray fullItemAndTotals = itemLine1 + "\r\n" + totalsLine + "\r\n";
     QTest::newRow("header with the CNPJ only")
-        << "1|123\r\n" + fullItemAndTotals << StockHeader{u"123"_qs, {}, {}, {}, {}}
+        << "1|123\r\n" + fullItemAndTotals << StockHeader { u"123"_qs, {}, {}, {}, {} }
         << expectedItem1 << expectedTotals;
-    QTest::newRow("header without date")
-        << "1|1|2|N|1|0\r\n" + fullItemAndTotals
-        << StockHeader{u"1"_qs, u"2"_qs, u"N"_qs, u"1"_qs, {}} << expectedItem1 << expectedTotals;
+    QTest::newRow("header without date") << "1|1|2|N|1|0\r\n" + fullItemAndTotals
+                                         << StockHeader { u"1"_qs, u"2"_qs, u"N"_qs, u"1"_qs, {} }
+                                         << expectedItem1 << expectedTotals;
     QTest::newRow("header with nothing after the type")
-        << "1|\r\n" + fullItemAndTotals << StockHeader{} << expectedItem1 << expectedTotals;
+        << "1|\r\n" + fullItemAndTotals << StockHeader {} << expectedItem1 << expectedTotals;
     QTest::newRow("item with code and quantity")
-        << headerLine + "\r\n2|A|10\r\n" + totalsLine
-        << expectedHeader
-        << gridRow({u"A"_qs, {}, {}, {}, u"10"_qs, {}, {}, {}, {}, {}, {}}) << expectedTotals;
-    QTest::newRow("item type alone") << headerLine + "\r\n2\r\n" + totalsLine << expectedHeader
-                                     << StockItem() << expectedTotals;
+        << headerLine + "\r\n2|A|10\r\n" + totalsLine << expectedHeader
+        << gridRow({ u"A"_qs, {}, {}, {}, u"10"_qs, {}, {}, {}, {}, {}, {} }) << expectedTotals;
+    QTest::newRow("item type alone")
+        << headerLine + "\r\n2\r\n" + totalsLine << expectedHeader << StockItem() << expectedTotals;
     QTest::newRow("item with trailing separator")
-        << headerLine + "\r\n2|A|\r\n" + totalsLine << expectedHeader << gridRow({u"A"_qs})
+        << headerLine + "\r\n2|A|\r\n" + totalsLine << expectedHeader << gridRow({ u"A"_qs })
         << expectedTotals;
     QTest::newRow("totals with saldo only")
         << headerLine + "\r\n" + itemLine1 + "\r\n3|5,00" << expectedHeader << expectedItem1
-        << StockTotals{u"5,00"_qs, {}, {}, {}};
+        << StockTotals { u"5,00"_qs, {}, {}, {} };
     QTest::newRow("extra fields ignored")
         << "1|1|2|N|1|9|01/01/2025|extra|more\r\n" + itemLine1 + "|x|y\r\n" + totalsLine + "|z\r\n"
-        << StockHeader{u"1"_qs, u"2"_qs, u"N"_qs, u"1"_qs, u"01/01/2025"_qs} << expectedItem1
+        << StockHeader { u"1"_qs, u"2"_qs, u"N"_qs, u"1"_qs, u"01/01/2025"_qs } << expectedItem1
         << expectedTotals;
 }
 
@@ -258,7 +254,7 @@ void tst_StockFileParser::shortAndLongRecords()
     const StockParseResult r = StockFileParser::parse(bom + bytes);
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.header, header);
-    QCOMPARE(r.items, QList<StockItem>{item});
+    QCOMPARE(r.items, QList<StockItem> { item });
     QCOMPARE(r.totals, std::optional<StockTotals>(totals));
     QCOMPARE(r.skippedLines, 0);
 }
@@ -267,11 +263,11 @@ void tst_StockFileParser::recordsAfterTheHeader()
 {
     // Items after the totals still count; other record types are skipped and counted;
     // blank lines are passed over without a count.
-    const QByteArray bytes = joined({headerLine, itemLine1, totalsLine, "", itemLine2, headerLine,
-                                     "garbage", "4|x", "20|A|1", "", " 2|A", "   "});
+    const QByteArray bytes = joined({ headerLine, itemLine1, totalsLine, "", itemLine2, headerLine,
+        "garbage", "4|x", "20|A|1", "", " 2|A", "   " });
     const StockParseResult r = StockFileParser::parse(bytes);
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(r.items, (QList<StockItem>{expectedItem1, expectedItem2}));
+    QCOMPARE(r.items, (QList<StockItem> { expectedItem1, expectedItem2 }));
     QCOMPARE(r.totals, std::optional<StockTotals>(expectedTotals));
     QCOMPARE(r.skippedLines, 5);
     QCOMPARE(r.header, expectedHeader); // a second header changes nothing
@@ -280,11 +276,11 @@ void tst_StockFileParser::recordsAfterTheHeader()
 void tst_StockFileParser::severalTotalsLastWins()
 {
     const StockParseResult r = StockFileParser::parse(
-        joined({headerLine, "3|1|2|3|4", itemLine1, totalsLine, "3|9,99"}));
+        joined({ headerLine, "3|1|2|3|4", itemLine1, totalsLine, "3|9,99" }));
     QVERIFY(r.ok);
     // The last record wins whole: its missing fields are empty, not the earlier values.
-    QCOMPARE(r.totals, std::optional<StockTotals>(StockTotals{u"9,99"_qs, {}, {}, {}}));
-    QCOMPARE(r.items, QList<StockItem>{expectedItem1});
+    QCOMPARE(r.totals, std::optional<StockTotals>(StockTotals { u"9,99"_qs, {}, {}, {} }));
+    QCOMPARE(r.items, QList<StockItem> { expectedItem1 });
 }
 
 void tst_StockFileParser::noTotals()
@@ -304,9 +300,11 @@ void tst_StockFileParser::fieldTextsUnchangedButLineFeedsAndVerticalTabs()
                              "b|\tc|1.000,00| x \r\n";
     const StockParseResult r = StockFileParser::parse(bytes);
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(r.header, (StockHeader{u" 12 "_qs, u"34"_qs, u"  Nome  \t"_qs, QString(), QString()}));
-    QCOMPARE(r.items, QList<StockItem>{gridRow({QString(), {}, {}, {}, u"ab"_qs, u"\tc"_qs,
-                                                u"1.000,00"_qs, u" x "_qs})});
+    QCOMPARE(
+        r.header, (StockHeader { u" 12 "_qs, u"34"_qs, u"  Nome  \t"_qs, QString(), QString() }));
+    QCOMPARE(r.items,
+        QList<StockItem> {
+            gridRow({ QString(), {}, {}, {}, u"ab"_qs, u"\tc"_qs, u"1.000,00"_qs, u" x "_qs }) });
 }
 
 void tst_StockFileParser::roundTrip()
@@ -350,8 +348,8 @@ void tst_StockFileParser::roundTripManyItems()
     StockDeclaration d = roundTripDeclaration();
     d.items.clear();
     for (int i = 0; i < 5000; ++i) {
-        d.items.append(gridRow({QString::number(i), u"Item %1 ção"_qs.arg(i), u"UN"_qs, u"0"_qs,
-                                u"%1,000"_qs.arg(i), u"1,00"_qs}));
+        d.items.append(gridRow({ QString::number(i), u"Item %1 ção"_qs.arg(i), u"UN"_qs, u"0"_qs,
+            u"%1,000"_qs.arg(i), u"1,00"_qs }));
     }
     QByteArray bytes;
     QVERIFY(StockFileWriter::encode(d, bytes).ok);

@@ -24,41 +24,32 @@ StockItem item(std::initializer_list<std::pair<StockColumn, QString>> texts)
 StockDeclaration sampleDeclaration()
 {
     StockDeclaration d;
-    d.header = {u"12.345.678/0001-95"_qs, u"110.042.490.114"_qs, u"Mercearia São João"_qs,
-                u"1"_qs, u"31/12/2025"_qs};
+    d.header = { u"12.345.678/0001-95"_qs, u"110.042.490.114"_qs, u"Mercearia São João"_qs, u"1"_qs,
+        u"31/12/2025"_qs };
     d.items = {
-        item({{StockColumn::Codigo, u"A1"_qs},
-              {StockColumn::Descricao, u"Açúcar"_qs},
-              {StockColumn::Unidade, u"KG"_qs},
-              {StockColumn::Tipo, u"0"_qs},
-              {StockColumn::Quantidade, u"1.500,000"_qs},
-              {StockColumn::Unitario, u"2,50"_qs},
-              {StockColumn::Total, u"3.750,00"_qs},
-              {StockColumn::PerICMS, u"18,00"_qs},
-              {StockColumn::PerIVA, u"0,00"_qs},
-              {StockColumn::PrecoFinal, u"0,00"_qs},
-              {StockColumn::Imposto, u"675,00"_qs}}),
-        item({{StockColumn::Codigo, u"B-2"_qs},
-              {StockColumn::Descricao, u"Café nº 1"_qs},
-              {StockColumn::Unidade, u"PCT"_qs},
-              {StockColumn::Tipo, u"1"_qs},
-              {StockColumn::Quantidade, u"10,000"_qs},
-              {StockColumn::Unitario, u"1.234,56"_qs},
-              {StockColumn::Total, u"12.345,60"_qs},
-              {StockColumn::PerICMS, u"12,00"_qs},
-              {StockColumn::PerIVA, u"0,00"_qs},
-              {StockColumn::PrecoFinal, u"0,00"_qs},
-              {StockColumn::Imposto, u"1.481,47"_qs}}),
+        item({ { StockColumn::Codigo, u"A1"_qs }, { StockColumn::Descricao, u"Açúcar"_qs },
+            { StockColumn::Unidade, u"KG"_qs }, { StockColumn::Tipo, u"0"_qs },
+            { StockColumn::Quantidade, u"1.500,000"_qs }, { StockColumn::Unitario, u"2,50"_qs },
+            { StockColumn::Total, u"3.750,00"_qs }, { StockColumn::PerICMS, u"18,00"_qs },
+            { StockColumn::PerIVA, u"0,00"_qs }, { StockColumn::PrecoFinal, u"0,00"_qs },
+            { StockColumn::Imposto, u"675,00"_qs } }),
+        item({ { StockColumn::Codigo, u"B-2"_qs }, { StockColumn::Descricao, u"Café nº 1"_qs },
+            { StockColumn::Unidade, u"PCT"_qs }, { StockColumn::Tipo, u"1"_qs },
+            { StockColumn::Quantidade, u"10,000"_qs }, { StockColumn::Unitario, u"1.234,56"_qs },
+            { StockColumn::Total, u"12.345,60"_qs }, { StockColumn::PerICMS, u"12,00"_qs },
+            { StockColumn::PerIVA, u"0,00"_qs }, { StockColumn::PrecoFinal, u"0,00"_qs },
+            { StockColumn::Imposto, u"1.481,47"_qs } }),
     };
-    d.totals = {u"0,00"_qs, u"2.156,47"_qs, u"2.156,47"_qs, u"0"_qs};
+    d.totals = { u"0,00"_qs, u"2.156,47"_qs, u"2.156,47"_qs, u"0"_qs };
     return d;
 }
 
-const QByteArray sampleBytes = "\xEF\xBB\xBF"
-                               "1|12345678000195|110042490114|Mercearia Sao Joao|1|2|31/12/2025\r\n"
-                               "2|A1|1500,000|2,50|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG\r\n"
-                               "2|B-2|10,000|1234,56|12345,60|12,00|0,00|0,00|1481,47|1|Cafe n  1|PCT\r\n"
-                               "3|0,00|2156,47|2156,47|0\r\n";
+const QByteArray sampleBytes
+    = "\xEF\xBB\xBF"
+      "1|12345678000195|110042490114|Mercearia Sao Joao|1|2|31/12/2025\r\n"
+      "2|A1|1500,000|2,50|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG\r\n"
+      "2|B-2|10,000|1234,56|12345,60|12,00|0,00|0,00|1481,47|1|Cafe n  1|PCT\r\n"
+      "3|0,00|2156,47|2156,47|0\r\n";
 
 QByteArray encoded(const StockDeclaration &declaration)
 {
@@ -82,9 +73,8 @@ QStringList recordFields(const QByteArray &bytes, const QString &type)
 
 QStringList folderEntries(const QString &path)
 {
-    return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                    | QDir::NoDotAndDotDot,
-                                QDir::Name);
+    return QDir(path).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QByteArray fileContents(const QString &path)
@@ -132,34 +122,33 @@ void tst_StockFileWriter::zeroItems()
 {
     StockDeclaration d = sampleDeclaration();
     d.items.clear();
-    QCOMPARE(encoded(d), QByteArray("\xEF\xBB\xBF"
-                                    "1|12345678000195|110042490114|Mercearia Sao Joao|1|0|31/12/2025\r\n"
-                                    "3|0,00|2156,47|2156,47|0\r\n"));
+    QCOMPARE(encoded(d),
+        QByteArray("\xEF\xBB\xBF"
+                   "1|12345678000195|110042490114|Mercearia Sao Joao|1|0|31/12/2025\r\n"
+                   "3|0,00|2156,47|2156,47|0\r\n"));
 
     // Even an entirely empty declaration has the mark, the "1" and all three separators' worth.
-    QCOMPARE(encoded(StockDeclaration()), QByteArray("\xEF\xBB\xBF"
-                                                     "1|||||0|\r\n"
-                                                     "3||||\r\n"));
+    QCOMPARE(encoded(StockDeclaration()),
+        QByteArray("\xEF\xBB\xBF"
+                   "1|||||0|\r\n"
+                   "3||||\r\n"));
 }
 
 void tst_StockFileWriter::blankDefaultRow()
 {
     // The grid's single default row: empty texts, "0" type, zeros in display form.
     StockDeclaration d;
-    d.header = {u"0"_qs, u"0"_qs, QString(), u"1"_qs, u"00/00/0000"_qs};
-    d.items = {item({{StockColumn::Tipo, u"0"_qs},
-                     {StockColumn::Quantidade, u"0,000"_qs},
-                     {StockColumn::Unitario, u"0,00"_qs},
-                     {StockColumn::Total, u"0,00"_qs},
-                     {StockColumn::PerICMS, u"0,00"_qs},
-                     {StockColumn::PerIVA, u"0,00"_qs},
-                     {StockColumn::PrecoFinal, u"0,00"_qs},
-                     {StockColumn::Imposto, u"0,00"_qs}})};
-    d.totals = {u"0,00"_qs, u"0,00"_qs, u"0,00"_qs, u"0"_qs};
-    QCOMPARE(encoded(d), QByteArray("\xEF\xBB\xBF"
-                                    "1|0|0||1|1|00/00/0000\r\n"
-                                    "2||0,000|0,00|0,00|0,00|0,00|0,00|0,00|0||\r\n"
-                                    "3|0,00|0,00|0,00|0\r\n"));
+    d.header = { u"0"_qs, u"0"_qs, QString(), u"1"_qs, u"00/00/0000"_qs };
+    d.items = { item({ { StockColumn::Tipo, u"0"_qs }, { StockColumn::Quantidade, u"0,000"_qs },
+        { StockColumn::Unitario, u"0,00"_qs }, { StockColumn::Total, u"0,00"_qs },
+        { StockColumn::PerICMS, u"0,00"_qs }, { StockColumn::PerIVA, u"0,00"_qs },
+        { StockColumn::PrecoFinal, u"0,00"_qs }, { StockColumn::Imposto, u"0,00"_qs } }) };
+    d.totals = { u"0,00"_qs, u"0,00"_qs, u"0,00"_qs, u"0"_qs };
+    QCOMPARE(encoded(d),
+        QByteArray("\xEF\xBB\xBF"
+                   "1|0|0||1|1|00/00/0000\r\n"
+                   "2||0,000|0,00|0,00|0,00|0,00|0,00|0,00|0||\r\n"
+                   "3|0,00|0,00|0,00|0\r\n"));
 }
 
 void tst_StockFileWriter::valuesAsWritten_data()
@@ -170,44 +159,44 @@ void tst_StockFileWriter::valuesAsWritten_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("written");
 
-    QTest::newRow("CNPJ digits only") << u"CNPJ"_qs << u"12.345.678/0001-95"_qs << u"1"_qs << 1
-                                      << u"12345678000195"_qs;
+    QTest::newRow("CNPJ digits only")
+        << u"CNPJ"_qs << u"12.345.678/0001-95"_qs << u"1"_qs << 1 << u"12345678000195"_qs;
     QTest::newRow("CNPJ zero") << u"CNPJ"_qs << u"0"_qs << u"1"_qs << 1 << u"0"_qs;
     QTest::newRow("alphanumeric CNPJ keeps its letters")
         << u"CNPJ"_qs << u"12.ABC.345/01DE-35"_qs << u"1"_qs << 1 << u"12ABC34501DE35"_qs;
     QTest::newRow("CNPJ keeps upper-case letters only")
         << u"CNPJ"_qs << u"12ab C-É35"_qs << u"1"_qs << 1 << u"12C35"_qs;
-    QTest::newRow("Inscricao drops letters") << u"Inscricao"_qs << u"P-01100424.3/002"_qs
-                                             << u"1"_qs << 2 << u"011004243002"_qs;
-    QTest::newRow("Inscricao digits only") << u"Inscricao"_qs << u"110.042.490-114 "_qs << u"1"_qs
-                                           << 2 << u"110042490114"_qs;
-    QTest::newRow("Nome without accents") << u"Nome"_qs << u"Padaria D'Ávila Ltda."_qs << u"1"_qs
-                                          << 3 << u"Padaria D Avila Ltda."_qs;
+    QTest::newRow("Inscricao drops letters")
+        << u"Inscricao"_qs << u"P-01100424.3/002"_qs << u"1"_qs << 2 << u"011004243002"_qs;
+    QTest::newRow("Inscricao digits only")
+        << u"Inscricao"_qs << u"110.042.490-114 "_qs << u"1"_qs << 2 << u"110042490114"_qs;
+    QTest::newRow("Nome without accents")
+        << u"Nome"_qs << u"Padaria D'Ávila Ltda."_qs << u"1"_qs << 3 << u"Padaria D Avila Ltda."_qs;
     QTest::newRow("Nome blanks kept") << u"Nome"_qs << u"  A  "_qs << u"1"_qs << 3 << u"  A  "_qs;
     QTest::newRow("Finalidade unchanged") << u"Finalidade"_qs << u"2"_qs << u"1"_qs << 4 << u"2"_qs;
-    QTest::newRow("Data unchanged") << u"Data"_qs << u"00/00/0000"_qs << u"1"_qs << 6
-                                    << u"00/00/0000"_qs;
-    QTest::newRow("Codigo without accents") << u"Codigo"_qs << u"Ç-01_a"_qs << u"2"_qs << 1
-                                            << u"C-01 a"_qs;
-    QTest::newRow("Quantidade without points") << u"Quantidade"_qs << u"1.234.567,125"_qs
-                                               << u"2"_qs << 2 << u"1234567,125"_qs;
+    QTest::newRow("Data unchanged")
+        << u"Data"_qs << u"00/00/0000"_qs << u"1"_qs << 6 << u"00/00/0000"_qs;
+    QTest::newRow("Codigo without accents")
+        << u"Codigo"_qs << u"Ç-01_a"_qs << u"2"_qs << 1 << u"C-01 a"_qs;
+    QTest::newRow("Quantidade without points")
+        << u"Quantidade"_qs << u"1.234.567,125"_qs << u"2"_qs << 2 << u"1234567,125"_qs;
     QTest::newRow("zero stays zero") << u"Unitario"_qs << u"0,00"_qs << u"2"_qs << 3 << u"0,00"_qs;
-    QTest::newRow("Imposto without points") << u"Imposto"_qs << u"1.000.000,01"_qs << u"2"_qs << 8
-                                            << u"1000000,01"_qs;
+    QTest::newRow("Imposto without points")
+        << u"Imposto"_qs << u"1.000.000,01"_qs << u"2"_qs << 8 << u"1000000,01"_qs;
     QTest::newRow("Tipo unchanged") << u"Tipo"_qs << u"12"_qs << u"2"_qs << 9 << u"12"_qs;
     QTest::newRow("Descricao without accents")
         << u"Descricao"_qs << u"Feijão ç ã ú nº 2"_qs << u"2"_qs << 10 << u"Feijao c a u n  2"_qs;
     QTest::newRow("Descricao keeps letters outside the table")
         << u"Descricao"_qs << u"1ª linha 40° piñata €"_qs << u"2"_qs << 10
         << u"1ª linha 40° piñata €"_qs;
-    QTest::newRow("Unidade without accents") << u"Unidade"_qs << u"Pç"_qs << u"2"_qs << 11
-                                             << u"Pc"_qs;
-    QTest::newRow("negative ICMS a recolher") << u"ICMSRecolher"_qs << u"-1.500,00"_qs << u"3"_qs
-                                              << 3 << u"-1500,00"_qs;
-    QTest::newRow("SaldoCredor without points") << u"SaldoCredor"_qs << u"12.000,00"_qs << u"3"_qs
-                                                << 1 << u"12000,00"_qs;
-    QTest::newRow("QtdParcelas unchanged") << u"QtdParcelas"_qs << u"3"_qs << u"3"_qs << 4
-                                           << u"3"_qs;
+    QTest::newRow("Unidade without accents")
+        << u"Unidade"_qs << u"Pç"_qs << u"2"_qs << 11 << u"Pc"_qs;
+    QTest::newRow("negative ICMS a recolher")
+        << u"ICMSRecolher"_qs << u"-1.500,00"_qs << u"3"_qs << 3 << u"-1500,00"_qs;
+    QTest::newRow("SaldoCredor without points")
+        << u"SaldoCredor"_qs << u"12.000,00"_qs << u"3"_qs << 1 << u"12000,00"_qs;
+    QTest::newRow("QtdParcelas unchanged")
+        << u"QtdParcelas"_qs << u"3"_qs << u"3"_qs << 4 << u"3"_qs;
 }
 
 void tst_StockFileWriter::valuesAsWritten()
@@ -258,10 +247,10 @@ void tst_StockFileWriter::refusesValuesThatBreakRecords_data()
         << u"Finalidade"_qs << 0 << u"1\n"_qs << u"O campo Finalidade"_qs + tail;
     QTest::newRow("NUL in Data") << u"Data"_qs << 0 << QString(u"31/12\0/2025"_qs)
                                  << u"O campo Data"_qs + tail;
-    QTest::newRow("tab in QtdParcelas") << u"QtdParcelas"_qs << 0 << u"\t1"_qs
-                                        << u"O campo QtdParcelas"_qs + tail;
-    QTest::newRow("pipe in ICMSDevido") << u"ICMSDevido"_qs << 0 << u"1|2"_qs
-                                        << u"O campo ICMSDevido"_qs + tail;
+    QTest::newRow("tab in QtdParcelas")
+        << u"QtdParcelas"_qs << 0 << u"\t1"_qs << u"O campo QtdParcelas"_qs + tail;
+    QTest::newRow("pipe in ICMSDevido")
+        << u"ICMSDevido"_qs << 0 << u"1|2"_qs << u"O campo ICMSDevido"_qs + tail;
     QTest::newRow("carriage return in Descricao of row 2")
         << u"Descricao"_qs << 2 << u"linha\rquebrada"_qs
         << u"O item da linha 2, coluna Descricao,"_qs + tail;
@@ -269,8 +258,8 @@ void tst_StockFileWriter::refusesValuesThatBreakRecords_data()
         << u"Codigo"_qs << 1 << u"A|1"_qs << u"O item da linha 1, coluna Codigo,"_qs + tail;
     QTest::newRow("unit separator in Unidade")
         << u"Unidade"_qs << 2 << u"K\x1FG"_qs << u"O item da linha 2, coluna Unidade,"_qs + tail;
-    QTest::newRow("pipe in Quantidade") << u"Quantidade"_qs << 1 << u"1|0"_qs
-                                        << u"O item da linha 1, coluna Quantidade,"_qs + tail;
+    QTest::newRow("pipe in Quantidade")
+        << u"Quantidade"_qs << 1 << u"1|0"_qs << u"O item da linha 1, coluna Quantidade,"_qs + tail;
     QTest::newRow("pipe in Tipo") << u"Tipo"_qs << 2 << u"|"_qs
                                   << u"O item da linha 2, coluna Tipo,"_qs + tail;
     // Checked as the value goes into the file: the characters kept of a CNPJ cannot break a
@@ -309,7 +298,7 @@ void tst_StockFileWriter::refusesValuesThatBreakRecords()
     QCOMPARE(writeResult.message, message);
     QCOMPARE(writeResult.ok, message.isEmpty());
     QCOMPARE(fileContents(path), message.isEmpty() ? bytes : QByteArray("old contents\r\n"));
-    QCOMPARE(folderEntries(dir.path()), QStringList{u"Cat44.txt"_qs});
+    QCOMPARE(folderEntries(dir.path()), QStringList { u"Cat44.txt"_qs });
 }
 
 void tst_StockFileWriter::writesNewFile()
@@ -321,7 +310,7 @@ void tst_StockFileWriter::writesNewFile()
     QVERIFY2(result.ok, qPrintable(result.message));
     QCOMPARE(result.message, QString());
     QCOMPARE(fileContents(path), sampleBytes);
-    QCOMPARE(folderEntries(dir.path()), QStringList{u"Cat44.txt"_qs});
+    QCOMPARE(folderEntries(dir.path()), QStringList { u"Cat44.txt"_qs });
 }
 
 void tst_StockFileWriter::replacesExistingFile()
@@ -337,12 +326,13 @@ void tst_StockFileWriter::replacesExistingFile()
     QVERIFY2(result.ok, qPrintable(result.message));
     QCOMPARE(fileContents(path), sampleBytes); // nothing of the longer old file remains
     QCOMPARE(fileContents(dir.filePath(u"other.txt"_qs)), QByteArray("neighbour"));
-    QCOMPARE(folderEntries(dir.path()), (QStringList{u"Cat44.txt"_qs, u"other.txt"_qs}));
+    QCOMPARE(folderEntries(dir.path()), (QStringList { u"Cat44.txt"_qs, u"other.txt"_qs }));
 }
 
 void tst_StockFileWriter::creationFailure_data()
 {
-    QTest::addColumn<QString>("relativePath"); // under the test's folder; absolute if it starts with "/"
+    QTest::addColumn<QString>(
+        "relativePath"); // under the test's folder; absolute if it starts with "/"
 
     QTest::newRow("folder does not exist") << u"missing/Cat44.txt"_qs;
     QTest::newRow("folder is a regular file") << u"plain.txt/Cat44.txt"_qs;
@@ -363,8 +353,8 @@ void tst_StockFileWriter::creationFailure()
     QVERIFY(QDir(dir.path()).mkdir(u"folder"_qs));
     const QStringList before = folderEntries(dir.path());
     const QString path = relativePath.isEmpty() || relativePath.startsWith(u'/')
-                             ? relativePath
-                             : dir.filePath(relativePath);
+        ? relativePath
+        : dir.filePath(relativePath);
 
     const StockFileWriter::Result result = StockFileWriter::write(sampleDeclaration(), path);
     QVERIFY(!result.ok);
@@ -392,7 +382,7 @@ void tst_StockFileWriter::writingFailureKeepsOldFile()
     for (int i = 0; i < 200; ++i)
         d.items.append(d.items.first());
 
-    rlimit saved{};
+    rlimit saved {};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit limited = saved;
@@ -407,7 +397,7 @@ void tst_StockFileWriter::writingFailureKeepsOldFile()
     QVERIFY2(result.message.startsWith(prefix), qPrintable(result.message));
     QVERIFY2(result.message.size() > prefix.size(), "the system's description is missing");
     QCOMPARE(fileContents(path), old);
-    QCOMPARE(folderEntries(dir.path()), QStringList{u"Cat44.txt"_qs});
+    QCOMPARE(folderEntries(dir.path()), QStringList { u"Cat44.txt"_qs });
 #endif
 }
 
