@@ -1,5 +1,7 @@
 #include "Cat44WindowModel.h"
 
+#include "Cnpj.h"
+#include "ItemValuation.h"
 #include "RefusedStockValue.h"
 #include "StockColumn.h"
 #include "StockFileParser.h"
@@ -103,6 +105,15 @@ Cat44WindowModel::Cat44WindowModel(HostServices &host, DeferLoad, QObject *paren
         Qt::DirectConnection);
     connect(&m_grade, &OrvGrade1Model::AfterInsert, this, &Cat44WindowModel::onGradeAfterInsert,
         Qt::DirectConnection);
+    // The CNPJ takes only the characters of the number: punctuation typed out of habit would
+    // count against its fourteen characters and cut the number short.
+    connect(
+        &m_txtCNPJ, &OrvTextModel::KeyPress, this,
+        [this](int &KeyAscii) {
+            KeyAscii
+                = Cnpj::filterTypedKey(m_txtCNPJ.Text(), m_txtCNPJ.selectionLength(), KeyAscii);
+        },
+        Qt::DirectConnection);
     // A removed item takes its tax out of the ICMS due: the totals never count a row that is
     // no longer declared.
     connect(
@@ -133,7 +144,9 @@ void Cat44WindowModel::createControls()
     };
     const QString zero = QStringLiteral("0");
     const QString zeroMoney = QStringLiteral("0,00");
-    setUp(m_txtCNPJ, OrvTextModel::Long, 14, {}, 0, zero);
+    // The CNPJ is text: since July 2026 its first twelve characters may be letters.
+    m_txtCNPJ.setCharCase(OrvTextModel::UpperCase);
+    setUp(m_txtCNPJ, OrvTextModel::String, 14, {}, 0, zero);
     setUp(m_txtInscricao, OrvTextModel::Long, 18, {}, 0, zero);
     setUp(m_txtNome, OrvTextModel::String, 0, {}, {}, {});
     setUp(m_txtFinalidade, OrvTextModel::String, 1, {}, {}, QStringLiteral("1"));
@@ -352,7 +365,7 @@ bool Cat44WindowModel::CalculaLinha(int Linha, const GivenRowValues &given)
         return false;
 
     if (!given.total) {
-        total = quantidade->times(*unitario);
+        total = ItemValuation::total(*quantidade, *unitario);
         if (!total) {
             m_host.message(outOfRangeMessage(g.TextMatrix(0, cols.total).trimmed()
                 + QStringLiteral(" da linha ") + row + QStringLiteral(" (")
@@ -365,7 +378,7 @@ bool Cat44WindowModel::CalculaLinha(int Linha, const GivenRowValues &given)
     std::optional<Money> imposto;
     if (!given.imposto) {
         // The tax comes from the four-decimal total, not from the two decimals shown.
-        imposto = Money::fromDouble(total->toDouble() * (perICMS->toDouble() / 100.0));
+        imposto = ItemValuation::tax(*total, *perICMS);
         if (!imposto) {
             m_host.message(outOfRangeMessage(g.TextMatrix(0, cols.imposto).trimmed()
                 + QStringLiteral(" da linha ") + row + QStringLiteral(" (") + total->toText()

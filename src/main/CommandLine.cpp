@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "CheckCommand.h"
 #include "ReadCommand.h"
 #include "WriteCommand.h"
 
@@ -23,6 +24,8 @@ const Command Commands[] = {
         &WriteCommand::run },
     { u"read", u"read ARQUIVO                            mostra o arquivo como JSON",
         &ReadCommand::run },
+    { u"check", u"check ARQUIVO|DECL.json [--json]        lista os problemas da declaração",
+        &CheckCommand::run },
     // A window: main() opens it before any headless command runs.
     { u"catalogo", u"catalogo [--db CONEXAO]                 abre o catálogo de produtos",
         nullptr },

@@ -2,7 +2,10 @@
 
 #include "AlignmentCode.h"
 #include "Cat44WindowModel.h"
+#include "CheckCommand.h"
+#include "CheckFindingsDialog.h"
 #include "ColourNumber.h"
+#include "DeclarationChecker.h"
 
 #include "ConsoleHostServices.h"
 #include "DeclarationJson.h"
@@ -13,6 +16,7 @@
 #include "QtHostServices.h"
 #include "Twips.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -222,6 +226,13 @@ void frmCat44::build(HostServices &outer, const QString &folder)
     });
     connect(m_cmdGravar, &QPushButton::clicked, this, &frmCat44::cmdGravarClick);
     connect(m_cmdReabrir, &QPushButton::clicked, this, &frmCat44::cmdReabrirClick);
+    // The check on demand: a shortcut of the window, so no control moves for it.
+    m_actConferir = new QAction(QStringLiteral("&Conferir a declaração"), this);
+    m_actConferir->setObjectName(QStringLiteral("actConferir"));
+    m_actConferir->setShortcut(QKeySequence(Qt::Key_F7));
+    m_actConferir->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_actConferir);
+    connect(m_actConferir, &QAction::triggered, this, [this] { checkDeclaration(); });
     m_model->setReopenProgress(
         [this](qint64 done, qint64 total) { return showReopenProgress(done, total); });
 
@@ -591,7 +602,57 @@ void frmCat44::setTabOrder()
 
 bool frmCat44::cmdGravarClick()
 {
+    if (m_checkBeforeWriting) {
+        QList<StockFinding> findings = DeclarationChecker::check(m_model->declaration());
+        if (!findings.isEmpty()) {
+            CheckFindingsDialog dialog(
+                std::move(findings), CheckFindingsDialog::Purpose::BeforeWriting, this);
+            if (dialog.exec() != CheckFindingsDialog::WriteAnyway) {
+                if (const std::optional<StockFinding> chosen = dialog.chosen())
+                    goToFinding(*chosen);
+                return false;
+            }
+        }
+    }
     return m_model->cmdGravarClick();
+}
+
+bool frmCat44::checkDeclaration()
+{
+    QList<StockFinding> findings = DeclarationChecker::check(m_model->declaration());
+    if (findings.isEmpty()) {
+        m_host->message(CheckCommand::noProblemMessage());
+        return true;
+    }
+    CheckFindingsDialog dialog(std::move(findings), CheckFindingsDialog::Purpose::OnDemand, this);
+    dialog.exec();
+    if (const std::optional<StockFinding> chosen = dialog.chosen())
+        goToFinding(*chosen);
+    return false;
+}
+
+void frmCat44::goToFinding(const StockFinding &finding)
+{
+    m_model->setTab(0);
+    // Once more after the dialog has gone: the window, active again, would otherwise give the
+    // focus back to the control that had it before the dialog.
+    const auto focus = [](QWidget *target) {
+        target->setFocus(Qt::OtherFocusReason);
+        QTimer::singleShot(0, target, [target] { target->setFocus(Qt::OtherFocusReason); });
+    };
+    if (finding.field) {
+        focus(field(*finding.field));
+        return;
+    }
+    if (finding.row > 0 && finding.column) {
+        OrvGrade1Model &grade = m_model->Grade();
+        const int col = grade.BuscaColuna(stockColumnName(*finding.column));
+        if (finding.row < grade.Rows() && col >= 0) {
+            grade.setRow(int(finding.row));
+            grade.setCol(col);
+        }
+        focus(m_grade);
+    }
 }
 
 bool frmCat44::cmdReabrirClick()

@@ -10,6 +10,8 @@
 #include <memory>
 
 class Cat44WindowModel;
+class QAction;
+struct StockFinding;
 class HostServices;
 class OrvGrade1;
 class OrvText;
@@ -93,8 +95,20 @@ public:
     int twipsToPixelsY(int twips) const;
 
     // ---- commands (the buttons' Click) ----
+    /// Checks the declaration first: with findings, the clerk chooses to correct (nothing is
+    /// written) or to write anyway. True when the file was written.
     bool cmdGravarClick();
     bool cmdReabrirClick();
+
+    // ---- the declaration check ----
+    /// Whether "Gravar o arquivo" checks before writing (on by default).
+    void setCheckBeforeWriting(bool on) { m_checkBeforeWriting = on; }
+    /// "Conferir a declaração" (F7): lists the findings, or says there are none. True when
+    /// there were none.
+    bool checkDeclaration();
+    QAction *actConferir() const { return m_actConferir; }
+    /// Takes the clerk to the field or grid cell of a finding (on the first tab).
+    void goToFinding(const StockFinding &finding);
 
 private:
     class WindowHost;
@@ -133,4 +147,6 @@ private:
     QProgressDialog *m_progress = nullptr;
     QElapsedTimer m_progressShown; ///< since the progress dialog last took its value
     QString m_dirPath;
+    QAction *m_actConferir = nullptr;
+    bool m_checkBeforeWriting = true;
 };

@@ -22,6 +22,7 @@ namespace {
 enum class Transform {
     Unchanged,
     DigitsOnly, // SoNumero
+    CnpjOnly, // digits and the upper-case letters of an alphanumeric CNPJ
     NoAccents, // SemAcento
     NoPoints, // "." removed
 };
@@ -30,6 +31,7 @@ constexpr Transform transformOf(StockField field)
 {
     switch (field) {
     case StockField::CNPJ:
+        return Transform::CnpjOnly;
     case StockField::Inscricao:
         return Transform::DigitsOnly;
     case StockField::Nome:
@@ -129,6 +131,12 @@ public:
                     put(c.unicode());
             }
             return true; // digits never break a record
+        case Transform::CnpjOnly:
+            for (QChar c : value) {
+                if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
+                    put(c.unicode());
+            }
+            return true;
         case Transform::NoAccents:
             for (QChar c : value)
                 put(withoutAccent(c.unicode()));

@@ -9,8 +9,9 @@
 
 /// Turns a stock declaration into the bytes of its stock file and writes them to a path.
 ///
-/// Values go into the file as their controls show them, after fixed changes: CNPJ and
-/// Inscricao keep their digits only (SoNumero); Nome, Codigo, Descricao and Unidade lose their
+/// Values go into the file as their controls show them, after fixed changes: the CNPJ keeps
+/// its digits and upper-case letters (an alphanumeric CNPJ), Inscricao its digits only
+/// (SoNumero); Nome, Codigo, Descricao and Unidade lose their
 /// accents (SemAcento); the numbers lose their "." group separators. A value that would break
 /// its record ("|", or any character below code 32: CR, LF, NUL...) is refused with a message
 /// that names it, and nothing is written. Control characters are C0 (CR, LF, NUL...), DEL,

@@ -78,7 +78,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("CNPJ") << StockField::CNPJ << 2 << 14 << ""
+        // Text, not integer: an alphanumeric CNPJ holds letters.
+        QTest::newRow("CNPJ") << StockField::CNPJ << 0 << 14 << ""
                               << "0";
         QTest::newRow("Inscricao") << StockField::Inscricao << 2 << 18 << ""
                                    << "0";
@@ -625,6 +626,55 @@ private Q_SLOTS:
         QCOMPARE(other.model.Tab(), 0);
         QCOMPARE(other.model.declaration(), written);
         QCOMPARE(other.grade().Rows(), 3);
+    }
+
+    void cnpjTypedWrittenAndReopened_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("written");
+        // Punctuation typed out of habit is dropped: it no longer takes the place of a digit.
+        QTest::newRow("numeric, punctuated") << "12.345.678/0001-95"
+                                             << "12345678000195" << QByteArray("|12345678000195|");
+        QTest::newRow("alphanumeric, lower case, punctuated")
+            << "12.abc.345/01de-35"
+            << "12ABC34501DE35" << QByteArray("|12ABC34501DE35|");
+        QTest::newRow("letters after the twelfth position refused")
+            << "12ABC34501DEXY35"
+            << "12ABC34501DE35" << QByteArray("|12ABC34501DE35|");
+        QTest::newRow("no more than fourteen")
+            << "1234567800019512"
+            << "12345678000195" << QByteArray("|12345678000195|");
+    }
+
+    void cnpjTypedWrittenAndReopened()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, written);
+        Window w;
+        OrvTextModel &cnpj = w.model.txtCNPJ();
+        cnpj.gotFocus();
+        cnpj.setBoxText(QString());
+        for (QChar c : typed) {
+            int key = c.unicode();
+            cnpj.keyPress(key);
+            if (key != 0)
+                cnpj.setBoxText(cnpj.Text() + QChar(char16_t(key)));
+        }
+        cnpj.lostFocus();
+        QCOMPARE(cnpj.Text(), shown);
+
+        QVERIFY(w.model.cmdGravarClick());
+        QFile file(w.model.txtNomeArquivo().Text());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readLine().startsWith(QByteArray("\xEF\xBB\xBF") + "1" + written));
+
+        Window other;
+        other.model.txtNomeArquivo().setText(w.model.txtNomeArquivo().Text());
+        QVERIFY(other.model.cmdReabrirClick());
+        QCOMPARE(other.model.txtCNPJ().Text(), shown);
+        QCOMPARE(other.model.declaration().header, w.model.declaration().header);
     }
 
     void reopenHandsTextsToTheControlsWithoutRevaluing()

@@ -42,6 +42,7 @@ struct Window
     Window()
         : window(host, dir.path())
     {
+        window.setCheckBeforeWriting(false); // the check has its own tests: tst_checkdialog
     }
 
     bool activate()

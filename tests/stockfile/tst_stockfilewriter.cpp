@@ -167,6 +167,12 @@ void tst_StockFileWriter::valuesAsWritten_data()
     QTest::newRow("CNPJ digits only")
         << u"CNPJ"_qs << u"12.345.678/0001-95"_qs << u"1"_qs << 1 << u"12345678000195"_qs;
     QTest::newRow("CNPJ zero") << u"CNPJ"_qs << u"0"_qs << u"1"_qs << 1 << u"0"_qs;
+    QTest::newRow("alphanumeric CNPJ keeps its letters")
+        << u"CNPJ"_qs << u"12.ABC.345/01DE-35"_qs << u"1"_qs << 1 << u"12ABC34501DE35"_qs;
+    QTest::newRow("CNPJ keeps upper-case letters only")
+        << u"CNPJ"_qs << u"12ab C-É35"_qs << u"1"_qs << 1 << u"12C35"_qs;
+    QTest::newRow("Inscricao drops letters")
+        << u"Inscricao"_qs << u"P-01100424.3/002"_qs << u"1"_qs << 2 << u"011004243002"_qs;
     QTest::newRow("Inscricao digits only")
         << u"Inscricao"_qs << u"110.042.490-114 "_qs << u"1"_qs << 2 << u"110042490114"_qs;
     QTest::newRow("Nome without accents")
@@ -261,8 +267,9 @@ void tst_StockFileWriter::refusesValuesThatBreakRecords_data()
         << u"Quantidade"_qs << 1 << u"1|0"_qs << u"O item da linha 1, coluna Quantidade,"_qs + tail;
     QTest::newRow("pipe in Tipo") << u"Tipo"_qs << 2 << u"|"_qs
                                   << u"O item da linha 2, coluna Tipo,"_qs + tail;
-    // Checked as the value goes into the file: the digits of a CNPJ cannot break a record.
-    QTest::newRow("pipe in CNPJ is dropped with the other non-digits")
+    // Checked as the value goes into the file: the characters kept of a CNPJ cannot break a
+    // record.
+    QTest::newRow("pipe in CNPJ is dropped with the other punctuation")
         << u"CNPJ"_qs << 0 << u"12|34\r\n"_qs << QString();
     // DEL, the C1 controls and the Unicode line and paragraph separators split lines for some
     // readers just as CR and LF do.

@@ -1,0 +1,154 @@
+#include "CheckCommand.h"
+
+#include "Cat44WindowModel.h"
+#include "CommandArguments.h"
+#include "CommandLine.h"
+#include "ConsoleHostServices.h"
+#include "DeclarationChecker.h"
+#include "DeclarationJson.h"
+#include "StockFileChecker.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+namespace {
+
+const QString JsonOption = QStringLiteral("json");
+
+/// A declaration in JSON begins with "{"; a stock file with its mark or "1|".
+bool isJsonDeclaration(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray head = file.read(256);
+    if (head.startsWith("\xEF\xBB\xBF"))
+        head.remove(0, 3);
+    return head.trimmed().startsWith('{');
+}
+
+/// Writes each finding as it comes: a line, or one object of the JSON list.
+class FindingPrinter
+{
+public:
+    FindingPrinter(QTextStream &out, bool json)
+        : m_out(out)
+        , m_json(json)
+    {
+        if (m_json)
+            m_out << "{\"achados\": [";
+    }
+
+    void print(const StockFinding &f)
+    {
+        if (!m_json) {
+            m_out << f.toText() << '\n';
+            return;
+        }
+        QJsonObject o;
+        o.insert(u"severidade"_qs, f.severityText());
+        if (f.line > 0)
+            o.insert(u"linha"_qs, f.line);
+        if (f.row > 0)
+            o.insert(u"item"_qs, f.row);
+        if (f.field)
+            o.insert(u"campo"_qs, stockFieldName(*f.field));
+        if (f.column)
+            o.insert(u"coluna"_qs, stockColumnName(*f.column));
+        o.insert(u"onde"_qs, f.where());
+        o.insert(u"mensagem"_qs, f.message);
+        m_out << (m_first ? "\n  " : ",\n  ") << QJsonDocument(o).toJson(QJsonDocument::Compact);
+        m_first = false;
+    }
+
+    /// Closes the JSON document; false when standard output could not be written.
+    bool finish(qint64 erros, qint64 avisos)
+    {
+        if (m_json) {
+            m_out << (m_first ? "]" : "\n]") << ", \"erros\": " << erros
+                  << ", \"avisos\": " << avisos << "}\n";
+        }
+        m_out.flush();
+        return m_out.status() == QTextStream::Ok;
+    }
+
+private:
+    QTextStream &m_out;
+    bool m_json;
+    bool m_first = true;
+};
+
+} // namespace
+
+QString CheckCommand::noProblemMessage()
+{
+    return QStringLiteral("Nenhum problema encontrado.");
+}
+
+int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    CommandArguments args(QStringLiteral("check"),
+        QStringLiteral("Lista os problemas (erros e avisos) de um arquivo de estoques ou de "
+                       "uma declaração em JSON."));
+    args.addFile(QStringLiteral("ARQUIVO|DECL.json"),
+        QStringLiteral("o arquivo de estoques, ou a declaração em JSON"));
+    args.addOption(QCommandLineOption(JsonOption, QStringLiteral("a lista em JSON")));
+    if (const std::optional<int> status = args.parse(arguments, out, err))
+        return *status;
+    const QString path = args.file(0);
+    const bool json = args.isSet(JsonOption);
+
+    FindingPrinter printer(out, json);
+    const auto sink = [&printer](StockFinding &&f) { printer.print(f); };
+    qint64 erros = 0;
+    qint64 avisos = 0;
+    if (isJsonDeclaration(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ConsoleHostServices::print(err,
+                QStringLiteral("Falha na leitura de ") + path + QStringLiteral(": ")
+                    + file.errorString());
+            return CommandLine::Failure;
+        }
+        const Result<DeclarationJson> declaration = DeclarationJson::parse(file.readAll());
+        if (!declaration) {
+            ConsoleHostServices::print(err, declaration.message());
+            return CommandLine::Failure;
+        }
+        ConsoleHostServices host(err);
+        Cat44WindowModel window(host);
+        if (const Result<void> applied = declaration->applyTo(window); !applied) {
+            ConsoleHostServices::print(err, applied.message());
+            return CommandLine::Failure;
+        }
+        for (StockFinding &f : DeclarationChecker::check(window.declaration())) {
+            (f.severity == StockFinding::Severity::Erro ? erros : avisos) += 1;
+            printer.print(f);
+        }
+    } else {
+        const Result<StockFileChecker::Summary> summary = StockFileChecker::checkFile(path, sink);
+        if (!summary) {
+            printer.finish(0, 0);
+            ConsoleHostServices::print(err, summary.message());
+            return CommandLine::Failure;
+        }
+        erros = summary->erros;
+        avisos = summary->avisos;
+    }
+
+    if (!printer.finish(erros, avisos)) {
+        ConsoleHostServices::print(err, QStringLiteral("Falha na escrita da saída padrão."));
+        return CommandLine::Failure;
+    }
+    if (erros == 0 && avisos == 0)
+        ConsoleHostServices::print(err, noProblemMessage());
+    else
+        ConsoleHostServices::print(
+            err, QStringLiteral("%1 erro(s), %2 aviso(s).").arg(erros).arg(avisos));
+    return erros > 0 ? CommandLine::Failure : CommandLine::Success;
+}
