@@ -1,9 +1,13 @@
+#include "Cat44MainWindow.h"
 #include "CommandLine.h"
 #include "frmCat44.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTextStream>
+#include <QTranslator>
 
 namespace {
 
@@ -18,7 +22,12 @@ int openWindow(int &argc, char **argv)
 {
     QApplication app(argc, argv);
     describeApplication();
-    frmCat44 window;
+    // Qt's own dialogs (files, printing) in Portuguese.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+    Cat44MainWindow window;
     window.show();
     return app.exec();
 }

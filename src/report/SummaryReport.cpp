@@ -2,7 +2,6 @@
 
 #include "StockCsvFormat.h"
 
-#include <QCryptographicHash>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -106,11 +105,6 @@ SummaryReport::SummaryReport(
     const qsizetype rest = qMax<qsizetype>(0, m_declaration.items.size() - m_firstPageRows);
     const qsizetype laterPages = (rest + m_rowsPerPage - 1) / m_rowsPerPage;
     m_pageCount = int(qMin<qsizetype>(1 + laterPages, std::numeric_limits<int>::max()));
-}
-
-QString SummaryReport::sha256Of(QByteArrayView bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 Result<void> SummaryReport::writePdf(const QString &path) const

@@ -5,7 +5,6 @@
 
 #include "Result.h"
 
-#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -37,9 +36,6 @@ public:
     Result<void> paint(QPagedPaintDevice &device) const;
     /// Writes the summary as a PDF file in one piece (nothing is left behind on failure).
     Result<void> writePdf(const QString &path) const;
-
-    /// The SHA-256 of the bytes as 64 lower-case hexadecimal digits.
-    static QString sha256Of(QByteArrayView bytes);
 
 private:
     double drawSummary(QPainter *painter) const;

@@ -2,6 +2,7 @@
 
 #include "PdfText.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,7 +63,7 @@ private Q_SLOTS:
     void summaryShowsFirmTotalsAndRates()
     {
         const StockDeclaration d = fixture();
-        const QString hash = SummaryReport::sha256Of("the file's bytes");
+        const QString hash = QString::fromLatin1(QCryptographicHash::hash("the file's bytes", QCryptographicHash::Sha256).toHex());
         const SummaryReport report(
             d, hash, QStringList { QStringLiteral("aviso: item 2 sem IVA-ST") });
         QTemporaryDir dir;
@@ -110,7 +111,7 @@ private Q_SLOTS:
         for (int i = 0; i < Count; ++i)
             d.items.append(itemOf({ QStringLiteral("COD%1").arg(i, 5, 10, QLatin1Char('0')), "Item",
                 "UN", "0", "1,000", "1,00", "1,00", "18,00", "0,00", "0,00", "0,18" }));
-        const SummaryReport report(d, SummaryReport::sha256Of("x"));
+        const SummaryReport report(d, QStringLiteral("0123456789abcdef"));
         QVERIFY(report.pageCount() > 5);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("resumo.pdf"));

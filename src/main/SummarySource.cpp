@@ -1,0 +1,79 @@
+#include "SummarySource.h"
+
+#include "Cat44WindowModel.h"
+#include "CommandLine.h"
+#include "StockFileParser.h"
+#include "StockFileWriter.h"
+
+#include "RecordingHostServices.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+namespace {
+
+/// The declaration's findings for the summary. The declaration checker is not part of this
+/// program yet: until it is, the summary has no findings section.
+std::optional<QStringList> findingsOf(const StockDeclaration &)
+{
+    return std::nullopt;
+}
+
+Result<SummarySource> fromDeclaration(StockDeclaration declaration)
+{
+    QByteArray bytes;
+    const StockFileWriter::Result encoded = StockFileWriter::encode(declaration, bytes);
+    if (!encoded.ok)
+        return Result<SummarySource>::fail(encoded.message);
+    SummarySource source { std::move(declaration), SummarySource::sha256Of(bytes), std::nullopt };
+    source.findings = findingsOf(source.declaration);
+    return source;
+}
+
+} // namespace
+
+QString SummarySource::sha256Of(QByteArrayView bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+Result<SummarySource> SummarySource::fromWindow(const Cat44WindowModel &window)
+{
+    return fromDeclaration(window.declaration());
+}
+
+Result<SummarySource> SummarySource::fromFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Result<SummarySource>::fail(
+            QStringLiteral("Falha na abertura do arquivo!\r") + file.errorString(), path);
+    }
+    const QByteArray bytes = file.read(MaxFileBytes + 1);
+    if (bytes.size() > MaxFileBytes) {
+        return Result<SummarySource>::fail(
+            QStringLiteral("O arquivo passa de 1 GB: ") + path, path);
+    }
+
+    if (path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)) {
+        RecordingHostServices host;
+        Cat44WindowModel window(host);
+        const QString error = CommandLine::applyJson(window, bytes);
+        if (!error.isEmpty())
+            return Result<SummarySource>::fail(error, path);
+        if (!host.messages.isEmpty()) // a value the window refused
+            return Result<SummarySource>::fail(host.messages.join(u'\r'), path);
+        return fromDeclaration(window.declaration());
+    }
+
+    const StockParseResult parsed = StockFileParser::parse(bytes);
+    if (!parsed.ok)
+        return Result<SummarySource>::fail(parsed.error, path);
+    SummarySource source;
+    source.declaration.header = parsed.header;
+    source.declaration.items = parsed.items;
+    source.declaration.totals = parsed.totals.value_or(StockTotals {});
+    source.sha256 = sha256Of(bytes);
+    source.findings = findingsOf(source.declaration);
+    return source;
+}
