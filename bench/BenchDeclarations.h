@@ -3,6 +3,7 @@
 // What several benchmarks build alike: a stock declaration of N items as the window shows
 // them, and the committed edit of a Quantidade cell that the valuation benchmarks repeat.
 
+#include "GridTyping.h"
 #include "OrvGrade1Model.h"
 #include "StockDeclaration.h"
 
@@ -56,10 +57,10 @@ public:
 
     void commitNext()
     {
-        m_grid.clickCell(m_row, m_col);
-        m_grid.typeCharacter(u'\r');
-        m_grid.typeText((m_turn++ & 1) ? QStringLiteral("7,5") : QStringLiteral("12"));
-        m_grid.typeCharacter(u'\r');
+        GridTyping::clickCell(m_grid, m_row, m_col);
+        GridTyping::typeCharacter(m_grid, u'\r');
+        GridTyping::typeText(m_grid, (m_turn++ & 1) ? QStringLiteral("7,5") : QStringLiteral("12"));
+        GridTyping::typeCharacter(m_grid, u'\r');
     }
 
 private:

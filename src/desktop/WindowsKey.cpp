@@ -1,21 +1,11 @@
 #include "WindowsKey.h"
 
+#include "Keys.h"
+
 #include <QKeyEvent>
 #include <QString>
 
 namespace WindowsKey {
-
-namespace {
-
-constexpr int ShiftBit = 1;
-constexpr int CtrlBit = 2;
-constexpr int AltBit = 4;
-
-constexpr int CharBackspace = 8;
-constexpr int CharEnter = 13;
-constexpr int CharDelete = 127;
-
-} // namespace
 
 int keyCode(const QKeyEvent *event)
 {
@@ -32,29 +22,29 @@ int keyCode(const QKeyEvent *event)
     // One key a line, as the table it is.
     // clang-format off
     switch (key) {
-    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Backspace: return Keys::Backspace;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Backtab: return Keys::Tab;
     case Qt::Key_Clear: return 12;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
+    case Qt::Key_Enter: return Keys::Enter;
     case Qt::Key_Shift: return 16;
     case Qt::Key_Control: return 17;
     case Qt::Key_Alt: return 18;
     case Qt::Key_Pause: return 19;
     case Qt::Key_CapsLock: return 20;
-    case Qt::Key_Escape: return 27;
+    case Qt::Key_Escape: return Keys::Escape;
     case Qt::Key_Space: return 32;
     case Qt::Key_PageUp: return 33;
     case Qt::Key_PageDown: return 34;
     case Qt::Key_End: return 35;
     case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
+    case Qt::Key_Left: return Keys::Left;
+    case Qt::Key_Up: return Keys::Up;
+    case Qt::Key_Right: return Keys::Right;
+    case Qt::Key_Down: return Keys::Down;
+    case Qt::Key_Insert: return Keys::Insert;
+    case Qt::Key_Delete: return Keys::Delete;
     // Shifted digits of a US keyboard: the key is the digit's.
     case Qt::Key_ParenRight: return 48;
     case Qt::Key_Exclam: return 49;
@@ -99,11 +89,11 @@ int shiftState(Qt::KeyboardModifiers modifiers)
 {
     int shift = 0;
     if (modifiers & Qt::ShiftModifier)
-        shift |= ShiftBit;
+        shift |= Keys::ShiftMask;
     if (modifiers & Qt::ControlModifier)
-        shift |= CtrlBit;
+        shift |= Keys::CtrlMask;
     if (modifiers & Qt::AltModifier)
-        shift |= AltBit;
+        shift |= Keys::AltMask;
     return shift;
 }
 
@@ -114,9 +104,9 @@ int keyAscii(const QKeyEvent *event)
     const int key = event->key();
     // Named here, since not every platform gives these keys a text.
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        return CharEnter;
+        return Keys::Enter;
     if (key == Qt::Key_Backspace)
-        return CharBackspace;
+        return Keys::Backspace;
     // Ctrl+letter types the letter's control character, whatever text the platform gives.
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) && key >= Qt::Key_A
@@ -127,7 +117,7 @@ int keyAscii(const QKeyEvent *event)
         return 0;
     const int c = text.at(0).unicode();
     // Delete types no character in a text box.
-    return c == CharDelete ? 0 : c;
+    return c == Keys::DeleteCharacter ? 0 : c;
 }
 
 int mouseButton(Qt::MouseButtons buttons)

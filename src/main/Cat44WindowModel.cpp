@@ -429,7 +429,6 @@ void Cat44WindowModel::onGradeAfterEdit(int Linha, int Coluna, const QString &, 
         // another cell leaves the current cell where the user put it.
         if (m_grade.Row() == Linha && m_grade.Col() == Coluna)
             m_grade.setCol(cols.perICMS);
-        Coluna = cols.perICMS;
     }
     if (Coluna == cols.imposto)
         CalculaTotais();

@@ -1,46 +1,46 @@
 #pragma once
 
-#include "StockDeclaration.h"
-
-#include <QByteArray>
-#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
-class Cat44WindowModel;
+#include <span>
+
 class QTextStream;
 
-/// The headless commands of cat44, run on the window model:
+/// The headless commands of cat44, each in a file of its own (ReadCommand, WriteCommand...):
 ///
-///   cat44 write DECL.json -o FILE [--revalue]
-///   cat44 read FILE
+///   cat44 write DECL.json -o ARQUIVO [--revalue]
+///   cat44 read ARQUIVO
+///   cat44 --help | -h | --version
 ///
 /// Messages that the window would show go to the error stream, one per message box (a line
-/// break inside one as "\n"); the reopen question is answered Yes. The exit status is 0 on
-/// success, 1 after any failure message and 2 for a command line that cannot be understood.
-class CommandLine
+/// break inside one as "\n"); a question is answered Yes. The exit status is 0 on success,
+/// 1 after a failure and 2 for a command line that cannot be understood.
+namespace CommandLine {
+
+enum ExitStatus { Success = 0, Failure = 1, UsageError = 2 };
+
+/// No command at all: the window is opened instead.
+inline bool opensWindow(const QStringList &arguments)
 {
-public:
-    enum ExitStatus { Success = 0, Failure = 1, UsageError = 2 };
+    return arguments.isEmpty();
+}
 
-    /// No command at all: the window is opened instead.
-    static bool opensWindow(const QStringList &arguments) { return arguments.isEmpty(); }
-
-    /// Runs one command; `arguments` without the program's name.
-    static int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
-
-    static QString usage();
-
-    /// Puts a declaration in JSON into the window's controls, each text through its field's
-    /// Text or its cell's TextMatrix. Nothing is assigned when the JSON is refused; the
-    /// result is then the error to show (empty on success).
-    static QString applyJson(Cat44WindowModel &window, const QByteArray &json);
-
-    /// The declaration as JSON: the fields by name and "Itens" (always present).
-    static QJsonObject toJson(const StockDeclaration &declaration);
-
-private:
-    static int write(const QString &jsonPath, const QString &outputPath, bool revalue,
-                     QTextStream &err);
-    static int read(const QString &path, QTextStream &out, QTextStream &err);
+/// One headless command: its name, its synopsis in the usage, and what runs it with the
+/// arguments after its name.
+struct Command
+{
+    const char16_t *name;
+    const char16_t *synopsis;
+    int (*run)(const QStringList &arguments, QTextStream &out, QTextStream &err);
 };
+
+/// Runs one command; `arguments` without the program's name. `more`: commands of layers above
+/// this one (the printed summary needs QtGui), which the program hands in.
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err,
+    std::span<const Command> more = {});
+
+/// The program's usage: the commands (with `more`) and the options.
+QString usage(std::span<const Command> more = {});
+
+} // namespace CommandLine

@@ -1,14 +1,14 @@
 #include "SummarySource.h"
 
 #include "Cat44WindowModel.h"
-#include "CommandLine.h"
+#include "ConsoleHostServices.h"
+#include "DeclarationJson.h"
 #include "StockFileParser.h"
 #include "StockFileWriter.h"
 
-#include "RecordingHostServices.h"
-
 #include <QCryptographicHash>
 #include <QFile>
+#include <QTextStream>
 
 namespace {
 
@@ -56,13 +56,18 @@ Result<SummarySource> SummarySource::fromFile(const QString &path)
     }
 
     if (path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)) {
-        RecordingHostServices host;
+        const Result<DeclarationJson> json = DeclarationJson::parse(bytes);
+        if (!json)
+            return Result<SummarySource>::fail(json.message(), path);
+        QString messages; // what the window would have shown on the way in
+        QTextStream messageStream(&messages);
+        ConsoleHostServices host(messageStream);
         Cat44WindowModel window(host);
-        const QString error = CommandLine::applyJson(window, bytes);
-        if (!error.isEmpty())
-            return Result<SummarySource>::fail(error, path);
-        if (!host.messages.isEmpty()) // a value the window refused
-            return Result<SummarySource>::fail(host.messages.join(u'\r'), path);
+        if (const Result<void> applied = json->applyTo(window); !applied)
+            return Result<SummarySource>::fail(applied.message(), path);
+        messageStream.flush();
+        if (!messages.isEmpty())
+            return Result<SummarySource>::fail(messages.trimmed(), path);
         return fromDeclaration(window.declaration());
     }
 

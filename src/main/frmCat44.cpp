@@ -1,6 +1,8 @@
 #include "frmCat44.h"
 
+#include "AlignmentCode.h"
 #include "Cat44WindowModel.h"
+#include "ColourNumber.h"
 #include "CommandLine.h"
 
 #include "HostServices.h"
@@ -8,7 +10,9 @@
 #include "OrvText.h"
 #include "PropertyBag.h"
 #include "QtHostServices.h"
-#include "RecordingHostServices.h"
+#include "ConsoleHostServices.h"
+#include "DeclarationJson.h"
+#include "Twips.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -77,11 +81,6 @@ QJsonObject lowerCaseNames(const QJsonObject &object)
     for (auto it = object.begin(); it != object.end(); ++it)
         lower.insert(it.key().toLower(), it.value());
     return lower;
-}
-
-QColor colourOf(quint32 number)
-{
-    return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
 }
 
 } // namespace
@@ -344,14 +343,12 @@ QLabel *frmCat44::label(const QString &name) const
 
 int frmCat44::twipsToPixelsX(int twips) const
 {
-    const int dpi = logicalDpiX();
-    return qRound(twips * (dpi > 0 ? dpi : 96) / 1440.0);
+    return Twips::toPixels(twips, logicalDpiX());
 }
 
 int frmCat44::twipsToPixelsY(int twips) const
 {
-    const int dpi = logicalDpiY();
-    return qRound(twips * (dpi > 0 ? dpi : 96) / 1440.0);
+    return Twips::toPixels(twips, logicalDpiY());
 }
 
 void frmCat44::placeOnTab(QWidget *widget, const QJsonObject &settings)
@@ -422,11 +419,10 @@ void frmCat44::readSettings(const QJsonObject &form)
         placeOnTab(l, settings);
         if (name == QLatin1String("Label5")) {
             // The program's name and version, whatever the form holds.
-            static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignRight,
-                                                           Qt::AlignHCenter};
-            const int code = settings.value(AlignmentKey).toInt();
+            const std::optional<Qt::Alignment> horizontal
+                = AlignmentCode::horizontal(settings.value(AlignmentKey).toInt());
             l->setText(programText());
-            l->setAlignment(horizontal[code >= 0 && code <= 2 ? code : 0] | Qt::AlignVCenter);
+            l->setAlignment(horizontal.value_or(Qt::AlignLeft) | Qt::AlignVCenter);
             l->setWordWrap(true);
             continue;
         }
@@ -445,7 +441,8 @@ void frmCat44::readSettings(const QJsonObject &form)
         QPalette palette = button->palette();
         if (settings.contains(BackColorKey))
             palette.setColor(QPalette::Button,
-                             colourOf(quint32(settings.value(BackColorKey).toInteger())));
+                ColourNumber::toColour(quint32(settings.value(BackColorKey).toInteger()),
+                    QApplication::palette(button)));
         else
             palette.setColor(QPalette::Button, QApplication::palette(button).color(QPalette::Button));
         button->setPalette(palette);
@@ -617,17 +614,21 @@ int frmCat44::renderScreenshots(const QString &dir, const QString &declarationPa
         err << declarationPath << ": " << file.errorString() << '\n';
         return CommandLine::Failure;
     }
-    RecordingHostServices host;
+    ConsoleHostServices host(err);
     frmCat44 window(host, QFileInfo(declarationPath).absolutePath());
-    const QString error = CommandLine::applyJson(window.model(), file.readAll());
-    if (!error.isEmpty()) {
-        err << error << '\n';
+    const Result<DeclarationJson> declaration = DeclarationJson::parse(file.readAll());
+    const Result<void> applied = declaration ? declaration->applyTo(window.model())
+                                             : Result<void>(declaration.failure());
+    if (!applied) {
+        err << applied.message() << '\n';
         return CommandLine::Failure;
     }
     Cat44WindowModel &model = window.model();
+    bool valued = true;
     for (int row = 1; row < model.Grade().Rows(); ++row)
-        model.CalculaLinha(row);
-    model.CalculaTotais();
+        valued = model.CalculaLinha(row) && valued;
+    if (!valued || !model.CalculaTotais())
+        return CommandLine::Failure;
     model.Grade().setRow(1);
     model.Grade().setCol(0);
 
@@ -652,7 +653,5 @@ int frmCat44::renderScreenshots(const QString &dir, const QString &declarationPa
             return CommandLine::Failure;
         }
     }
-    for (const QString &message : host.messages)
-        err << message << '\n';
-    return host.messages.isEmpty() ? CommandLine::Success : CommandLine::Failure;
+    return CommandLine::Success;
 }

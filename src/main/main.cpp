@@ -1,13 +1,17 @@
 #include "Cat44MainWindow.h"
 #include "CommandLine.h"
+#include "ReportCommand.h"
 #include "frmCat44.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTextStream>
 #include <QTranslator>
+
+#include <memory>
 
 namespace {
 
@@ -49,14 +53,25 @@ int renderScreenshots(int &argc, char **argv)
     return frmCat44::renderScreenshots(arguments.at(2), arguments.at(3), err);
 }
 
-/// A headless command: no display needed.
+// Commands above the models' layer: the printed summary paints with QtGui.
+const CommandLine::Command GuiCommands[] = {
+    { u"report", u"report ARQUIVO|DECL.json -o RESUMO.pdf  grava o resumo para impressão em PDF",
+        &ReportCommand::run },
+};
+
+/// A headless command: no display needed. The summary needs fonts, so a QGuiApplication on
+/// the offscreen platform (unless one is chosen).
 int runCommand(int &argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const bool paints = qstrcmp(argv[1], "report") == 0;
+    if (paints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = paints ? std::make_unique<QGuiApplication>(argc, argv)
+                                                   : std::make_unique<QCoreApplication>(argc, argv);
     describeApplication();
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return CommandLine::run(QCoreApplication::arguments().mid(1), out, err);
+    return CommandLine::run(QCoreApplication::arguments().mid(1), out, err, GuiCommands);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "FlexGrid.h"
 
+#include "ColourNumber.h"
 #include "NumberText.h"
 
 #include <QColor>
@@ -190,9 +191,8 @@ Qt::ItemFlags FlexGrid::flags(const QModelIndex &index) const
 
 QVariant FlexGrid::colorFromNumber(quint32 number)
 {
-    if (number & 0x80000000u)
-        return {};
-    return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
+    const std::optional<QColor> colour = ColourNumber::rgb(number);
+    return colour ? QVariant(*colour) : QVariant();
 }
 
 // ---- cell store ----

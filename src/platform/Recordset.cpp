@@ -1,36 +1,14 @@
 #include "Recordset.h"
 
-#include <QDate>
-#include <QDateTime>
+#include "VariantText.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTime>
-
-#include <QLocale>
-
-#include <charconv>
-#include <cmath>
 
 namespace {
 const QString ownSource = QStringLiteral("Recordset");
 
-/// The shortest digits that read back as the same value, never in exponent form: a cell
-/// mask or a statement has no use for "1e+06".
-template <typename Number>
-QString numberText(Number value)
-{
-    if (!std::isfinite(value))
-        return QString::number(double(value));
-    char digits[400]; // the longest fixed form of a double (about 330 characters) fits
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value,
-                                                       std::chars_format::fixed);
-    if (written.ec != std::errc())
-        return QString::number(double(value), 'g', QLocale::FloatingPointShortest);
-    QString text = QString::fromLatin1(digits, written.ptr - digits);
-    text.replace(QLatin1Char('.'), QLatin1Char(','));
-    return text;
-}
 /// A database text cannot hold a NUL: PostgreSQL's driver cuts its command at one and
 /// SQLite's LIKE stops at one, so each would compare another text than the one given.
 /// The NULs are left out of a bound text instead, the same on every database.
@@ -182,30 +160,7 @@ bool Recordset::IsNull(const QVariant &value)
 
 QString Recordset::ValueText(const QVariant &value)
 {
-    if (!value.isValid() || IsNull(value))
-        return {};
-    switch (value.metaType().id()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Double:
-        return numberText(value.toDouble());
-    case QMetaType::Float:
-        return numberText(value.toFloat());
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case QMetaType::QDateTime: {
-        const QDateTime moment = value.toDateTime();
-        if (moment.time() == QTime(0, 0))
-            return moment.date().toString(QStringLiteral("dd/MM/yyyy"));
-        return moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(value.toByteArray());
-    default:
-        return value.toString();
-    }
+    return VariantText::text(value);
 }
 
 void Recordset::fail(const QString &source, const QString &description)

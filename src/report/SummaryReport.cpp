@@ -43,6 +43,9 @@ QFont font(double points, bool bold = false)
     f.setFamilies({ QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") });
     f.setPixelSize(int(std::lround(points * Scale)));
     f.setBold(bold);
+    // No ligatures: "fi" drawn as one glyph is copied out of the PDF as "ﬁ", and a search for
+    // a description would miss it.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
@@ -199,11 +202,11 @@ double SummaryReport::drawSummary(QPainter *p) const
     y += 16;
     line(text, LineHeight, QStringLiteral("CNPJ: ") + m_summary.cnpj());
     line(text, LineHeight, QStringLiteral("Inscrição estadual: ") + m_summary.inscricao(),
-        Qt::AlignLeft, 200, width - 200);
+        Qt::AlignLeft, 250, width - 250);
     y += LineHeight;
     line(text, LineHeight, QStringLiteral("Data do levantamento do estoque: ") + h.data);
     line(text, LineHeight, QStringLiteral("Finalidade do arquivo: ") + m_summary.purpose(),
-        Qt::AlignLeft, 200, width - 200);
+        Qt::AlignLeft, 250, width - 250);
     y += LineHeight + 8;
 
     line(heading, 15, QStringLiteral("Totais"));
@@ -239,8 +242,8 @@ double SummaryReport::drawSummary(QPainter *p) const
     line(strong, LineHeight, QStringLiteral("Itens"), Qt::AlignRight, rateX[1], rateW[1]);
     line(strong, LineHeight, QStringLiteral("Vlr.Total"), Qt::AlignRight, rateX[2], rateW[2]);
     line(strong, LineHeight, QStringLiteral("Vlr.Imposto"), Qt::AlignRight, rateX[3], rateW[3]);
-    line(strong, LineHeight, QStringLiteral("Imposto por alíquota"), Qt::AlignLeft, rateX[4],
-        rateW[4]);
+    line(strong, LineHeight, QStringLiteral("Imposto por alíquota"), Qt::AlignLeft, rateX[4] + 8,
+        rateW[4] - 8);
     y += LineHeight;
     QList<StockSummary::RateRow> rates = m_summary.rates();
     if (rates.size() > MaxRateRows) {
@@ -264,7 +267,7 @@ double SummaryReport::drawSummary(QPainter *p) const
         line(text, LineHeight, StockSummary::money(r.total), Qt::AlignRight, rateX[2], rateW[2]);
         line(text, LineHeight, StockSummary::money(r.tax), Qt::AlignRight, rateX[3], rateW[3]);
         if (p && maxTax > 0 && r.tax.toDouble() > 0) {
-            const double barWidth = std::max(0.8, rateW[4] * r.tax.toDouble() / maxTax);
+            const double barWidth = std::max(0.8, (rateW[4] - 8) * r.tax.toDouble() / maxTax);
             p->fillRect(box(rateX[4] + 8, y + 2.5, barWidth, LineHeight - 5), Bar);
         }
         y += LineHeight;
@@ -307,7 +310,7 @@ double SummaryReport::drawSummary(QPainter *p) const
 
 void SummaryReport::drawItemsHeader(QPainter &p, double top) const
 {
-    const QFont f = font(6.5, true);
+    const QFont f = font(6, true);
     p.setFont(f);
     p.fillRect(box(0, top, 595.0 - 2 * Margin, TableHeaderHeight), Shade);
     double x = 0;

@@ -1,5 +1,7 @@
 #include "DateText.h"
 
+#include <array>
+
 namespace DateText {
 
 namespace {
@@ -31,18 +33,18 @@ void appendQuotedPiece(QString &out, QStringView piece)
 
 } // namespace
 
-// Only the full form is read: two digits for the day, two for the month, four for the year,
-// separated by "/". "1/1/2025", "01/01/25" or "01-01-2025" are not dates here: the field's
-// display pattern always writes the full form, so a shorter text is a typing slip, not a
-// date to guess at.
-std::optional<QDate> read(QStringView text)
+namespace {
+
+/// The day, month and year of "dd/mm/" followed by `yearDigits` digits (blanks around it
+/// allowed); nullopt for any other shape. The calendar is not checked here.
+std::optional<std::array<int, 3>> readParts(QStringView text, qsizetype yearDigits)
 {
     text = text.trimmed();
-    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/')
+    if (text.size() != 6 + yearDigits || text[2] != u'/' || text[5] != u'/')
         return std::nullopt;
-    int parts[3] = {0, 0, 0};
+    std::array<int, 3> parts = { 0, 0, 0 };
     const qsizetype starts[3] = {0, 3, 6};
-    const qsizetype lengths[3] = {2, 2, 4};
+    const qsizetype lengths[3] = { 2, 2, yearDigits };
     for (int part = 0; part < 3; ++part) {
         for (qsizetype i = 0; i < lengths[part]; ++i) {
             const int d = digitAt(text, starts[part] + i);
@@ -51,12 +53,40 @@ std::optional<QDate> read(QStringView text)
             parts[part] = parts[part] * 10 + d;
         }
     }
+    return parts;
+}
+
+std::optional<QDate> validDate(int year, int month, int day)
+{
     // QDate knows the calendar: day 0, month 13, 31/04, 29/02 of a common year and the year 0
     // are all invalid.
-    const QDate date(parts[2], parts[1], parts[0]);
+    const QDate date(year, month, day);
     if (!date.isValid())
         return std::nullopt;
     return date;
+}
+
+} // namespace
+
+// Only the full form is read: two digits for the day, two for the month, four for the year,
+// separated by "/". "1/1/2025", "01/01/25" or "01-01-2025" are not dates here: the field's
+// display pattern always writes the full form, so a shorter text is a typing slip, not a
+// date to guess at.
+std::optional<QDate> read(QStringView text)
+{
+    const std::optional<std::array<int, 3>> parts = readParts(text, 4);
+    if (!parts)
+        return std::nullopt;
+    return validDate((*parts)[2], (*parts)[1], (*parts)[0]);
+}
+
+std::optional<QDate> readTwoDigitYear(QStringView text)
+{
+    const std::optional<std::array<int, 3>> parts = readParts(text, 2);
+    if (!parts)
+        return std::nullopt;
+    const int yy = (*parts)[2];
+    return validDate(yy < 30 ? 2000 + yy : 1900 + yy, (*parts)[1], (*parts)[0]);
 }
 
 QString quoted(QStringView text)

@@ -156,6 +156,31 @@ QString invariant(double value)
     return QString::fromLatin1(out, o - out);
 }
 
+double roundedDouble(const DecimalText &number, int decimals)
+{
+    QString integer = number.integerDigits.isEmpty() ? QStringLiteral("0") : number.integerDigits;
+    QString fraction = number.fractionDigits;
+    if (decimals >= 0 && fraction.size() > decimals) {
+        const bool up = fraction.at(decimals) >= u'5';
+        fraction.truncate(decimals);
+        if (up) {
+            QString digits = integer + fraction;
+            qsizetype i = digits.size() - 1;
+            while (i >= 0 && digits.at(i) == u'9')
+                digits[i--] = u'0';
+            if (i >= 0)
+                digits[i] = QChar(digits.at(i).unicode() + 1);
+            else
+                digits.prepend(u'1');
+            integer = digits.left(digits.size() - decimals);
+            fraction = digits.right(decimals);
+        }
+    }
+    const QString text = (number.negative ? QStringLiteral("-") : QString()) + integer
+        + (fraction.isEmpty() ? QString() : u'.' + fraction);
+    return text.toDouble();
+}
+
 QString invariant(Money value)
 {
     return value.toInvariantText();

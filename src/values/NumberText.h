@@ -40,6 +40,9 @@ std::optional<qint32> readLong(QStringView text);
 /// The double nearest to the decimal number written; nullopt beyond the double range (a
 /// number too small for a double reads as zero).
 std::optional<double> readDouble(QStringView text);
+/// The number rounded to `decimals` decimals (0 or more), a half going away from zero, then
+/// made a double: the rounding works on the digits, so no binary error decides a half.
+double roundedDouble(const DecimalText &number, int decimals);
 
 /// "." as decimal point, no group separators, a leading "-", no trailing fraction zeros, no
 /// point for whole numbers and no "0" before the point below one (".5"); zero is "0".

@@ -1,4 +1,5 @@
 #include "Cat44WindowModel.h"
+#include "GridTyping.h"
 #include "StockFileParser.h"
 
 #include "NumberText.h"
@@ -29,11 +30,11 @@ struct Window
     {
         OrvGrade1Model &g = model.Grade();
         const int col = g.BuscaColuna(column);
-        g.clickCell(row, col);
-        g.typeCharacter(Enter);
+        GridTyping::clickCell(g, row, col);
+        GridTyping::typeCharacter(g, Enter);
         g.editor(col).selectAll();
-        g.typeText(typed);
-        g.typeCharacter(Enter);
+        GridTyping::typeText(g, typed);
+        GridTyping::typeCharacter(g, Enter);
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -314,10 +315,10 @@ private Q_SLOTS:
     {
         Window w;
         OrvGrade1Model &g = w.grade();
-        g.clickCell(1, g.BuscaColuna("Unitario"));
-        g.typeCharacter(Enter);
-        g.typeText("4");
-        g.clickCell(1, g.BuscaColuna("Codigo")); // the move commits the edit
+        GridTyping::clickCell(g, 1, g.BuscaColuna("Unitario"));
+        GridTyping::typeCharacter(g, Enter);
+        GridTyping::typeText(g, "4");
+        GridTyping::clickCell(g, 1, g.BuscaColuna("Codigo")); // the move commits the edit
         QCOMPARE(w.cell(1, "Unitario"), QString("4,00"));
         QCOMPARE(g.Col(), 0);
     }
@@ -326,8 +327,8 @@ private Q_SLOTS:
     {
         Window w;
         OrvGrade1Model &g = w.grade();
-        g.clickCell(1, g.BuscaColuna("PerICMS"));
-        g.pressKey(OrvGrade1Model::KeyCodeInsert);
+        GridTyping::clickCell(g, 1, g.BuscaColuna("PerICMS"));
+        GridTyping::pressKey(g, OrvGrade1Model::KeyCodeInsert);
         QCOMPARE(g.Rows(), 3);
         QCOMPARE(g.Row(), 2);
         QCOMPARE(g.Col(), 0);

@@ -50,7 +50,7 @@ struct Run
     int write(const QByteArray &json, const QStringList &extra = {})
     {
         put("decl.json", json);
-        return run(QStringList{"write", path("decl.json"), "-o", path("Cat44.txt")} + extra);
+        return run(QStringList { "write", path("decl.json"), "-o", path("Cat44.txt") } + extra);
     }
 };
 
@@ -74,13 +74,14 @@ private Q_SLOTS:
             ],
             "SaldoCredor": "0", "ICMSDevido": "675", "ICMSRecolher": "-1234,5", "QtdParcelas": "2"
         })"),
-                 int(CommandLine::Success));
+            int(CommandLine::Success));
         QCOMPARE(r.err, QString("Fim de processamento!\n"));
         QCOMPARE(r.out, QString());
         QCOMPARE(r.file("Cat44.txt"),
-                 Bom + "1|12345678000195|110042490114|Mercearia Sao Joao|1|1|31/12/2025\r\n"
-                       "2|A1|1500,000|2,50|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG\r\n"
-                       "3|0,00|675,00|-1234,50|2\r\n");
+            Bom
+                + "1|12345678000195|110042490114|Mercearia Sao Joao|1|1|31/12/2025\r\n"
+                  "2|A1|1500,000|2,50|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG\r\n"
+                  "3|0,00|675,00|-1234,50|2\r\n");
     }
 
     void absentKeysKeepTheWindowsInitialTexts_data()
@@ -92,9 +93,8 @@ private Q_SLOTS:
             << QByteArray("1|0|0|X|1|1|00/00/0000\r\n"
                           "2||0,000|0,00|0,00|0,00|0,00|0,00|0,00|0||\r\n"
                           "3|0,00|0,00|0,00|0\r\n");
-        QTest::newRow("empty Itens: no row")
-            << QByteArray(R"({"Itens": []})")
-            << QByteArray("1|0|0||1|0|00/00/0000\r\n3|0,00|0,00|0,00|0\r\n");
+        QTest::newRow("empty Itens: no row") << QByteArray(
+            R"({"Itens": []})") << QByteArray("1|0|0||1|0|00/00/0000\r\n3|0,00|0,00|0,00|0\r\n");
         QTest::newRow("item keys absent: cell defaults")
             << QByteArray(R"({"Itens": [{"Codigo": "A"}, {"Quantidade": "2"}]})")
             << QByteArray("1|0|0||1|2|00/00/0000\r\n"
@@ -122,15 +122,17 @@ private Q_SLOTS:
             {"Quantidade": "1,234", "Unitario": "1,23", "PerICMS": "18", "Imposto": "99"}]})";
         Run plain;
         QCOMPARE(plain.write(json), int(CommandLine::Success));
-        QVERIFY(plain.file("Cat44.txt").contains("2||10,000|2,50|0,00|18,00|0,00|0,00|0,00|0||\r\n"));
+        QVERIFY(
+            plain.file("Cat44.txt").contains("2||10,000|2,50|0,00|18,00|0,00|0,00|0,00|0||\r\n"));
 
         Run revalued;
-        QCOMPARE(revalued.write(json, {"--revalue"}), int(CommandLine::Success));
+        QCOMPARE(revalued.write(json, { "--revalue" }), int(CommandLine::Success));
         QCOMPARE(revalued.file("Cat44.txt"),
-                 Bom + "1|0|0||1|2|00/00/0000\r\n"
-                       "2||10,000|2,50|25,00|18,00|0,00|0,00|4,50|0||\r\n"
-                       "2||1,234|1,23|1,52|18,00|0,00|0,00|0,27|0||\r\n"
-                       "3|1,00|4,77|3,77|0\r\n");
+            Bom
+                + "1|0|0||1|2|00/00/0000\r\n"
+                  "2||10,000|2,50|25,00|18,00|0,00|0,00|4,50|0||\r\n"
+                  "2||1,234|1,23|1,52|18,00|0,00|0,00|0,27|0||\r\n"
+                  "3|1,00|4,77|3,77|0\r\n");
     }
 
     void refusedDeclarationWritesNothing_data()
@@ -139,26 +141,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::newRow("unknown key") << QByteArray(R"({"Nome": "X", "Endereco": "Rua"})")
                                      << "Chave desconhecida: \"Endereco\"\n";
-        QTest::newRow("control name with txt") << QByteArray(R"({"txtNome": "X"})")
-                                               << "Chave desconhecida: \"txtNome\"\n";
+        QTest::newRow("control name with txt")
+            << QByteArray(R"({"txtNome": "X"})") << "Chave desconhecida: \"txtNome\"\n";
         QTest::newRow("unknown item key") << QByteArray(R"({"Itens": [{}, {"Preco": "1"}]})")
                                           << "Chave desconhecida no item 2: \"Preco\"\n";
         QTest::newRow("number instead of text")
             << QByteArray(R"({"Itens": [{"Quantidade": 2.5}]})")
             << "O valor de \"Quantidade\" no item 1 deve ser um texto.\n";
-        QTest::newRow("field not a text") << QByteArray(R"({"Nome": null})")
-                                          << "O valor de \"Nome\" deve ser um texto.\n";
+        QTest::newRow("field not a text")
+            << QByteArray(R"({"Nome": null})") << "O valor de \"Nome\" deve ser um texto.\n";
         QTest::newRow("Itens not a list") << QByteArray(R"({"Itens": {}})")
                                           << "O valor de \"Itens\" deve ser uma lista de itens.\n";
-        QTest::newRow("item not an object") << QByteArray(R"({"Itens": ["A"]})")
-                                            << "O item 1 deve ser um objeto.\n";
-        QTest::newRow("not an object") << QByteArray("[1, 2]")
-                                       << "JSON inválido: a declaração deve ser um objeto.\n";
-        QTest::newRow("malformed") << QByteArray(R"({"Nome": "X",})")
-                                   << "JSON inválido: ";
+        QTest::newRow("item not an object")
+            << QByteArray(R"({"Itens": ["A"]})") << "O item 1 deve ser um objeto.\n";
+        QTest::newRow("not an object")
+            << QByteArray("[1, 2]") << "JSON inválido: a declaração deve ser um objeto.\n";
+        QTest::newRow("malformed") << QByteArray(R"({"Nome": "X",})") << "JSON inválido: ";
         QTest::newRow("product out of range")
             << QByteArray(R"({"Itens": [{"Quantidade": "1000000000000", "Unitario": "10000000"}]})")
-            << "Valor fora do limite: Vlr.Total da linha 1 (1.000.000.000.000,000 x 10.000.000,00)\n";
+            << "Valor fora do limite: Vlr.Total da linha 1 (1.000.000.000.000,000 x "
+               "10.000.000,00)\n";
     }
 
     void refusedDeclarationWritesNothing()
@@ -166,7 +168,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QString, error);
         Run r;
-        QCOMPARE(r.write(json, {"--revalue"}), int(CommandLine::Failure));
+        QCOMPARE(r.write(json, { "--revalue" }), int(CommandLine::Failure));
         if (error.endsWith(u'\n'))
             QCOMPARE(r.err, error);
         else
@@ -178,23 +180,25 @@ private Q_SLOTS:
     {
         Run r;
         r.put("decl.json", "{}");
-        QCOMPARE(r.run({"write", r.path("decl.json"), "-o", r.path("none/Cat44.txt")}),
-                 int(CommandLine::Failure));
+        QCOMPARE(r.run({ "write", r.path("decl.json"), "-o", r.path("none/Cat44.txt") }),
+            int(CommandLine::Failure));
         QVERIFY2(r.err.startsWith("Falha na criação do arquivo!\n"), qPrintable(r.err));
 
-        QCOMPARE(r.run({"write", r.path("absent.json"), "-o", r.path("Cat44.txt")}),
-                 int(CommandLine::Failure));
+        QCOMPARE(r.run({ "write", r.path("absent.json"), "-o", r.path("Cat44.txt") }),
+            int(CommandLine::Failure));
         QVERIFY2(r.err.startsWith("Falha na leitura de " + r.path("absent.json") + ": "),
-                 qPrintable(r.err));
+            qPrintable(r.err));
     }
 
     void readPrintsTheDeclarationAsTheWindowShowsIt()
     {
         Run r;
-        r.put("Cat44.txt", Bom + "1|123|456|Nome|2|1|01/02/2025\r\n"
-                                 "2|A|1500|1234,5|5|18|0|0|99|1|Desc|UN\r\n"
-                                 "3|1|2|3|4\r\n");
-        QCOMPARE(r.run({"read", r.path("Cat44.txt")}), int(CommandLine::Success));
+        r.put("Cat44.txt",
+            Bom
+                + "1|123|456|Nome|2|1|01/02/2025\r\n"
+                  "2|A|1500|1234,5|5|18|0|0|99|1|Desc|UN\r\n"
+                  "3|1|2|3|4\r\n");
+        QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Success));
         QCOMPARE(r.err, QString("Arquivo reaberto!\n"));
         const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
         QCOMPARE(json.value("CNPJ").toString(), QString("123"));
@@ -216,7 +220,7 @@ private Q_SLOTS:
     {
         Run r;
         r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n");
-        QCOMPARE(r.run({"read", r.path("Cat44.txt")}), int(CommandLine::Success));
+        QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Success));
         const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
         QVERIFY(json.contains("Itens"));
         QCOMPARE(json.value("Itens").toArray().size(), 1); // the window's one default row
@@ -237,7 +241,7 @@ private Q_SLOTS:
         Run r;
         if (!bytes.isNull())
             r.put("Cat44.txt", bytes);
-        QCOMPARE(r.run({"read", r.path("Cat44.txt")}), int(CommandLine::Failure));
+        QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Failure));
         QVERIFY2(r.err.startsWith(error), qPrintable(r.err));
         QCOMPARE(r.out, QString());
     }
@@ -247,9 +251,9 @@ private Q_SLOTS:
         Run r;
         QCOMPARE(r.write(R"({"Nome": "Loja", "Data": "01/01/2026", "Itens": [
             {"Codigo": "X", "Quantidade": "3", "Unitario": "1.000,5", "PerICMS": "12"}]})",
-                         {"--revalue"}),
-                 int(CommandLine::Success));
-        QCOMPARE(r.run({"read", r.path("Cat44.txt")}), int(CommandLine::Success));
+                     { "--revalue" }),
+            int(CommandLine::Success));
+        QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Success));
         const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
         QCOMPARE(json.value("Nome").toString(), QString("Loja"));
         QCOMPARE(json.value("ICMSDevido").toString(), QString("360,18"));
@@ -261,26 +265,82 @@ private Q_SLOTS:
     void unclearCommandLinePrintsUsage_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("unknown command") << QStringList{"print"};
-        QTest::newRow("write alone") << QStringList{"write"};
-        QTest::newRow("write without -o") << QStringList{"write", "d.json"};
-        QTest::newRow("-o without file") << QStringList{"write", "d.json", "-o"};
-        QTest::newRow("write without json") << QStringList{"write", "-o", "f.txt"};
-        QTest::newRow("unknown option") << QStringList{"write", "d.json", "-o", "f", "--fast"};
-        QTest::newRow("two json files") << QStringList{"write", "a.json", "b.json", "-o", "f"};
-        QTest::newRow("read alone") << QStringList{"read"};
-        QTest::newRow("read two files") << QStringList{"read", "a", "b"};
+        QTest::addColumn<QString>("problem"); // the first line of the error stream
+        QTest::newRow("nothing") << QStringList {} << "cat44: falta o comando";
+        QTest::newRow("unknown command")
+            << QStringList { "print" } << "cat44: comando desconhecido: print";
+        QTest::newRow("unknown program option")
+            << QStringList { "--fast", "read", "f" } << "cat44: opção desconhecida: --fast";
+        QTest::newRow("write alone") << QStringList { "write" } << "cat44 write: falta DECL.json";
+        QTest::newRow("write without -o")
+            << QStringList { "write", "d.json" } << "cat44 write: falta a opção -o ARQUIVO";
+        QTest::newRow("-o without file")
+            << QStringList { "write", "d.json", "-o" } << "cat44 write: falta o valor de -o";
+        QTest::newRow("-o empty") << QStringList { "write", "d.json", "-o", "" }
+                                  << "cat44 write: o valor de -o está vazio";
+        QTest::newRow("two -o") << QStringList { "write", "d.json", "-o", "a", "-o", "b" }
+                                << "cat44 write: a opção -o foi dada mais de uma vez";
+        QTest::newRow("write without json")
+            << QStringList { "write", "-o", "f.txt" } << "cat44 write: falta DECL.json";
+        QTest::newRow("unknown option") << QStringList { "write", "d.json", "-o", "f", "--fast" }
+                                        << "cat44 write: opção desconhecida: --fast";
+        QTest::newRow("unknown short option")
+            << QStringList { "read", "-x", "f" } << "cat44 read: opção desconhecida: -x";
+        QTest::newRow("two json files") << QStringList { "write", "a.json", "b.json", "-o", "f" }
+                                        << "cat44 write: argumento a mais: b.json";
+        QTest::newRow("read alone") << QStringList { "read" } << "cat44 read: falta ARQUIVO";
+        QTest::newRow("read empty name")
+            << QStringList { "read", "" } << "cat44 read: ARQUIVO vazio";
+        QTest::newRow("read two files")
+            << QStringList { "read", "a", "b" } << "cat44 read: argumento a mais: b";
     }
 
     void unclearCommandLinePrintsUsage()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(QString, problem);
         Run r;
         QCOMPARE(r.run(arguments), int(CommandLine::UsageError));
-        QVERIFY(r.err.startsWith("Uso:"));
+        QCOMPARE(r.err.section(u'\n', 0, 0), problem);
+        QVERIFY2(r.err.section(u'\n', 1, 1).startsWith("Uso:"), qPrintable(r.err));
         QCOMPARE(r.out, QString());
-        QVERIFY(!CommandLine::opensWindow(arguments));
-        QVERIFY(CommandLine::opensWindow({}));
+        QCOMPARE(CommandLine::opensWindow(arguments), arguments.isEmpty());
+    }
+
+    void helpAndVersionGoToTheOutput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("--help") << QStringList { "--help" } << "Uso:";
+        QTest::newRow("-h") << QStringList { "-h" } << "Uso:";
+        QTest::newRow("help before a command") << QStringList { "-h", "write" } << "Uso:";
+        QTest::newRow("--version") << QStringList { "--version" } << "cat44 " CAT44_VERSION;
+        QTest::newRow("write --help") << QStringList { "write",
+            "--help" } << "Uso: cat44 write DECL.json -o ARQUIVO [--revalue] [--itens ITENS.csv]";
+        QTest::newRow("read -h with a file")
+            << QStringList { "read", "x", "-h" } << "Uso: cat44 read ARQUIVO";
+    }
+
+    void helpAndVersionGoToTheOutput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, firstLine);
+        Run r;
+        QCOMPARE(r.run(arguments), int(CommandLine::Success));
+        QCOMPARE(r.out.section(u'\n', 0, 0), firstLine);
+        QCOMPARE(r.err, QString());
+    }
+
+    void helpListsEveryCommandAndOption()
+    {
+        Run r;
+        QCOMPARE(r.run({ "--help" }), int(CommandLine::Success));
+        for (const char *shown : { "cat44 write DECL.json -o ARQUIVO [--revalue]",
+                 "cat44 read ARQUIVO", "-h, --help", "--version" })
+            QVERIFY2(r.out.contains(shown), shown);
+        QCOMPARE(r.run({ "write", "--help" }), int(CommandLine::Success));
+        for (const char *shown : { "DECL.json", "-o, --output ARQUIVO", "--revalue", "-h, --help" })
+            QVERIFY2(r.out.contains(shown), shown);
     }
 
     void realProgramRunsWithoutADisplay()
@@ -294,26 +354,56 @@ private Q_SLOTS:
         env.remove("QT_QPA_PLATFORM");
         p.setProcessEnvironment(env);
 
-        p.start(CAT44_BINARY, {"write", r.path("decl.json"), "-o", r.path("Cat44.txt"), "--revalue"});
+        p.start(
+            CAT44_BINARY, { "write", r.path("decl.json"), "-o", r.path("Cat44.txt"), "--revalue" });
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString("Fim de processamento!\n"));
 
-        p.start(CAT44_BINARY, {"read", r.path("Cat44.txt")});
+        p.start(CAT44_BINARY, { "read", r.path("Cat44.txt") });
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 0);
         const QJsonObject json = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
         QCOMPARE(json.value("ICMSDevido").toString(), QString("0,60"));
 
-        p.start(CAT44_BINARY, {"read", r.path("absent.txt")});
+        p.start(CAT44_BINARY, { "read", r.path("absent.txt") });
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 1);
         QVERIFY(p.readAllStandardError().startsWith("Falha na abertura do arquivo!\n"));
 
-        p.start(CAT44_BINARY, {"write"});
+        p.start(CAT44_BINARY, { "write" });
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 2);
+    }
+
+    void realProgramFailsWhenItsOutputCannotBeWritten()
+    {
+        if (!QFile::exists("/dev/full"))
+            QSKIP("no /dev/full on this system");
+        Run r;
+        r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n");
+        QProcess p;
+        p.setStandardOutputFile("/dev/full");
+        p.start(CAT44_BINARY, { "read", r.path("Cat44.txt") });
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+            QString("Arquivo reaberto!\nFalha na escrita da saída padrão.\n"));
+    }
+
+    void realProgramAnswersHelpAndVersion()
+    {
+        QProcess p;
+        p.start(CAT44_BINARY, { "--version" });
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(
+            QString::fromUtf8(p.readAllStandardOutput()), QString("cat44 " CAT44_VERSION "\n"));
+        p.start(CAT44_BINARY, { "-h" });
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(p.readAllStandardOutput().startsWith("Uso:"));
     }
 };
 

@@ -63,7 +63,8 @@ private Q_SLOTS:
     void summaryShowsFirmTotalsAndRates()
     {
         const StockDeclaration d = fixture();
-        const QString hash = QString::fromLatin1(QCryptographicHash::hash("the file's bytes", QCryptographicHash::Sha256).toHex());
+        const QString hash = QString::fromLatin1(
+            QCryptographicHash::hash("the file's bytes", QCryptographicHash::Sha256).toHex());
         const SummaryReport report(
             d, hash, QStringList { QStringLiteral("aviso: item 2 sem IVA-ST") });
         QTemporaryDir dir;

@@ -9,6 +9,8 @@ class tst_DateText : public QObject
 private Q_SLOTS:
     void read_data();
     void read();
+    void readTwoDigitYear_data();
+    void readTwoDigitYear();
     void quoted_data();
     void quoted();
 };
@@ -51,6 +53,36 @@ void tst_DateText::read()
     QFETCH(QString, text);
     QFETCH(QDate, expected);
     const auto date = DateText::read(text);
+    QCOMPARE(date.has_value(), expected.isValid());
+    if (date)
+        QCOMPARE(*date, expected);
+}
+
+void tst_DateText::readTwoDigitYear_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("expected"); // invalid QDate: does not read
+
+    QTest::newRow("year 00 is 2000") << "01/01/00" << QDate(2000, 1, 1);
+    QTest::newRow("year 29 is 2029") << "31/12/29" << QDate(2029, 12, 31);
+    QTest::newRow("year 30 is 1930") << "01/01/30" << QDate(1930, 1, 1);
+    QTest::newRow("year 99 is 1999") << "31/12/99" << QDate(1999, 12, 31);
+    QTest::newRow("blanks around") << " 15/06/24  " << QDate(2024, 6, 15);
+    QTest::newRow("leap day of 2024") << "29/02/24" << QDate(2024, 2, 29);
+
+    QTest::newRow("leap day of 2025") << "29/02/25" << QDate();
+    QTest::newRow("month 13") << "01/13/25" << QDate();
+    QTest::newRow("zero date") << "00/00/00" << QDate();
+    QTest::newRow("full form") << "31/12/2025" << QDate();
+    QTest::newRow("letters") << "ab/cd/ef" << QDate();
+    QTest::newRow("other separator") << "01-01-25" << QDate();
+}
+
+void tst_DateText::readTwoDigitYear()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, expected);
+    const auto date = DateText::readTwoDigitYear(text);
     QCOMPARE(date.has_value(), expected.isValid());
     if (date)
         QCOMPARE(*date, expected);

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void readLong();
     void readDouble_data();
     void readDouble();
+    void roundedDouble_data();
+    void roundedDouble();
     void invariantDouble_data();
     void invariantDouble();
     void invariantDoubleRoundTrips_data();
@@ -208,6 +210,30 @@ void tst_NumberText::readDouble()
     QCOMPARE(number.has_value(), ok);
     if (ok)
         QCOMPARE(*number, value);
+}
+
+void tst_NumberText::roundedDouble_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("fewer decimals than kept") << "1234,5" << 8 << 1234.5;
+    QTest::newRow("half of the ninth goes up") << "0,000000005" << 8 << 0.00000001;
+    QTest::newRow("below half stays") << "0,0000000049" << 8 << 0.0;
+    QTest::newRow("carry through nines") << "9,999999995" << 8 << 10.0;
+    QTest::newRow("negative half away from zero") << "-2,5" << 0 << -3.0;
+    QTest::newRow("whole number kept") << "7" << 2 << 7.0;
+    QTest::newRow("binary-unfriendly half") << "1,005" << 2 << 1.01;
+}
+
+void tst_NumberText::roundedDouble()
+{
+    QFETCH(QString, text);
+    QFETCH(int, decimals);
+    QFETCH(double, expected);
+    const std::optional<DecimalText> number = NumberText::read(text);
+    QVERIFY(number);
+    QCOMPARE(NumberText::roundedDouble(*number, decimals), expected);
 }
 
 void tst_NumberText::invariantDouble_data()

@@ -2,7 +2,9 @@
 
 #include "GridTitleHeader.h"
 #include "HostServices.h"
+#include "Keys.h"
 #include "PropertyBag.h"
+#include "Twips.h"
 #include "WindowsKey.h"
 
 #include <QApplication>
@@ -24,10 +26,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int TwipsPerInch = 1440;
-constexpr int CharTab = 9;
-constexpr int CharEscape = 27;
 
 // Defaults of the settings that differ from the component's own initial values.
 constexpr qint64 DefaultBackColor = 0x80000005;
@@ -212,22 +210,22 @@ QLineEdit *OrvGrade1::Text1(int index)
 
 int OrvGrade1::twipsToPixelsX(int twips) const
 {
-    return qRound(double(twips) * logicalDpiX() / TwipsPerInch);
+    return Twips::toPixels(twips, logicalDpiX());
 }
 
 int OrvGrade1::twipsToPixelsY(int twips) const
 {
-    return qRound(double(twips) * logicalDpiY() / TwipsPerInch);
+    return Twips::toPixels(twips, logicalDpiY());
 }
 
 int OrvGrade1::pixelsToTwipsX(int pixels) const
 {
-    return qRound(double(pixels) * TwipsPerInch / logicalDpiX());
+    return Twips::fromPixels(pixels, logicalDpiX());
 }
 
 int OrvGrade1::pixelsToTwipsY(int pixels) const
 {
-    return qRound(double(pixels) * TwipsPerInch / logicalDpiY());
+    return Twips::fromPixels(pixels, logicalDpiY());
 }
 
 QRect OrvGrade1::twipsToPixels(const QRect &twips) const
@@ -284,7 +282,7 @@ bool OrvGrade1::gridKeyEvent(QKeyEvent *event)
         m_model->gridKeyPress(ascii);
         // Tab moves the current cell and Escape may close a dialog; no other character
         // reaches the view, which would search its rows for it.
-        return !(ascii == CharTab || ascii == CharEscape);
+        return !(ascii == Keys::Tab || ascii == Keys::Escape);
     }
     switch (originalCode) {
     case OrvGrade1Model::KeyCodeInsert:
@@ -312,7 +310,7 @@ bool OrvGrade1::editorKeyEvent(QWidget *editor, QKeyEvent *event)
             return true;
     }
     const int typed = WindowsKey::keyAscii(event);
-    if (typed == 0 || typed == CharTab)
+    if (typed == 0 || typed == Keys::Tab)
         return false; // caret keys, Delete, and Tab leaving the editor
     int ascii = typed;
     m_model->editorKeyPress(ascii);
@@ -329,7 +327,7 @@ bool OrvGrade1::editorKeyEvent(QWidget *editor, QKeyEvent *event)
     if (!multi)
         return false;
     const int maxLength = m_model->multiEditor().maxLength();
-    if (maxLength > 0 && ascii != 8) {
+    if (maxLength > 0 && ascii != Keys::Backspace) {
         const QTextCursor cursor = multi->textCursor();
         const int length = int(multi->toPlainText().size()) - int(cursor.selectedText().size());
         if (length >= maxLength)

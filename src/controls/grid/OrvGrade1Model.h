@@ -5,6 +5,7 @@
 
 #include "DisplayPattern.h"
 #include "FlexGrid.h"
+#include "Keys.h"
 #include "Money.h"
 
 #include <QHash>
@@ -44,10 +45,20 @@ public:
     static constexpr int MultiLineEditor = -1;
     /// Key codes and Shift values used by the grid (those of the KeyDown notification).
     enum KeyCode : int {
-        KeyCodeLeft = 37, KeyCodeUp = 38, KeyCodeRight = 39, KeyCodeDown = 40,
-        KeyCodeInsert = 45, KeyCodeDelete = 46, KeyCodeF12 = 123,
+        KeyCodeLeft = Keys::Left,
+        KeyCodeUp = Keys::Up,
+        KeyCodeRight = Keys::Right,
+        KeyCodeDown = Keys::Down,
+        KeyCodeInsert = Keys::Insert,
+        KeyCodeDelete = Keys::Delete,
+        KeyCodeF12 = Keys::F12,
     };
-    enum ShiftState : int { ShiftNone = 0, ShiftShift = 1, ShiftCtrl = 2, ShiftAlt = 4 };
+    enum ShiftState : int {
+        ShiftNone = 0,
+        ShiftShift = Keys::ShiftMask,
+        ShiftCtrl = Keys::CtrlMask,
+        ShiftAlt = Keys::AltMask
+    };
 
     explicit OrvGrade1Model(HostServices &host, QObject *parent = nullptr);
     ~OrvGrade1Model() override;
@@ -135,7 +146,6 @@ public:
     bool setRow(int NewValue);
     int Col() const { return m_grid->Col(); }
     bool setCol(int NewValue);
-    int RowPosition(int) const { return 0; }
 
     // ---- switches and stored settings ----
     bool AllowEdit() const { return m_allowEdit; }
@@ -209,16 +219,6 @@ public:
     void gridMouseUp(int Button, int Shift, float x, float Y);
     void gridMouseMove(int Button, int Shift, float x, float Y);
 
-    /// Without a widget: what the keyboard does with one character, to the focused editor
-    /// (filter, then typing into it) or to the grid.
-    void typeCharacter(QChar c);
-    void typeText(const QString &text);
-    /// Without a widget: a key going down and up where the focus is; arrows move the
-    /// current cell in the grid.
-    void pressKey(int KeyCode, int Shift = ShiftNone);
-    /// Without a widget: a click on a cell (the cell change, then the focus).
-    void clickCell(int row, int col);
-
     /// Ctrl+F12: the column list to the clipboard and to the export file (by default
     /// "CabecGrade.txt" in the user's home folder), then a message naming the file, or
     /// saying that it could not be written.
@@ -280,8 +280,10 @@ private:
 
     QString formatCell(int col, const QString &text, bool booleanMasks) const;
     QString stripMask(int col, const QString &text) const;
-    /// The cell's text for a typed read, nullopt for a failed lookup or an impossible cell.
-    std::optional<QString> typedCell(int Linha, const ColumnRef &Coluna, bool *lookupFailed) const;
+    /// The cell's text for a typed read, nullopt for a failed lookup (then *lookupFailed, when
+    /// given, is set) or an impossible cell.
+    std::optional<QString> typedCell(
+        int Linha, const ColumnRef &Coluna, bool *lookupFailed = nullptr) const;
 
     void moveFocus(Focus target, int editor);
     void editorGotFocus(int column);
@@ -291,7 +293,6 @@ private:
     void commitMulti();
     void abandonEdit();
     void openEditor(QChar typed, bool enter);
-    void applyTyped(GridEditor &ed, int KeyAscii);
 
     HostServices &m_host;
     std::unique_ptr<FlexGrid> m_grid;

@@ -108,8 +108,8 @@ bool RecordsetLoader::LoadRecordset(const QString &ComandoSQL, const QSqlDatabas
 bool RecordsetLoader::fail(const QString &source, const QString &description)
 {
     m_host.setBusy(false);
-    m_host.message(QStringLiteral("GRADE: Falha no recordset!") + QChar(13) + QStringLiteral("Source: ") + source
-                   + QChar(13) + description);
+    m_host.message(QStringLiteral("GRADE: Falha no recordset!") + QLatin1Char('\r')
+        + QStringLiteral("Source: ") + source + QLatin1Char('\r') + description);
     m_grid.grid().setRedraw(true);
     return false;
 }

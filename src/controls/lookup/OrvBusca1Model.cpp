@@ -1,87 +1,18 @@
 #include "OrvBusca1Model.h"
 
 #include "HostServices.h"
+#include "Keys.h"
 #include "LookupControlResolver.h"
 #include "LookupFieldView.h"
+#include "LookupStatementBuilder.h"
 #include "Recordset.h"
 
 namespace {
 
-const QChar lineBreak(13);
+const QChar lineBreak(u'\r');
 const QString queryFailed = QStringLiteral("Falha na consulta!");
 const QString notFoundMessage = QStringLiteral("Não encontrado!");
 const QString notFoundInBox = QStringLiteral("*** Não Encontrado ***!");
-
-/// One piece of a statement template: plain SQL text or a placeholder.
-struct TemplateToken
-{
-    enum Kind { Text, NameText, Code, Reference };
-    Kind kind = Text;
-    QString text;   ///< Text: the characters; Reference: the whole "#(...)" as written
-    QString name;   ///< Reference: the characters before the first "."
-    QString suffix; ///< Reference: the first "." and everything after it
-    bool closed = true; ///< Reference: ends with ")" (one that runs to the end replaces nothing)
-};
-
-/// Splits a template at its placeholders "#1", "#2" and "#(...)"; a reference runs to the
-/// first ")" or to the end of the template.
-QList<TemplateToken> tokenize(const QString &templateText)
-{
-    QList<TemplateToken> tokens;
-    QString run;
-    const auto flush = [&] {
-        if (!run.isEmpty()) {
-            tokens.append({TemplateToken::Text, run, {}, {}});
-            run.clear();
-        }
-    };
-    const qsizetype size = templateText.size();
-    for (qsizetype i = 0; i < size;) {
-        if (templateText.at(i) == QLatin1Char('#') && i + 1 < size) {
-            const QChar next = templateText.at(i + 1);
-            if (next == QLatin1Char('1') || next == QLatin1Char('2')) {
-                flush();
-                tokens.append({next == QLatin1Char('1') ? TemplateToken::NameText : TemplateToken::Code, {}, {}, {}});
-                i += 2;
-                continue;
-            }
-            if (next == QLatin1Char('(')) {
-                flush();
-                const qsizetype close = templateText.indexOf(QLatin1Char(')'), i + 2);
-                const qsizetype innerEnd = close < 0 ? size : close;
-                const qsizetype end = close < 0 ? size : close + 1;
-                const QString inner = templateText.mid(i + 2, innerEnd - (i + 2));
-                const qsizetype dot = inner.indexOf(QLatin1Char('.'));
-                tokens.append({TemplateToken::Reference, templateText.mid(i, end - i),
-                               dot < 0 ? inner : inner.left(dot), dot < 0 ? QString() : inner.mid(dot), close >= 0});
-                i = end;
-                continue;
-            }
-        }
-        run += templateText.at(i);
-        ++i;
-    }
-    flush();
-    return tokens;
-}
-
-QString propertyOfSuffix(const QString &suffix)
-{
-    const QString key = suffix.trimmed().toUpper();
-    if (key == QLatin1String(".TEXT"))
-        return QStringLiteral("Text");
-    if (key == QLatin1String(".ID"))
-        return QStringLiteral("Id");
-    if (key == QLatin1String(".VALUE"))
-        return QStringLiteral("Value");
-    if (key == QLatin1String(".CAPTION"))
-        return QStringLiteral("Caption");
-    if (key == QLatin1String(".VALOR"))
-        return QStringLiteral("Valor");
-    if (key == QLatin1String(".TAG"))
-        return QStringLiteral("Tag");
-    return {};
-}
 
 bool isBlank(const QVariant &value)
 {
@@ -102,7 +33,8 @@ OrvBusca1Model::~OrvBusca1Model() = default;
 
 QString OrvBusca1Model::defaultListaSQL()
 {
-    return QStringLiteral("Select #CAMPOLISTA, #NOMEID from #TABELA where #CAMPOLISTA like '#1%' order by #CAMPOLISTA");
+    return QStringLiteral("Select #CAMPOLISTA, #NOMEID from #TABELA where #CAMPOLISTA like '#1%' "
+                          "order by #CAMPOLISTA");
 }
 
 QString OrvBusca1Model::defaultSQLID()
@@ -261,16 +193,16 @@ void OrvBusca1Model::BuscaPorNome()
         m_notFound = true;
         setBusy(false);
         m_host.message(QStringLiteral("Existem muitos registros!") + lineBreak
-                       + QStringLiteral("Por favor, refine a busca a fim de reduzir") + lineBreak
-                       + QStringLiteral("a quantidade de registros retornados."));
+            + QStringLiteral("Por favor, refine a busca a fim de reduzir") + lineBreak
+            + QStringLiteral("a quantidade de registros retornados."));
         records.Close();
     } else {
         bool consent = true;
         if (count > 1000) {
             setBusy(false);
             consent = m_host.ask(QStringLiteral("Existem %1 registros!").arg(count) + lineBreak
-                                     + QStringLiteral("Deseja realmente apresentar o resultado da busca?"),
-                                 false);
+                    + QStringLiteral("Deseja realmente apresentar o resultado da busca?"),
+                false);
             if (consent) {
                 setBusy(true);
             } else {
@@ -288,7 +220,7 @@ void OrvBusca1Model::BuscaPorNome()
                 takeRecordName(records);
                 records.Close();
                 setBusy(false);
-                int key = 13;
+                int key = Keys::Enter;
                 Q_EMIT KeyPress(key);
                 if (m_enterToTab) {
                     if (m_exibirBrowse) {
@@ -310,7 +242,8 @@ void OrvBusca1Model::BuscaPorNome()
                 return;
             }
             m_listAllFlag = QStringLiteral("0");
-            const int row = m_list ? m_list->show(records, LookupResultList::Positioning::NameSearch) : 0;
+            const int row
+                = m_list ? m_list->show(records, LookupResultList::Positioning::NameSearch) : 0;
             records.Close();
             setBusy(false);
             if (row > 0) {
@@ -364,7 +297,7 @@ void OrvBusca1Model::BuscaPorCodigo()
         if (m_autoSelecao) {
             if (!m_formatoID.trimmed().isEmpty()) {
                 QString bare = m_codeText;
-                for (const QChar separator : {u'/', u'-', u'.', u':'})
+                for (const QChar separator : { u'/', u'-', u'.', u':' })
                     bare.remove(separator);
                 setCodeText(bare);
             }
@@ -380,7 +313,7 @@ void OrvBusca1Model::BuscaPorCodigo()
         takeRecordName(records);
         records.Close();
         setBusy(false);
-        int key = 13;
+        int key = Keys::Enter;
         Q_EMIT KeyPress(key);
         if (m_enterToTab) {
             if (m_exibirBrowse) {
@@ -447,183 +380,24 @@ void OrvBusca1Model::SelecionaDaLista(int row)
 
 // ---------------------------------------------------------------- statements
 
-LookupStatement OrvBusca1Model::MontaSQL(const QString &templateText, const QString &code) const
+Result<LookupStatement> OrvBusca1Model::MontaSQL(
+    const QString &templateText, const QString &code) const
 {
-    QList<TemplateToken> tokens = tokenize(templateText);
-
-    // A reference with a blank name ends the expansion: it and every later reference stay as
-    // written, and so do the markers and the letter case.
-    bool expand = true;
-    for (TemplateToken &token : tokens) {
-        if (token.kind != TemplateToken::Reference)
-            continue;
-        if (!expand || token.name.trimmed().isEmpty()) {
-            expand = false;
-            token.kind = TemplateToken::Text;
-        }
-    }
-
-    LookupStatement statement;
-    QStringList referenceValues; // in the order of the references
-    for (const TemplateToken &token : std::as_const(tokens)) {
-        if (token.kind != TemplateToken::Reference)
-            continue;
-        bool ok = false;
-        const QString value = valueOfReference(token.name.trimmed(), token.suffix, token.text, ok, statement.failure);
-        if (!ok)
-            return statement;
-        referenceValues.append(value);
-    }
-
-    const auto sqlText = [&](const QString &text) {
-        if (!expand)
-            return text;
-        QString upper = text.toUpper();
-        upper.replace(QStringLiteral("#TABELA"), m_tabela.toUpper());
-        upper.replace(QStringLiteral("#NOMEID"), m_nomeID.toUpper());
-        upper.replace(QStringLiteral("#CAMPOLISTA"), m_campoLista.toUpper());
-        return upper;
-    };
-    const auto valueText = [&](const QString &text) { return expand ? text.toUpper() : text; };
-
-    QString outside;        // template text outside quotes not yet written
-    bool inLiteral = false; // inside a quoted literal of the template
-    QChar quote;
-    QString literalAsWritten; // the literal with its quotes, as the template has it
-    QString literalText;      // template text of the literal not yet added to its value
-    QString literalValue;     // the literal's content with its placeholders filled in
-    bool literalHasPlaceholder = false;
-
-    const auto flushOutside = [&] {
-        statement.text += sqlText(outside);
-        outside.clear();
-    };
-    const auto endLiteral = [&] {
-        if (literalHasPlaceholder) {
-            literalValue += sqlText(literalText);
-            flushOutside();
-            statement.text += QLatin1Char('?');
-            statement.values.append(literalValue);
-        } else {
-            outside += literalAsWritten;
-        }
-        inLiteral = false;
-        literalAsWritten.clear();
-        literalText.clear();
-        literalValue.clear();
-        literalHasPlaceholder = false;
-    };
-    const auto placeholder = [&](const QString &value) {
-        if (inLiteral) {
-            literalHasPlaceholder = true;
-            literalValue += sqlText(literalText) + valueText(value);
-            literalText.clear();
-        } else {
-            flushOutside();
-            statement.text += QLatin1Char('?');
-            statement.values.append(valueText(value));
-        }
-    };
-
-    const auto scanText = [&](const QString &text) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar ch = text.at(i);
-            if (!inLiteral) {
-                if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
-                    inLiteral = true;
-                    quote = ch;
-                    literalAsWritten = ch;
-                } else {
-                    outside += ch;
-                }
-            } else if (ch == quote) {
-                if (i + 1 < text.size() && text.at(i + 1) == quote) {
-                    // A doubled quote is one quote character of the literal's content.
-                    literalAsWritten += ch;
-                    literalAsWritten += ch;
-                    literalText += ch;
-                    ++i;
-                } else {
-                    literalAsWritten += ch;
-                    endLiteral();
-                }
-            } else {
-                literalAsWritten += ch;
-                literalText += ch;
-            }
-        }
-    };
-
-    qsizetype nextReference = 0;
-    for (const TemplateToken &token : std::as_const(tokens)) {
-        switch (token.kind) {
-        case TemplateToken::NameText:
-            placeholder(m_nameText);
-            break;
-        case TemplateToken::Code:
-            placeholder(code);
-            break;
-        case TemplateToken::Reference: {
-            const QString &value = referenceValues.at(nextReference++);
-            // Without its ")" the reference is read but there is nothing to replace: it stays
-            // in the statement as written.
-            if (token.closed)
-                placeholder(value);
-            else
-                scanText(token.text);
-            break;
-        }
-        case TemplateToken::Text:
-            scanText(token.text);
-            break;
-        }
-    }
-    if (inLiteral) {
-        if (literalHasPlaceholder)
-            endLiteral();
-        else
-            outside += literalAsWritten;
-    }
-    flushOutside();
-    return statement;
+    const LookupStatementBuilder builder({ m_tabela, m_nomeID, m_campoLista }, m_resolver);
+    return builder.build(templateText, m_nameText, code);
 }
 
-QString OrvBusca1Model::valueOfReference(const QString &name, const QString &suffix, const QString &raw, bool &ok,
-                                         QString &failure) const
-{
-    ok = false;
-    std::optional<QVariant> value;
-    if (suffix.trimmed().isEmpty()) {
-        if (m_resolver)
-            value = m_resolver->defaultValue(name);
-    } else {
-        const QString property = propertyOfSuffix(suffix);
-        if (property.isEmpty()) {
-            failure = QStringLiteral("Propriedade desconhecida na referência %1.").arg(raw);
-            return {};
-        }
-        if (m_resolver)
-            value = m_resolver->property(name, property);
-    }
-    if (!value) {
-        failure = QStringLiteral("Controle não encontrado na referência %1.").arg(raw);
-        return {};
-    }
-    ok = true;
-    return Recordset::ValueText(*value);
-}
-
-bool OrvBusca1Model::openStatement(Recordset &records, const QString &templateText, const QString &code,
-                                   Pointer pointer, QString &failure)
+bool OrvBusca1Model::openStatement(Recordset &records, const QString &templateText,
+    const QString &code, Pointer pointer, QString &failure)
 {
     if (pointer == Pointer::Busy)
         setBusy(true);
-    const LookupStatement statement = MontaSQL(templateText, code);
-    if (!statement.ok()) {
-        failure = statement.failure;
+    const Result<LookupStatement> statement = MontaSQL(templateText, code);
+    if (!statement) {
+        failure = statement.message();
         return false;
     }
-    if (!records.Open(statement.text, statement.values)) {
+    if (!records.Open(statement->text, statement->values)) {
         failure = records.LastError().description;
         return false;
     }
@@ -718,11 +492,11 @@ int OrvBusca1Model::substituteQuote(int KeyAscii, bool *substituted) const
 
 // ---------------------------------------------------------------- settings
 
-#define CAT44_SETTING(Setter, Type, member, Name)                                                                     \
-    void OrvBusca1Model::Setter(Type value)                                                                           \
-    {                                                                                                                 \
-        member = value;                                                                                               \
-        report(QStringLiteral(Name));                                                                                 \
+#define CAT44_SETTING(Setter, Type, member, Name)                                                  \
+    void OrvBusca1Model::Setter(Type value)                                                        \
+    {                                                                                              \
+        member = value;                                                                            \
+        report(QStringLiteral(Name));                                                              \
     }
 
 CAT44_SETTING(setTabela, const QString &, m_tabela, "Tabela")

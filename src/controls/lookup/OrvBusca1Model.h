@@ -2,6 +2,7 @@
 
 #include "LookupResultList.h"
 #include "LookupStatement.h"
+#include "Result.h"
 
 #include <QHash>
 #include <QObject>
@@ -76,16 +77,10 @@ public:
     void BuscaPorCodigo();
     /// Takes row `row` of the result list.
     void SelecionaDaLista(int row);
-    /// Builds the statement of `templateText`: "#1" is the name text, "#2" is `code`, "#(name)"
-    /// and "#(name.suffix)" are read from the host's controls, and the markers #TABELA,
-    /// #NOMEID and #CAMPOLISTA (any letter case) become the table and column names. The text
-    /// and the values are upper-cased. A quoted literal of the template that holds a
-    /// placeholder becomes one bound value (its content with the placeholders filled in: '#1%'
-    /// gives "CAFE%"), and a placeholder outside quotes becomes one bound value, so no value
-    /// ever changes what the statement does. A reference with a blank name ends the expansion
-    /// there: later references, the markers and the letter case stay as written. A reference
-    /// without its ")" is read (and fails like any other) but has nothing to replace.
-    LookupStatement MontaSQL(const QString &templateText, const QString &code) const;
+    /// Builds the statement of `templateText` from the current name text, `code`, the query
+    /// settings and the host's controls (see LookupStatementBuilder); fails naming a control
+    /// reference that cannot be read.
+    Result<LookupStatement> MontaSQL(const QString &templateText, const QString &code) const;
 
     /// The list-all flag (the list-all button's Tag): "1" while a list-all search runs.
     QString listAllFlag() const { return m_listAllFlag; }
@@ -160,8 +155,8 @@ Q_SIGNALS:
 private:
     enum class Pointer { Busy, Leave };
     /// Builds and opens; false with `failure` set (the description for the message).
-    bool openStatement(Recordset &records, const QString &templateText, const QString &code, Pointer pointer,
-                       QString &failure);
+    bool openStatement(Recordset &records, const QString &templateText, const QString &code,
+        Pointer pointer, QString &failure);
     void fillFieldMap(const Recordset &records);
     void clearFieldValues(const Recordset &records);
     void readCurrentRecord(const Recordset &records);
@@ -173,8 +168,6 @@ private:
     void focusNameBox();
     void focusCodeBox();
     void report(const QString &name) { Q_EMIT PropertyChanged(name); }
-    QString valueOfReference(const QString &name, const QString &suffix, const QString &raw, bool &ok,
-                             QString &failure) const;
 
     HostServices &m_host;
     LookupResultList *m_list = nullptr;

@@ -1,8 +1,11 @@
 #include "OrvText.h"
 
+#include "AlignmentCode.h"
+#include "ColourNumber.h"
 #include "HostServices.h"
-#include "PropertyBag.h"
+#include "Keys.h"
 #include "QtHostServices.h"
+#include "Twips.h"
 #include "WindowsKey.h"
 
 #include <QApplication>
@@ -19,13 +22,6 @@
 
 namespace {
 
-constexpr int CtrlMask = 2;
-constexpr int CharTab = 9;
-
-constexpr int KeyCodeC = 67;
-constexpr int KeyCodeUp = 38;
-constexpr int KeyCodeDown = 40;
-
 // Mouse kinds handed from the box to the control.
 constexpr int MousePress = 0;
 constexpr int MouseMoveKind = 1;
@@ -36,52 +32,7 @@ constexpr int MouseRelease = 2;
 int characterOf(const QKeyEvent *event)
 {
     const int typed = WindowsKey::keyAscii(event);
-    return typed == 0 || typed == CharTab ? -1 : typed;
-}
-
-QPalette::ColorRole systemRole(quint32 index)
-{
-    switch (index) {
-    case 1: // desktop
-    case 4: // menu
-    case 10: // active border
-    case 11: // inactive border
-        return QPalette::Window;
-    case 2: // active caption
-    case 13: // highlight
-        return QPalette::Highlight;
-    case 3: // inactive caption
-    case 12: // application workspace
-    case 16: // button shadow
-        return QPalette::Dark;
-    case 5: // window
-        return QPalette::Base;
-    case 6: // window frame
-    case 21: // 3D dark shadow
-        return QPalette::Shadow;
-    case 7: // menu text
-        return QPalette::WindowText;
-    case 9: // caption text
-    case 14: // highlighted text
-        return QPalette::HighlightedText;
-    case 0: // scroll bar
-    case 15: // button face
-        return QPalette::Button;
-    case 17: // grey text
-        return QPalette::PlaceholderText;
-    case 18: // button text
-        return QPalette::ButtonText;
-    case 20: // button highlight
-        return QPalette::Light;
-    case 22: // 3D light
-        return QPalette::Midlight;
-    case 23: // tooltip text
-        return QPalette::ToolTipText;
-    case 24: // tooltip background
-        return QPalette::ToolTipBase;
-    default: // 8 window text, 19 inactive caption text and the rest
-        return QPalette::Text;
-    }
+    return typed == 0 || typed == Keys::Tab ? -1 : typed;
 }
 
 // One-pixel line that covers its start point and stops short of its end point.
@@ -377,14 +328,13 @@ void OrvText::setAppearance(qint16 appearance)
 
 void OrvText::setAlignment(qint16 alignment)
 {
-    if (alignment < 0 || alignment > 2)
+    const std::optional<Qt::Alignment> horizontal = AlignmentCode::horizontal(alignment);
+    if (!horizontal)
         return; // no such alignment
     const bool wasEnabled = Enabled();
     setEnabled(true);
     m_alignment = alignment;
-    static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignRight,
-                                                   Qt::AlignHCenter};
-    m_box->setAlignment(horizontal[alignment] | Qt::AlignVCenter);
+    m_box->setAlignment(*horizontal | Qt::AlignVCenter);
     report(QStringLiteral("Alignment"));
     setEnabled(wasEnabled);
 }
@@ -551,228 +501,21 @@ void OrvText::LinkExecute(const QString &Command)
 }
 
 // ---------------------------------------------------------------------------------------
-// Persistence
-
-void OrvText::InitProperties()
-{
-    const bool wasSilent = m_silent;
-    m_silent = true;
-    m_backColor = DefaultBackColor;
-    m_backColorDisabled = DefaultBackColorDisabled;
-    m_b3d = false;
-    m_b3dBevel = 1;
-    m_b3dSpace = 1;
-    m_b3dInset = false;
-    m_model->setValue(0);
-    m_rsName.clear();
-    m_rsField.clear();
-    m_rsWrite = true;
-    m_enabled = true;
-    m_backStyle = 1;
-    m_linkItem.clear();
-    m_linkMode = 0;
-    m_linkTimeout = 0;
-    m_linkTopic.clear();
-    m_model->setMaxLength(0);
-    m_oleDragMode = 0;
-    m_oleDropMode = 0;
-    m_rightToLeft = false;
-    m_autoSelection = true;
-    m_model->setCharCase(OrvTextModel::NormalCase);
-    m_model->setTextSQL(0);
-    m_model->restoreDataType(OrvTextModel::String);
-    m_model->setEnterToTab(true);
-    m_model->setDefaultValue(QString());
-    m_model->setTextFormat(QString());
-    m_box->setEnabled(true);
-    QFrame::setEnabled(true);
-    m_silent = wasSilent;
-
-    m_model->UpdateValue();
-    applyForeColor();
-    applyBackground();
-}
-
-void OrvText::WriteProperties(PropertyBag &bag)
-{
-    bag.writeProperty(QStringLiteral("BackColorDisabled"), m_backColorDisabled,
-                      DefaultBackColorDisabled);
-    bag.writeProperty(QStringLiteral("BackColor"), m_backColor, DefaultBackColor);
-    bag.writeProperty(QStringLiteral("ForeColor"), m_foreColor, DefaultForeColor);
-    bag.writeProperty(QStringLiteral("Enabled"), m_enabled, true);
-    bag.writeProperty(QStringLiteral("B3d"), m_b3d, false);
-    bag.writeProperty(QStringLiteral("B3dBevel"), m_b3dBevel, qint16(1));
-    bag.writeProperty(QStringLiteral("B3dSpace"), m_b3dSpace, qint16(1));
-    bag.writeProperty(QStringLiteral("B3dInset"), m_b3dInset, false);
-    bag.writeProperty(QStringLiteral("Value"), Value(), 0);
-    bag.writeProperty(QStringLiteral("RsName"), m_rsName, QString());
-    bag.writeProperty(QStringLiteral("RsField"), m_rsField, QString());
-    bag.writeProperty(QStringLiteral("RsWrite"), m_rsWrite, true);
-    bag.writeProperty(QStringLiteral("Font"), Font(), ambientFont());
-    bag.writeProperty(QStringLiteral("BackStyle"), m_backStyle, qint16(1));
-    bag.writeProperty(QStringLiteral("BorderStyle"), m_borderStyle, qint16(1));
-    bag.writeProperty(QStringLiteral("Alignment"), m_alignment, qint16(0));
-    bag.writeProperty(QStringLiteral("Appearance"), m_appearance, qint16(1));
-    bag.writeProperty(QStringLiteral("LinkItem"), m_linkItem, QString());
-    bag.writeProperty(QStringLiteral("LinkMode"), m_linkMode, qint16(0));
-    bag.writeProperty(QStringLiteral("LinkTimeout"), m_linkTimeout, qint16(0));
-    bag.writeProperty(QStringLiteral("LinkTopic"), m_linkTopic, QString());
-    bag.writeProperty(QStringLiteral("Locked"), Locked(), false);
-    bag.writeProperty(QStringLiteral("MaxLength"), MaxLength(), 0);
-    bag.writeProperty(QStringLiteral("OLEDragMode"), m_oleDragMode, qint16(0));
-    bag.writeProperty(QStringLiteral("OLEDropMode"), m_oleDropMode, qint16(0));
-    bag.writeProperty(QStringLiteral("PasswordChar"), m_passwordChar, QString());
-    bag.writeProperty(QStringLiteral("RightToLeft"), m_rightToLeft, false);
-    bag.writeProperty(QStringLiteral("SelLength"), SelLength(), 0);
-    bag.writeProperty(QStringLiteral("SelStart"), SelStart(), 0);
-    bag.writeProperty(QStringLiteral("SelText"), SelText(), QString());
-    bag.writeProperty(QStringLiteral("Text"), Text(), QStringLiteral("Text1"));
-    bag.writeProperty(QStringLiteral("ToolTipText"), ToolTipText(), QString());
-    bag.writeProperty(QStringLiteral("AutoSelection"), m_autoSelection, true);
-    bag.writeProperty(QStringLiteral("CharCase"), CharCase(), 0);
-    bag.writeProperty(QStringLiteral("TextSQL"), TextSQL(), 0);
-    bag.writeProperty(QStringLiteral("DataType"), DataType(), 0);
-    bag.writeProperty(QStringLiteral("EnterToTab"), EnterToTab(), true);
-    bag.writeProperty(QStringLiteral("DefaultValue"), DefaultValue(), QString());
-    bag.writeProperty(QStringLiteral("TextFormat"), TextFormat(), QString());
-
-    m_box->setEnabled(m_enabled);
-    QFrame::setEnabled(m_enabled);
-    m_model->UpdateValue();
-    applyBackground();
-}
-
-void OrvText::ReadProperties(const PropertyBag &bag)
-{
-    const auto read = [&bag](const char *name, const QVariant &defaultValue) {
-        return bag.readProperty(QLatin1String(name), defaultValue);
-    };
-    const auto readShort = [&read](const char *name, qint16 defaultValue) {
-        return qint16(read(name, defaultValue).toInt());
-    };
-    const bool wasSilent = m_silent;
-    m_silent = true;
-
-    m_backColorDisabled = read("BackColorDisabled", DefaultBackColorDisabled).toUInt();
-    m_backColor = read("BackColor", DefaultBackColor).toUInt();
-    m_foreColor = read("ForeColor", DefaultForeColor).toUInt();
-    applyForeColor();
-    m_enabled = read("Enabled", true).toBool();
-    m_box->setEnabled(m_enabled);
-    QFrame::setEnabled(m_enabled);
-
-    m_b3d = read("B3d", false).toBool();
-    m_b3dBevel = readShort("B3dBevel", 1);
-    m_b3dSpace = readShort("B3dSpace", 1);
-    m_b3dInset = read("B3dInset", false).toBool();
-    const QVariant savedValue = read("Value", 0);
-    m_model->setValue(savedValue);
-    m_rsName = read("RsName", QString()).toString();
-    m_rsField = read("RsField", QString()).toString();
-    m_rsWrite = read("RsWrite", true).toBool();
-
-    const QVariant font = read("Font", ambientFont());
-    m_box->setFont(font.metaType() == QMetaType::fromType<QFont>() ? font.value<QFont>()
-                                                                     : ambientFont());
-    m_backStyle = readShort("BackStyle", 1);
-    m_borderStyle = readShort("BorderStyle", 1); // as saved, unclamped
-    applyFrame();
-
-    const bool surfaceEnabled = QFrame::isEnabled();
-    QFrame::setEnabled(true);
-    m_box->setEnabled(true);
-    const qint16 alignment = readShort("Alignment", 0);
-    if (alignment >= 0 && alignment <= 2) {
-        static constexpr Qt::Alignment horizontal[] = {Qt::AlignLeft, Qt::AlignRight,
-                                                       Qt::AlignHCenter};
-        m_alignment = alignment;
-        m_box->setAlignment(horizontal[alignment] | Qt::AlignVCenter);
-    }
-    QFrame::setEnabled(surfaceEnabled);
-    m_box->setEnabled(surfaceEnabled);
-
-    m_appearance = readShort("Appearance", 1);
-    applyFrame();
-    m_linkItem = read("LinkItem", QString()).toString();
-    m_linkMode = readShort("LinkMode", 0);
-    m_linkTimeout = readShort("LinkTimeout", 0);
-    m_linkTopic = read("LinkTopic", QString()).toString();
-    m_box->setReadOnly(read("Locked", false).toBool());
-    m_model->setMaxLength(read("MaxLength", 0).toInt());
-    m_oleDragMode = readShort("OLEDragMode", 0);
-    m_oleDropMode = readShort("OLEDropMode", 0);
-
-    setPasswordChar(read("PasswordChar", QString()).toString());
-    m_rightToLeft = read("RightToLeft", false).toBool();
-    setSelLength(read("SelLength", 0).toInt());
-    setSelStart(read("SelStart", 0).toInt());
-    const QString selected = read("SelText", QString()).toString();
-    if (!selected.isEmpty() || m_box->hasSelectedText())
-        m_box->insert(selected);
-
-    // The text as saved: its change handling runs with the settings read so far.
-    m_model->setBoxText(read("Text", QStringLiteral("Text1")).toString());
-
-    m_box->setToolTip(read("ToolTipText", QString()).toString());
-    m_autoSelection = read("AutoSelection", true).toBool();
-    m_model->setCharCase(read("CharCase", 0).toInt());
-    m_model->setTextSQL(read("TextSQL", 0));
-    m_model->restoreDataType(read("DataType", 0).toInt());
-    m_model->setEnterToTab(read("EnterToTab", true).toBool());
-    m_model->setDefaultValue(read("DefaultValue", QString()));
-    m_model->setTextFormat(read("TextFormat", QString()));
-
-    // The text's change handling above derived a Value before the kind was read; the saved
-    // Value stands unless the text reads under the loaded kind.
-    m_model->setValue(savedValue);
-    m_silent = wasSilent;
-    m_model->UpdateValue();
-    layoutBox();
-    update();
-}
-
-// ---------------------------------------------------------------------------------------
-// Descriptions, colours, measures
-
-QString OrvText::propertyDescription(const QString &name)
-{
-    static const QHash<QString, QString> descriptions{
-        {QStringLiteral("datatype"),
-         QStringLiteral("0=String, 1=Date, 2=Long or Int,3=Double, 4=Currency")},
-        {QStringLiteral("charcase"), QStringLiteral("0=Normal, 1=UperCase, 2=LowerCase")},
-        {QStringLiteral("entertotab"),
-         QStringLiteral("If true, the ENTER key is swapped with TAB key")},
-        {QStringLiteral("defaultvalue"),
-         QStringLiteral("The default value when the text propertye is empty. ")},
-        {QStringLiteral("textformat"),
-         QStringLiteral("The format that the text will be displayed")},
-        {QStringLiteral("textsql"),
-         QStringLiteral("If the text property has a numeric value, the textvalue will be a "
-                        "convertion of numeric to string.")},
-        {QStringLiteral("autoselection"),
-         QStringLiteral("Return or set a value that indicate wheter the text is selected when "
-                        "the control receives the focus")},
-    };
-    return descriptions.value(name.toLower());
-}
+// Colours, measures
 
 QColor OrvText::colourOf(quint32 number)
 {
-    if (number & 0x80000000u)
-        return QApplication::palette().color(QPalette::Active, systemRole(number & 0xFFu));
-    return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
+    return ColourNumber::toColour(number, QApplication::palette());
 }
 
 double OrvText::twipsPerPixelX() const
 {
-    const int dpi = logicalDpiX();
-    return dpi > 0 ? 1440.0 / dpi : 15.0;
+    return Twips::perPixel(logicalDpiX());
 }
 
 double OrvText::twipsPerPixelY() const
 {
-    const int dpi = logicalDpiY();
-    return dpi > 0 ? 1440.0 / dpi : 15.0;
+    return Twips::perPixel(logicalDpiY());
 }
 
 QRect OrvText::boxGeometryTwips() const
@@ -928,12 +671,12 @@ bool OrvText::boxKeyPress(QKeyEvent *event)
     int KeyCode = WindowsKey::keyCode(event);
     int Shift = WindowsKey::shiftState(event->modifiers());
     bool copied = false;
-    if (Shift == CtrlMask && KeyCode == KeyCodeC) {
+    if (Shift == Keys::CtrlMask && KeyCode == Keys::LetterC) {
         m_focusHost->outer()->setClipboardText(m_model->Text());
         copied = true;
-    } else if (Shift == 0 && KeyCode == KeyCodeDown) {
+    } else if (Shift == 0 && KeyCode == Keys::Down) {
         moveFocus(true);
-    } else if (Shift == 0 && KeyCode == KeyCodeUp) {
+    } else if (Shift == 0 && KeyCode == Keys::Up) {
         moveFocus(false);
     }
     Q_EMIT KeyDown(KeyCode, Shift);
@@ -952,7 +695,7 @@ bool OrvText::boxKeyPress(QKeyEvent *event)
     if (KeyAscii == typed)
         return true;
     // The filter or the host put another character in place of the typed one.
-    if (KeyAscii == OrvTextModel::KeyBackspace)
+    if (KeyAscii == Keys::Backspace)
         m_box->backspace();
     else if (KeyAscii > 31 && KeyAscii <= 0xFFFF && KeyAscii != 0x7F)
         m_box->insert(QString(QChar(char16_t(KeyAscii))));

@@ -3,8 +3,10 @@
 #include "DateText.h"
 #include "DisplayPattern.h"
 #include "HostServices.h"
+#include "Keys.h"
 #include "Money.h"
 #include "NumberText.h"
+#include "VariantText.h"
 
 #include <QDate>
 
@@ -21,25 +23,6 @@ const QString TextSQLName = QStringLiteral("TextSQL");
 bool isDigit(int code)
 {
     return code >= '0' && code <= '9';
-}
-
-// A variant as the field would show it: numbers in the Brazilian convention.
-QString variantText(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return QString();
-    if (value.metaType() == QMetaType::fromType<Money>())
-        return value.value<Money>().toText();
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15).replace(QLatin1Char('.'),
-                                                                  QLatin1Char(','));
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    default:
-        return value.toString();
-    }
 }
 
 } // namespace
@@ -151,9 +134,9 @@ void OrvTextModel::keyPress(int &KeyAscii)
 {
     Q_EMIT KeyPress(KeyAscii);
 
-    if (KeyAscii == KeyBackspace)
+    if (KeyAscii == Keys::Backspace)
         return;
-    if (KeyAscii == KeyEnter) {
+    if (KeyAscii == Keys::Enter) {
         if (m_enterToTab) {
             KeyAscii = 0;
             if (m_host)
@@ -272,5 +255,5 @@ void OrvTextModel::ApplyFormat()
 
 QString OrvTextModel::defaultText() const
 {
-    return variantText(m_defaultValue);
+    return VariantText::text(m_defaultValue);
 }

@@ -24,9 +24,6 @@ public:
     /// Codes of CharCase ("0=Normal, 1=UperCase, 2=LowerCase").
     enum CaseRule : qint32 { NormalCase = 0, UpperCase = 1, LowerCase = 2 };
 
-    static constexpr int KeyBackspace = 8;
-    static constexpr int KeyEnter = 13;
-
     /// host may be nullptr: Enter then discards the character without moving the focus.
     explicit OrvTextModel(HostServices *host = nullptr, QObject *parent = nullptr);
 

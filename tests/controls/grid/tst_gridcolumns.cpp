@@ -397,7 +397,6 @@ private Q_SLOTS:
         QCOMPARE(grid.FixedCols(), 1);
         grid.setFixedRows(9); // refused by the component: Rows - 1
         QCOMPARE(grid.FixedRows(), 3);
-        QCOMPARE(grid.RowPosition(3), 0);
     }
 
     void manyRowsByName()

@@ -1,3 +1,4 @@
+#include "GridTyping.h"
 #include "ItemGridFixture.h"
 #include "OrvGrade1Model.h"
 #include "RecordingHostServices.h"
@@ -74,7 +75,7 @@ void setUpSmallGrid(OrvGrade1Model &grid)
     grid.setNumerico("Valor", true);
     grid.setFormatacao("Valor", "###,##0.00");
     grid.setMultiLine("Nota", true);
-    grid.clickCell(1, 1);
+    GridTyping::clickCell(grid, 1, 1);
 }
 
 } // namespace
@@ -91,15 +92,15 @@ private Q_SLOTS:
         OrvGrade1Model grid(host);
         setUpItemGrid(grid);
         EditRecorder recorder(grid);
-        grid.clickCell(1, 4); // Quantidade
+        GridTyping::clickCell(grid, 1, 4); // Quantidade
         QCOMPARE(grid.editor(4).geometry(), grid.grid().cellRect());
-        grid.typeCharacter(Enter);
+        GridTyping::typeCharacter(grid, Enter);
         QVERIFY(grid.editor(4).isVisible());
         QCOMPARE(grid.focus(), OrvGrade1Model::Focus::Editor);
         QCOMPARE(grid.editor(4).selectionLength(), 5); // AutoSelecao: "0,000" selected
-        grid.typeText("1234,5");
+        GridTyping::typeText(grid, "1234,5");
         QCOMPARE(grid.editor(4).text(), QString("1234,5"));
-        grid.typeCharacter(Enter);
+        GridTyping::typeCharacter(grid, Enter);
         QCOMPARE(grid.TextMatrix(1, "Quantidade"), QString("1.234,500"));
         QCOMPARE(recorder.edits.size(), 1);
         QCOMPARE(recorder.edits.at(0).row, 1);
@@ -121,8 +122,8 @@ private Q_SLOTS:
         setUpItemGrid(grid);
         grid.setTextMatrix(1, "Unitario", "1234,5");
         grid.setAutoSelecao("Unitario", false);
-        grid.clickCell(1, 5);
-        grid.typeCharacter(Enter);
+        GridTyping::clickCell(grid, 1, 5);
+        GridTyping::typeCharacter(grid, Enter);
         QCOMPARE(grid.editor(5).text(), QString("1234,50"));
         QCOMPARE(grid.editor(5).cursorPosition(), 0); // Enter puts the caret first
     }
@@ -143,9 +144,9 @@ private Q_SLOTS:
         OrvGrade1Model grid(host);
         setUpItemGrid(grid);
         EditRecorder recorder(grid);
-        grid.clickCell(1, col);
-        grid.typeText("7");
-        grid.typeCharacter(Enter);
+        GridTyping::clickCell(grid, 1, col);
+        GridTyping::typeText(grid, "7");
+        GridTyping::typeCharacter(grid, Enter);
         QCOMPARE(recorder.edits.size(), 1);
         QCOMPARE(grid.TextMatrix(1, col), stored);
         QCOMPARE(grid.Col(), col);
@@ -160,9 +161,9 @@ private Q_SLOTS:
         setUpItemGrid(grid);
         EditRecorder recorder(grid);
         recorder.cancel = true;
-        grid.clickCell(1, 4);
-        grid.typeText("99");
-        grid.clickCell(1, 7); // leaving the cell commits; the handler cancels
+        GridTyping::clickCell(grid, 1, 4);
+        GridTyping::typeText(grid, "99");
+        GridTyping::clickCell(grid, 1, 7); // leaving the cell commits; the handler cancels
         QCOMPARE(recorder.edits.size(), 1);
         QCOMPARE(grid.TextMatrix(1, 4), QString("0,000"));
         QCOMPARE(grid.Row(), 1);
@@ -183,8 +184,8 @@ private Q_SLOTS:
         OrvGrade1Model grid(host);
         setUpItemGrid(grid);
         EditRecorder recorder(grid);
-        grid.clickCell(1, 3);
-        grid.typeText("5");
+        GridTyping::clickCell(grid, 1, 3);
+        GridTyping::typeText(grid, "5");
         if (cellChangeFirst) {
             grid.grid().setCurrentCell(1, 8);
             grid.focusGrid();
@@ -207,9 +208,9 @@ private Q_SLOTS:
         OrvGrade1Model grid(host);
         setUpItemGrid(grid);
         EditRecorder recorder(grid);
-        grid.clickCell(1, 3);
-        grid.typeText("42");
-        grid.typeCharacter(Escape);
+        GridTyping::clickCell(grid, 1, 3);
+        GridTyping::typeText(grid, "42");
+        GridTyping::typeCharacter(grid, Escape);
         QCOMPARE(grid.TextMatrix(1, 3), QString("0"));
         QVERIFY(recorder.edits.isEmpty());
         QVERIFY(!grid.editor(3).isVisible());
@@ -235,18 +236,18 @@ private Q_SLOTS:
         OrvGrade1Model grid(host);
         setUpItemGrid(grid);
         grid.setAllowEdit(allowEdit);
-        grid.clickCell(1, col);
+        GridTyping::clickCell(grid, 1, col);
         int key = 13;
         grid.gridKeyPress(key);
         QCOMPARE(key, 13); // left to the component
-        grid.typeText("1a");
+        GridTyping::typeText(grid, "1a");
         QVERIFY(!grid.isEditing());
         // Insert, Ctrl+Insert and Ctrl+Delete follow their own switches only.
-        grid.pressKey(OrvGrade1Model::KeyCodeInsert);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeInsert);
         QCOMPARE(grid.Rows(), 3);
-        grid.pressKey(OrvGrade1Model::KeyCodeInsert, OrvGrade1Model::ShiftCtrl);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeInsert, OrvGrade1Model::ShiftCtrl);
         QCOMPARE(grid.Rows(), 4);
-        grid.pressKey(OrvGrade1Model::KeyCodeDelete, OrvGrade1Model::ShiftCtrl);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeDelete, OrvGrade1Model::ShiftCtrl);
         QCOMPARE(grid.Rows(), 3);
     }
 
@@ -260,16 +261,16 @@ private Q_SLOTS:
         grid.gridKeyPress(key);
         QCOMPARE(key, 0); // discarded
         QVERIFY(!grid.isEditing());
-        grid.typeText("1.5,");
+        GridTyping::typeText(grid, "1.5,");
         QCOMPARE(grid.editor(1).text(), QString("1,5")); // "." became ",", the second "," dropped
-        grid.typeText("x2");
+        GridTyping::typeText(grid, "x2");
         QCOMPARE(grid.editor(1).text(), QString("1,52"));
-        grid.typeCharacter(Enter);
+        GridTyping::typeCharacter(grid, Enter);
         QCOMPARE(grid.TextMatrix(1, 1), QString("1,52"));
 
-        grid.clickCell(2, 1);
-        grid.typeText("12-");
-        grid.typeCharacter(Enter);
+        GridTyping::clickCell(grid, 2, 1);
+        GridTyping::typeText(grid, "12-");
+        GridTyping::typeCharacter(grid, Enter);
         QCOMPARE(grid.TextMatrix(2, 1), QString("-12,00"));
         QCOMPARE(recorder.edits.size(), 2);
     }
@@ -295,8 +296,8 @@ private Q_SLOTS:
         RecordingHostServices host;
         OrvGrade1Model grid(host);
         setUpSmallGrid(grid);
-        grid.clickCell(1, col);
-        grid.typeText("1");
+        GridTyping::clickCell(grid, 1, col);
+        GridTyping::typeText(grid, "1");
         QVERIFY(grid.editor(col).isVisible());
         int key = typed;
         grid.editorKeyPress(key);
@@ -330,8 +331,8 @@ private Q_SLOTS:
         grid.setAutoSelecao("Texto", autoSelecao);
         grid.setMaiusculo("Texto", maiusculo);
         grid.setMinusculo("Texto", minusculo);
-        grid.clickCell(1, 0);
-        grid.typeText(typed);
+        GridTyping::clickCell(grid, 1, 0);
+        GridTyping::typeText(grid, typed);
         QCOMPARE(grid.editor(0).text(), editorText);
         QCOMPARE(grid.editor(0).cursorPosition(), int(editorText.size()));
     }
@@ -362,13 +363,13 @@ private Q_SLOTS:
             if (KeyCode == OrvGrade1Model::KeyCodeInsert)
                 KeyCode = 0;
         });
-        grid.clickCell(1, 0);
-        grid.typeCharacter(u'q');
+        GridTyping::clickCell(grid, 1, 0);
+        GridTyping::typeCharacter(grid, u'q');
         QVERIFY(!grid.isEditing());
-        grid.typeText("uqu");
+        GridTyping::typeText(grid, "uqu");
         QCOMPARE(grid.editor(0).text(), QString("vv"));
         grid.focusGrid();
-        grid.pressKey(OrvGrade1Model::KeyCodeInsert);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeInsert);
         QCOMPARE(grid.Rows(), 4);
     }
 
@@ -391,8 +392,8 @@ private Q_SLOTS:
         setUpSmallGrid(grid);
         grid.setCols(5); // Nota is no longer the last column
         EditRecorder recorder(grid);
-        grid.clickCell(1, 3);
-        grid.typeCharacter(Enter);
+        GridTyping::clickCell(grid, 1, 3);
+        GridTyping::typeCharacter(grid, Enter);
         QCOMPARE(grid.focus(), OrvGrade1Model::Focus::MultiEditor);
         QVERIFY(grid.multiEditor().isVisible());
         grid.multiEditor().setText(typed);
@@ -411,13 +412,13 @@ private Q_SLOTS:
         setUpSmallGrid(grid);
         grid.setMaiusculo("Nota", true);
         EditRecorder recorder(grid);
-        grid.clickCell(2, 3);
-        grid.typeText("ab");
-        grid.typeCharacter(Enter); // a new line, not a commit
-        grid.typeText("c");
+        GridTyping::clickCell(grid, 2, 3);
+        GridTyping::typeText(grid, "ab");
+        GridTyping::typeCharacter(grid, Enter); // a new line, not a commit
+        GridTyping::typeText(grid, "c");
         QCOMPARE(grid.multiEditor().text(), QString("AB\nC"));
         QVERIFY(recorder.edits.isEmpty());
-        grid.typeCharacter(Escape);
+        GridTyping::typeCharacter(grid, Escape);
         QVERIFY(!grid.multiEditor().isVisible());
         QCOMPARE(grid.TextMatrix(2, 3), QString());
         QVERIFY(recorder.edits.isEmpty());
@@ -429,8 +430,8 @@ private Q_SLOTS:
         OrvGrade1Model grid(host);
         setUpSmallGrid(grid);
         EditRecorder recorder(grid);
-        grid.clickCell(1, 3);
-        grid.typeText("first");
+        GridTyping::clickCell(grid, 1, 3);
+        GridTyping::typeText(grid, "first");
         grid.grid().setCurrentCell(2, 3); // the cell change arrives before the focus loss
         grid.focusGrid();
         QCOMPARE(grid.TextMatrix(1, 3), QString("first"));
@@ -555,17 +556,18 @@ private Q_SLOTS:
         grid.setRows(4);
         grid.focusGrid();
         RowEventRecorder events(grid);
-        grid.pressKey(OrvGrade1Model::KeyCodeInsert, OrvGrade1Model::ShiftCtrl | OrvGrade1Model::ShiftShift);
-        grid.pressKey(OrvGrade1Model::KeyCodeDelete, OrvGrade1Model::ShiftAlt);
-        grid.pressKey(OrvGrade1Model::KeyCodeDelete, OrvGrade1Model::ShiftNone);
-        grid.pressKey(OrvGrade1Model::KeyCodeF12, OrvGrade1Model::ShiftNone);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeInsert,
+            OrvGrade1Model::ShiftCtrl | OrvGrade1Model::ShiftShift);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeDelete, OrvGrade1Model::ShiftAlt);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeDelete, OrvGrade1Model::ShiftNone);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeF12, OrvGrade1Model::ShiftNone);
         QCOMPARE(events.log, QStringList());
         QCOMPARE(grid.Rows(), 4);
         QCOMPARE(host.messages, QStringList());
         grid.setAllowAddNew(false);
         grid.setAllowDelete(false);
-        grid.pressKey(OrvGrade1Model::KeyCodeInsert);
-        grid.pressKey(OrvGrade1Model::KeyCodeDelete, OrvGrade1Model::ShiftCtrl);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeInsert);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeDelete, OrvGrade1Model::ShiftCtrl);
         QCOMPARE(grid.Rows(), 4);
     }
 
@@ -642,7 +644,7 @@ private Q_SLOTS:
             grid.setFieldName(c, QString(QChar(u'A' + c)));
         grid.setAllowEdit(false); // the export ignores the switches
         grid.focusGrid();
-        grid.pressKey(OrvGrade1Model::KeyCodeF12, OrvGrade1Model::ShiftCtrl);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeF12, OrvGrade1Model::ShiftCtrl);
         const QString expected = "0|x|A\r\n1|y|B\r\n2|z|C\r\n";
         QCOMPARE(host.clipboard, expected);
         QCOMPARE(host.messages, QStringList{"Cabecalho copiado para a memória!\r\nGravado em "
@@ -676,13 +678,13 @@ private Q_SLOTS:
             grid.setRow(Linha);
             grid.setCol(0);
         });
-        grid.clickCell(1, 4);
-        grid.pressKey(OrvGrade1Model::KeyCodeInsert);
+        GridTyping::clickCell(grid, 1, 4);
+        GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeInsert);
         QCOMPARE(grid.Row(), 2);
         QCOMPARE(grid.Col(), 0);
         QCOMPARE(grid.editRow(), 2);
-        grid.typeText("abc");
-        grid.typeCharacter(Enter);
+        GridTyping::typeText(grid, "abc");
+        GridTyping::typeCharacter(grid, Enter);
         QCOMPARE(grid.TextMatrix(2, "Codigo"), QString("abc"));
         QCOMPARE(grid.Col(), 1);
     }

@@ -111,11 +111,11 @@ private Q_SLOTS:
         field.setQor_CampoLista(QStringLiteral("Descricao"));
         field.setText(nameText);
 
-        const LookupStatement statement = field.MontaSQL(templateText, code);
-        QVERIFY2(statement.ok(), qPrintable(statement.failure));
-        QCOMPARE(statement.text, text);
-        QCOMPARE(statement.values, values);
-        QCOMPARE(statement.text.count(QLatin1Char('?')), statement.values.size());
+        const Result<LookupStatement> statement = field.MontaSQL(templateText, code);
+        QVERIFY2(statement.ok(), qPrintable(statement.message()));
+        QCOMPARE(statement->text, text);
+        QCOMPARE(statement->values, values);
+        QCOMPARE(statement->text.count(QLatin1Char('?')), statement->values.size());
     }
 
     void badReference_data()
@@ -142,9 +142,10 @@ private Q_SLOTS:
         OrvBusca1Model field(host);
         if (withResolver)
             field.setControlResolver(&resolver);
-        const LookupStatement statement = field.MontaSQL(templateText, QString());
+        const Result<LookupStatement> statement = field.MontaSQL(templateText, QString());
         QVERIFY(!statement.ok());
-        QVERIFY2(statement.failure.contains(named), qPrintable(statement.failure));
+        QVERIFY2(statement.message().contains(named), qPrintable(statement.message()));
+        QCOMPARE(statement.failure().source, named);
     }
 
     void defaults()

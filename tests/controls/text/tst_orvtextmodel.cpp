@@ -1,3 +1,4 @@
+#include "Keys.h"
 #include "Money.h"
 #include "OrvTextModel.h"
 #include "RecordingHostServices.h"
@@ -16,10 +17,10 @@ void type(OrvTextModel &model, QStringView keys)
     for (const QChar c : keys) {
         int key = c.unicode();
         model.keyPress(key);
-        if (key == 0 || key == OrvTextModel::KeyEnter)
+        if (key == 0 || key == Keys::Enter)
             continue;
         QString text = model.Text();
-        if (key == OrvTextModel::KeyBackspace)
+        if (key == Keys::Backspace)
             text.chop(1);
         else
             text.append(QChar(char16_t(key)));
@@ -210,7 +211,7 @@ void tst_OrvTextModel::enterMovesTheFocus()
     OrvTextModel model(&host);
     model.setDataType(OrvTextModel::Date); // Enter is decided before the kind's filter
     model.setEnterToTab(enterToTab);
-    int key = OrvTextModel::KeyEnter;
+    int key = Keys::Enter;
     model.keyPress(key);
     QCOMPARE(key, expectedKey);
     QCOMPARE(host.focusMoves, expectedMoves);
@@ -218,7 +219,7 @@ void tst_OrvTextModel::enterMovesTheFocus()
     // Without host services the character is still discarded, and nothing breaks.
     OrvTextModel alone(nullptr);
     alone.setEnterToTab(enterToTab);
-    key = OrvTextModel::KeyEnter;
+    key = Keys::Enter;
     alone.keyPress(key);
     QCOMPARE(key, expectedKey);
 }
@@ -257,9 +258,9 @@ void tst_OrvTextModel::maxLength()
     QCOMPARE(key, expected);
 
     // Enter is decided before the limit.
-    int enter = OrvTextModel::KeyEnter;
+    int enter = Keys::Enter;
     model.keyPress(enter);
-    QCOMPARE(enter, int(OrvTextModel::KeyEnter));
+    QCOMPARE(enter, int(Keys::Enter));
 }
 
 void tst_OrvTextModel::charCaseTypedAndPasted()
