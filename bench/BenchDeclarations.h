@@ -17,17 +17,19 @@ namespace bench {
 inline StockDeclaration sampleDeclaration(int count, const QString &unit)
 {
     StockDeclaration d;
-    d.header = {QStringLiteral("12.345.678/0001-95"), QStringLiteral("110.042.490.114"),
-                QStringLiteral("Mercearia São João Ltda."), QStringLiteral("1"),
-                QStringLiteral("31/12/2025")};
+    d.header = { QStringLiteral("12.345.678/0001-95"), QStringLiteral("110.042.490.114"),
+        QStringLiteral("Mercearia São João Ltda."), QStringLiteral("1"),
+        QStringLiteral("31/12/2025") };
     d.items.reserve(count);
     for (int i = 0; i < count; ++i) {
         StockItem item;
         item.setText(StockColumn::Codigo, QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')));
-        item.setText(StockColumn::Descricao, QStringLiteral("Açúcar refinado pacote nº %1").arg(i % 97));
+        item.setText(
+            StockColumn::Descricao, QStringLiteral("Açúcar refinado pacote nº %1").arg(i % 97));
         item.setText(StockColumn::Unidade, unit);
         item.setText(StockColumn::Tipo, QString::number(i % 3));
-        item.setText(StockColumn::Quantidade, QStringLiteral("1.%1,125").arg(i % 1000, 3, 10, QLatin1Char('0')));
+        item.setText(StockColumn::Quantidade,
+            QStringLiteral("1.%1,125").arg(i % 1000, 3, 10, QLatin1Char('0')));
         item.setText(StockColumn::Unitario, QStringLiteral("12,50"));
         item.setText(StockColumn::Total, QStringLiteral("12.501,56"));
         item.setText(StockColumn::PerICMS, QStringLiteral("18,00"));
@@ -36,8 +38,8 @@ inline StockDeclaration sampleDeclaration(int count, const QString &unit)
         item.setText(StockColumn::Imposto, QStringLiteral("2.250,28"));
         d.items.append(item);
     }
-    d.totals = {QStringLiteral("0,00"), QStringLiteral("1.234.567,89"),
-                QStringLiteral("1.234.567,89"), QStringLiteral("0")};
+    d.totals = { QStringLiteral("0,00"), QStringLiteral("1.234.567,89"),
+        QStringLiteral("1.234.567,89"), QStringLiteral("0") };
     return d;
 }
 

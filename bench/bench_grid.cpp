@@ -8,8 +8,8 @@
 
 namespace {
 
-const char *const kNames[] = {"Codigo", "Descricao", "Unidade", "Tipo", "Quantidade", "Unitario",
-                              "Total", "PerICMS", "PerIVA", "PrecoFinal", "Imposto"};
+const char *const kNames[] = { "Codigo", "Descricao", "Unidade", "Tipo", "Quantidade", "Unitario",
+    "Total", "PerICMS", "PerIVA", "PrecoFinal", "Imposto" };
 
 void setUpItemColumns(OrvGrade1Model &grid)
 {

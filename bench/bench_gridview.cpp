@@ -16,8 +16,9 @@ void setUpColumns(OrvGrade1Model &grid)
 {
     grid.setCols(11);
     grid.setFixedCols(0);
-    grid.setFormatString(QStringLiteral("<Código|<Descrição da mercadoria|^Und.|^Tipo|>Quantidade|>Vlr.Unitário"
-                                        "|>Vlr.Total|^%ICMS|^IVA-ST|>Preço final|>Vlr.Imposto"));
+    grid.setFormatString(
+        QStringLiteral("<Código|<Descrição da mercadoria|^Und.|^Tipo|>Quantidade|>Vlr.Unitário"
+                       "|>Vlr.Total|^%ICMS|^IVA-ST|>Preço final|>Vlr.Imposto"));
     for (int c = 4; c < 11; ++c)
         grid.setNumerico(c, true);
 }
@@ -31,7 +32,7 @@ bool ensureWidgetApplication()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "cat44_bench";
-    static char *argv[] = {name, nullptr};
+    static char *argv[] = { name, nullptr };
     static QApplication application(argc, argv);
     return true;
 }

@@ -24,17 +24,17 @@ struct ItemColumn
 };
 
 constexpr ItemColumn kColumns[] = {
-    {"Codigo", "VARCHAR(20)", "", false},
-    {"Descricao", "VARCHAR(60)", "", false},
-    {"Unidade", "VARCHAR(6)", "", false},
-    {"Tipo", "INTEGER", "", true},
-    {"Quantidade", "DOUBLE PRECISION", "###,##0.000", true},
-    {"Unitario", "DOUBLE PRECISION", "###,##0.00", true},
-    {"Total", "DOUBLE PRECISION", "###,##0.00", true},
-    {"PerICMS", "DOUBLE PRECISION", "##0.00", true},
-    {"PerIVA", "DOUBLE PRECISION", "##0.00", true},
-    {"PrecoFinal", "DOUBLE PRECISION", "###,##0.00", true},
-    {"Imposto", "DOUBLE PRECISION", "###,##0.00", true},
+    { "Codigo", "VARCHAR(20)", "", false },
+    { "Descricao", "VARCHAR(60)", "", false },
+    { "Unidade", "VARCHAR(6)", "", false },
+    { "Tipo", "INTEGER", "", true },
+    { "Quantidade", "DOUBLE PRECISION", "###,##0.000", true },
+    { "Unitario", "DOUBLE PRECISION", "###,##0.00", true },
+    { "Total", "DOUBLE PRECISION", "###,##0.00", true },
+    { "PerICMS", "DOUBLE PRECISION", "##0.00", true },
+    { "PerIVA", "DOUBLE PRECISION", "##0.00", true },
+    { "PrecoFinal", "DOUBLE PRECISION", "###,##0.00", true },
+    { "Imposto", "DOUBLE PRECISION", "###,##0.00", true },
 };
 
 /// Qt's SQL drivers are plugins, which need an application object.
@@ -44,7 +44,7 @@ void ensureApplication()
         return;
     static int argc = 1;
     static char name[] = "cat44_bench";
-    static char *argv[] = {name, nullptr};
+    static char *argv[] = { name, nullptr };
     static QCoreApplication application(argc, argv);
 }
 
@@ -63,14 +63,16 @@ void BM_LoadRecordset(benchmark::State &state)
         }
         QStringList columns;
         for (const ItemColumn &column : kColumns)
-            columns << QStringLiteral("%1 %2").arg(QLatin1String(column.name), QLatin1String(column.type));
+            columns << QStringLiteral("%1 %2").arg(
+                QLatin1String(column.name), QLatin1String(column.type));
         QSqlQuery query(db);
-        const bool made =
-            query.exec(QStringLiteral("CREATE TABLE itens (%1)").arg(columns.join(QStringLiteral(", "))))
+        const bool made
+            = query.exec(
+                  QStringLiteral("CREATE TABLE itens (%1)").arg(columns.join(QStringLiteral(", "))))
             && query.exec(QStringLiteral(
-                              "INSERT INTO itens WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                              "WHERE i < %1) SELECT 'A' || i, 'PRODUTO NUMERO ' || i, 'KG', i % 3, i * 0.125, "
-                              "i * 1.5 + 0.25, i * 0.1875, 18, 0, 0, i * 0.03375 FROM n")
+                "INSERT INTO itens WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                "WHERE i < %1) SELECT 'A' || i, 'PRODUTO NUMERO ' || i, 'KG', i % 3, i * 0.125, "
+                "i * 1.5 + 0.25, i * 0.1875, 18, 0, 0, i * 0.03375 FROM n")
                               .arg(records));
         if (!made) {
             state.SkipWithError(qPrintable(query.lastError().text()));

@@ -35,7 +35,7 @@ QApplication *widgetApplication()
             qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "cat44_bench";
-        static char *argv[] = {name, nullptr};
+        static char *argv[] = { name, nullptr };
         static QApplication app(argc, argv);
         return &app;
     }();
@@ -45,7 +45,7 @@ QApplication *widgetApplication()
 
 double maxResidentMegabytes()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
@@ -53,7 +53,8 @@ double maxResidentMegabytes()
 /// A stock file of N items as the window writes them: accents, points, decimals.
 bool writeStockFile(const QString &path, int count)
 {
-    return StockFileWriter::write(bench::sampleDeclaration(count, QStringLiteral("PCT")), path).ok;
+    return StockFileWriter::write(bench::sampleDeclaration(count, QStringLiteral("PCT")), path)
+        .ok();
 }
 
 /// The window on screen with a stock file of N items named in it.

@@ -19,23 +19,22 @@ StockDeclaration declarationOf(int count)
 
 QByteArray bytesOf(const StockDeclaration &d)
 {
-    QByteArray bytes;
-    StockFileWriter::encode(d, bytes);
-    return bytes;
+    const Result<QByteArray> bytes = StockFileWriter::encode(d);
+    return bytes ? *bytes : QByteArray();
 }
 
 /// Records, checks and encodes in memory (no disk).
 void BM_WriteStockFile(benchmark::State &state)
 {
     const StockDeclaration d = declarationOf(int(state.range(0)));
-    QByteArray bytes;
+    qsizetype size = 0;
     for (auto _ : state) {
-        const StockFileWriter::Result result = StockFileWriter::encode(d, bytes);
-        benchmark::DoNotOptimize(result.ok);
-        benchmark::DoNotOptimize(bytes.constData());
+        const Result<QByteArray> bytes = StockFileWriter::encode(d);
+        benchmark::DoNotOptimize(bytes->constData());
+        size = bytes->size();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_WriteStockFile)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -46,9 +45,9 @@ void BM_WriteStockFileToDisk(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Cat44.txt"));
     for (auto _ : state) {
-        const StockFileWriter::Result result = StockFileWriter::write(d, path);
-        if (!result.ok) {
-            state.SkipWithError(qPrintable(result.message));
+        const Result<void> result = StockFileWriter::write(d, path);
+        if (!result) {
+            state.SkipWithError(qPrintable(result.message()));
             break;
         }
     }
@@ -61,16 +60,41 @@ void BM_ParseStockFile(benchmark::State &state)
 {
     const QByteArray bytes = bytesOf(declarationOf(int(state.range(0))));
     for (auto _ : state) {
-        const StockParseResult result = StockFileParser::parse(bytes);
-        if (result.items.size() != state.range(0)) {
+        const Result<StockFileContents> result = StockFileParser::parse(bytes);
+        if (!result || result->items.size() != state.range(0)) {
             state.SkipWithError("wrong item count");
             break;
         }
-        benchmark::DoNotOptimize(result.items.constData());
+        benchmark::DoNotOptimize(result->items.constData());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
-BENCHMARK(BM_ParseStockFile)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseStockFile)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+/// The streaming read alone: bytes into item texts handed to a sink that keeps none of them
+/// (what `cat44 read` and the window's reopen build on).
+void BM_StreamStockFile(benchmark::State &state)
+{
+    const QByteArray bytes = bytesOf(declarationOf(int(state.range(0))));
+    for (auto _ : state) {
+        Result<StockFileParser> parser = StockFileParser::fromBytes(bytes);
+        qint64 items = 0;
+        qsizetype characters = 0;
+        const Result<void> read = parser.value().readItems([&](const StockItemTexts &texts) {
+            ++items;
+            characters += texts[0].size();
+            return true;
+        });
+        if (!read || items != state.range(0)) {
+            state.SkipWithError("wrong item count");
+            break;
+        }
+        benchmark::DoNotOptimize(characters);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_StreamStockFile)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -21,7 +21,7 @@ constexpr int kPoolSize = 1024; // a power of two: the loops cycle with a mask
 
 struct MoneyPool
 {
-    QVector<QString> texts;  ///< "1234567,125": 1 to 8 integer digits, three decimals
+    QVector<QString> texts; ///< "1234567,125": 1 to 8 integer digits, three decimals
     QVector<double> values; ///< the same numbers as doubles
 };
 
@@ -82,14 +82,14 @@ BENCHMARK(BM_FormatMoney_QLocale);
 void BM_FormatMoney_ICU(benchmark::State &state)
 {
     const MoneyPool &pool = moneyPool();
-    const icu::number::LocalizedNumberFormatter formatter =
-        icu::number::NumberFormatter::withLocale(icu::Locale("pt", "BR"))
-            .precision(icu::number::Precision::fixedFraction(2));
+    const icu::number::LocalizedNumberFormatter formatter
+        = icu::number::NumberFormatter::withLocale(icu::Locale("pt", "BR"))
+              .precision(icu::number::Precision::fixedFraction(2));
     unsigned i = 0;
     for (auto _ : state) {
         UErrorCode status = U_ZERO_ERROR;
-        icu::UnicodeString shown =
-            formatter.formatDouble(pool.values[i++ & (kPoolSize - 1)], status).toString(status);
+        icu::UnicodeString shown
+            = formatter.formatDouble(pool.values[i++ & (kPoolSize - 1)], status).toString(status);
         benchmark::DoNotOptimize(shown);
         if (U_FAILURE(status)) {
             state.SkipWithError("ICU could not format");

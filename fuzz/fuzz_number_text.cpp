@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     const size_t split = size > 1 ? data[0] % size : 0;
-    const QString pattern = QString::fromUtf8(reinterpret_cast<const char *>(data) + 1,
-                                              qsizetype(split > 0 ? split - 1 : 0));
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data) + split,
-                                           qsizetype(size - split));
+    const QString pattern = QString::fromUtf8(
+        reinterpret_cast<const char *>(data) + 1, qsizetype(split > 0 ? split - 1 : 0));
+    const QString text
+        = QString::fromUtf8(reinterpret_cast<const char *>(data) + split, qsizetype(size - split));
 
     const bool readable = NumberText::read(text).has_value();
     if (NumberText::readMoney(text) && !readable)
@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fail("reads as Long but not as a number", text);
     (void)NumberText::readDouble(text);
 
-    for (const QString &p : {pattern, QStringLiteral("###,##0.00"), QStringLiteral("00/00/0000")}) {
+    for (const QString &p :
+        { pattern, QStringLiteral("###,##0.00"), QStringLiteral("00/00/0000") }) {
         const QString shown = DisplayPattern::format(text, p);
         if (!readable && shown != text)
             fail("a pattern changed a text that is not a number", text);

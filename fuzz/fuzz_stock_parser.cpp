@@ -11,7 +11,7 @@
 
 namespace {
 
-StockDeclaration declarationOf(const StockParseResult &parsed)
+StockDeclaration declarationOf(const StockFileContents &parsed)
 {
     StockDeclaration declaration;
     declaration.header = parsed.header;
@@ -32,29 +32,32 @@ StockDeclaration declarationOf(const StockParseResult &parsed)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArrayView input(data, qsizetype(size));
-    const StockParseResult parsed = StockFileParser::parse(input);
-    if (!parsed.ok) {
-        if (parsed.error != StockFileParser::notStockFileMessage())
+    const Result<StockFileContents> parsed = StockFileParser::parse(input);
+    if (!parsed) {
+        if (!parsed.message().startsWith(StockFileParser::notStockFileMessage()))
             fail("unexpected error text");
         return 0;
     }
+    if (parsed->items.size() != parsed->itemCount)
+        fail("the items read are not the items counted");
 
     // A value may hold a control character that the writer refuses: that is a fine outcome.
-    QByteArray written;
-    if (!StockFileWriter::encode(declarationOf(parsed), written).ok)
+    const Result<QByteArray> written = StockFileWriter::encode(declarationOf(*parsed));
+    if (!written)
         return 0;
 
     // The writer's changes (digits only, no accents, no points) do nothing the second time,
     // so reading the written file and writing it again must give the same bytes.
-    const StockParseResult reread = StockFileParser::parse(written);
-    if (!reread.ok)
+    const Result<StockFileContents> reread = StockFileParser::parse(*written);
+    if (!reread)
         fail("the written file is not read back");
-    if (reread.items.size() != parsed.items.size() || reread.skippedLines != 0 || !reread.totals)
+    if (reread->items.size() != parsed->items.size() || reread->skippedLines != 0
+        || !reread->isWhole())
         fail("records lost or added");
-    QByteArray rewritten;
-    if (!StockFileWriter::encode(declarationOf(reread), rewritten).ok)
+    const Result<QByteArray> rewritten = StockFileWriter::encode(declarationOf(*reread));
+    if (!rewritten)
         fail("the reread file is refused");
-    if (rewritten != written)
+    if (*rewritten != *written)
         fail("the second write differs from the first");
     return 0;
 }

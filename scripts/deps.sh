@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing cat44 need, when missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins
-          libgl-dev libbenchmark-dev libicu-dev clang libclang-rt-14-dev postgresql fonts-dejavu-core
+          libgl-dev libbenchmark-dev libicu-dev clang libclang-rt-14-dev clang-format-14 postgresql fonts-dejavu-core
           fonts-liberation poppler-utils qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do

@@ -31,7 +31,7 @@ void QtHostServices::message(const QString &text)
     if (wasBusy)
         QGuiApplication::restoreOverrideCursor();
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), forDisplay(text),
-                    QMessageBox::Ok, m_window);
+        QMessageBox::Ok, m_window);
     box.exec();
     if (wasBusy)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -41,7 +41,7 @@ bool QtHostServices::ask(const QString &text, bool defaultNo)
 {
     // The system's boxes carry no icon, the question included.
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), forDisplay(text),
-                    QMessageBox::Yes | QMessageBox::No, m_window);
+        QMessageBox::Yes | QMessageBox::No, m_window);
     box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
@@ -75,8 +75,8 @@ void QtHostServices::moveFocus(bool forward)
         return;
     QWidget *next = forward ? from->nextInFocusChain() : from->previousInFocusChain();
     // Skip widgets that cannot take the focus by Tab, as Tab itself would.
-    for (QWidget *start = next; next && !(next->isEnabled() && next->isVisible()
-                                           && (next->focusPolicy() & Qt::TabFocus));) {
+    for (QWidget *start = next; next
+         && !(next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus));) {
         next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
         if (next == start || next == from)
             break;

@@ -5,8 +5,8 @@
 class QKeyEvent;
 
 /// The values of the desktop key and mouse notifications that the controls raise (KeyDown,
-/// KeyUp, KeyPress, MouseDown...), read from Qt events. One mapping for every control, so that a host sees
-/// the same KeyCode for the same key whichever control has the focus.
+/// KeyUp, KeyPress, MouseDown...), read from Qt events. One mapping for every control, so that a
+/// host sees the same KeyCode for the same key whichever control has the focus.
 namespace WindowsKey {
 
 /// The KeyCode of a key: the Windows virtual-key code (8 Backspace, 13 Enter, 37-40 arrows,

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFont>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -29,26 +30,26 @@ struct ColumnSetup
 {
     StockColumn column;
     bool numeric;
-    int maxLength;       // 0: not set
-    const char *format;  // nullptr: not set
+    int maxLength; // 0: not set
+    const char *format; // nullptr: not set
     bool disabled;
     bool autoSelect;
     bool noAdvance;
 };
 
-constexpr std::array<ColumnSetup, StockColumnCount> GradeColumns = {{
-    {StockColumn::Codigo, false, 0, nullptr, false, true, false},
-    {StockColumn::Descricao, false, 0, nullptr, false, true, false},
-    {StockColumn::Unidade, false, 3, nullptr, false, true, false},
-    {StockColumn::Tipo, true, 3, nullptr, false, true, false},
-    {StockColumn::Quantidade, true, 0, "###,##0.000", false, true, false},
-    {StockColumn::Unitario, true, 0, "###,##0.00", false, true, true},
-    {StockColumn::Total, true, 0, "###,##0.00", true, true, false},
-    {StockColumn::PerICMS, true, 0, "###,##0.00", false, true, false},
-    {StockColumn::PerIVA, true, 0, "###,##0.00", false, true, false},
-    {StockColumn::PrecoFinal, true, 0, "###,##0.00", false, true, false},
-    {StockColumn::Imposto, true, 0, "###,##0.00", false, false, false},
-}};
+constexpr std::array<ColumnSetup, StockColumnCount> GradeColumns = { {
+    { StockColumn::Codigo, false, 0, nullptr, false, true, false },
+    { StockColumn::Descricao, false, 0, nullptr, false, true, false },
+    { StockColumn::Unidade, false, 3, nullptr, false, true, false },
+    { StockColumn::Tipo, true, 3, nullptr, false, true, false },
+    { StockColumn::Quantidade, true, 0, "###,##0.000", false, true, false },
+    { StockColumn::Unitario, true, 0, "###,##0.00", false, true, true },
+    { StockColumn::Total, true, 0, "###,##0.00", true, true, false },
+    { StockColumn::PerICMS, true, 0, "###,##0.00", false, true, false },
+    { StockColumn::PerIVA, true, 0, "###,##0.00", false, true, false },
+    { StockColumn::PrecoFinal, true, 0, "###,##0.00", false, true, false },
+    { StockColumn::Imposto, true, 0, "###,##0.00", false, false, false },
+} };
 
 // AutoSelecao is set by index for the first ten columns only: Imposto keeps the default.
 constexpr int AutoSelectColumns = 10;
@@ -74,7 +75,7 @@ Money moneyFromVariant(const QVariant &value)
 } // namespace
 
 Cat44WindowModel::Cat44WindowModel(HostServices &host, const QString &folder, QObject *parent)
-    : Cat44WindowModel(host, DeferLoad{}, parent)
+    : Cat44WindowModel(host, DeferLoad {}, parent)
 {
     Load(folder);
 }
@@ -97,13 +98,14 @@ Cat44WindowModel::Cat44WindowModel(HostServices &host, DeferLoad, QObject *paren
     createControls();
     // The grid's handlers run inside its commit, before it decides where the current cell goes.
     connect(&m_grade, &OrvGrade1Model::AfterEdit, this, &Cat44WindowModel::onGradeAfterEdit,
-            Qt::DirectConnection);
+        Qt::DirectConnection);
     connect(&m_grade, &OrvGrade1Model::AfterInsert, this, &Cat44WindowModel::onGradeAfterInsert,
-            Qt::DirectConnection);
+        Qt::DirectConnection);
     // A removed item takes its tax out of the ICMS due: the totals never count a row that is
     // no longer declared.
-    connect(&m_grade, &OrvGrade1Model::AfterDelete, this, [this] { CalculaTotais(); },
-            Qt::DirectConnection);
+    connect(
+        &m_grade, &OrvGrade1Model::AfterDelete, this, [this] { CalculaTotais(); },
+        Qt::DirectConnection);
 }
 
 void Cat44WindowModel::Load(const QString &folder)
@@ -117,7 +119,7 @@ void Cat44WindowModel::createControls()
 {
     // The fields' stored settings: kind, length, format, default, then the initial text.
     auto setUp = [](OrvTextModel &f, OrvTextModel::DataKind kind, int maxLength,
-                    const QString &format, const QVariant &defaultValue, const QString &text) {
+                     const QString &format, const QVariant &defaultValue, const QString &text) {
         f.setDataType(kind);
         if (maxLength > 0)
             f.setMaxLength(maxLength);
@@ -134,7 +136,7 @@ void Cat44WindowModel::createControls()
     setUp(m_txtNome, OrvTextModel::String, 0, {}, {}, {});
     setUp(m_txtFinalidade, OrvTextModel::String, 1, {}, {}, QStringLiteral("1"));
     setUp(m_txtData, OrvTextModel::Date, 10, DateFormat, 0, DateFormat);
-    for (OrvTextModel *money : {&m_txtSaldoCredor, &m_txtICMSDevido, &m_txtICMSRecolher})
+    for (OrvTextModel *money : { &m_txtSaldoCredor, &m_txtICMSDevido, &m_txtICMSRecolher })
         setUp(*money, OrvTextModel::Currency, 14, MoneyFormat, 0, zeroMoney);
     setUp(m_txtQtdParcelas, OrvTextModel::Long, 14, {}, 0, zero);
     setUp(m_txtNomeArquivo, OrvTextModel::String, 0, {}, {}, {});
@@ -156,9 +158,9 @@ void Cat44WindowModel::createControls()
     g.setAppearance(0);
     g.setBorderStyle(0);
     g.setBackColorFixed(0xE0E0E0u);
-    g.setBackColorSel(0x8000000Du);   // system colour: highlighted background
+    g.setBackColorSel(0x8000000Du); // system colour: highlighted background
     g.setForeColorFixed(0x80000012u); // system colour: button text
-    g.setForeColorSel(0x8000000Eu);   // system colour: highlighted text
+    g.setForeColorSel(0x8000000Eu); // system colour: highlighted text
     g.setGridColorFixed(0x808080u);
     g.setGridLinesFixed(1);
     g.setFocusRect(2);
@@ -281,9 +283,9 @@ void Cat44WindowModel::setFolder(const QString &path)
 Cat44WindowModel::Columns Cat44WindowModel::columns() const
 {
     auto at = [this](StockColumn c) { return m_grade.BuscaColuna(stockColumnName(c)); };
-    return {at(StockColumn::Quantidade), at(StockColumn::Unitario), at(StockColumn::Total),
-            at(StockColumn::PerICMS),    at(StockColumn::PerIVA),   at(StockColumn::PrecoFinal),
-            at(StockColumn::Imposto)};
+    return { at(StockColumn::Quantidade), at(StockColumn::Unitario), at(StockColumn::Total),
+        at(StockColumn::PerICMS), at(StockColumn::PerIVA), at(StockColumn::PrecoFinal),
+        at(StockColumn::Imposto) };
 }
 
 void Cat44WindowModel::fillBlankNumericCells(int row, const Columns &cols)
@@ -297,14 +299,18 @@ void Cat44WindowModel::fillBlankNumericCells(int row, const Columns &cols)
 
 std::optional<Money> Cat44WindowModel::cellValue(int row, int col)
 {
-    const QString text = m_grade.grid().TextMatrix(row, col);
+    return textValue(m_grade.grid().TextMatrix(row, col), row, col);
+}
+
+std::optional<Money> Cat44WindowModel::textValue(const QString &text, int row, int col)
+{
     if (const std::optional<Money> value = NumberText::readMoney(text))
         return value;
     if (!NumberText::read(text))
         return Money(); // not a number: 0, as the grid's CurValue reads it
     const QString title = m_grade.grid().TextMatrix(0, col).trimmed();
     m_host.message(outOfRangeMessage(title + QStringLiteral(" da linha ") + QString::number(row)
-                                     + QStringLiteral(" (") + text + u')'));
+        + QStringLiteral(" (") + text + u')'));
     return std::nullopt;
 }
 
@@ -321,43 +327,59 @@ std::optional<Money> Cat44WindowModel::fieldValue(const OrvTextModel &f, const Q
     return moneyFromVariant(f.Value());
 }
 
-bool Cat44WindowModel::CalculaLinha(int Linha)
+bool Cat44WindowModel::CalculaLinha(int Linha, const GivenRowValues &given)
 {
     const Columns cols = columns();
     fillBlankNumericCells(Linha, cols);
 
-    const std::optional<Money> quantidade = cellValue(Linha, cols.quantidade);
-    const std::optional<Money> unitario = cellValue(Linha, cols.unitario);
-    const std::optional<Money> perICMS = cellValue(Linha, cols.perICMS);
-    if (!quantidade || !unitario || !perICMS)
-        return false;
-
     const FlexGrid &g = m_grade.grid();
     const QString row = QString::number(Linha);
-    const std::optional<Money> total = quantidade->times(*unitario);
-    if (!total) {
-        m_host.message(outOfRangeMessage(g.TextMatrix(0, cols.total).trimmed()
-                                         + QStringLiteral(" da linha ") + row + QStringLiteral(" (")
-                                         + g.TextMatrix(Linha, cols.quantidade) + QStringLiteral(" x ")
-                                         + g.TextMatrix(Linha, cols.unitario) + u')'));
-        return false;
+    // Every value is read before any is used, so that each one out of range has its message.
+    std::optional<Money> total;
+    std::optional<Money> quantidade;
+    std::optional<Money> unitario;
+    if (given.total) {
+        total = textValue(*given.total, Linha, cols.total);
+    } else {
+        quantidade = cellValue(Linha, cols.quantidade);
+        unitario = cellValue(Linha, cols.unitario);
     }
-    // The tax comes from the four-decimal total, not from the two decimals shown.
-    const std::optional<Money> imposto
-        = Money::fromDouble(total->toDouble() * (perICMS->toDouble() / 100.0));
-    if (!imposto) {
-        m_host.message(outOfRangeMessage(g.TextMatrix(0, cols.imposto).trimmed()
-                                         + QStringLiteral(" da linha ") + row + QStringLiteral(" (")
-                                         + total->toText() + QStringLiteral(" x ")
-                                         + g.TextMatrix(Linha, cols.perICMS) + QStringLiteral("%)")));
+    const std::optional<Money> perICMS
+        = given.imposto ? std::optional<Money>(Money()) : cellValue(Linha, cols.perICMS);
+    if ((given.total ? !total : !quantidade || !unitario) || !perICMS)
         return false;
+
+    if (!given.total) {
+        total = quantidade->times(*unitario);
+        if (!total) {
+            m_host.message(outOfRangeMessage(g.TextMatrix(0, cols.total).trimmed()
+                + QStringLiteral(" da linha ") + row + QStringLiteral(" (")
+                + g.TextMatrix(Linha, cols.quantidade) + QStringLiteral(" x ")
+                + g.TextMatrix(Linha, cols.unitario) + u')'));
+            return false;
+        }
     }
-    m_grade.setTextMatrix(Linha, cols.total, total->toText());
-    m_grade.setTextMatrix(Linha, cols.imposto, imposto->toText());
+
+    std::optional<Money> imposto;
+    if (!given.imposto) {
+        // The tax comes from the four-decimal total, not from the two decimals shown.
+        imposto = Money::fromDouble(total->toDouble() * (perICMS->toDouble() / 100.0));
+        if (!imposto) {
+            m_host.message(outOfRangeMessage(g.TextMatrix(0, cols.imposto).trimmed()
+                + QStringLiteral(" da linha ") + row + QStringLiteral(" (") + total->toText()
+                + QStringLiteral(" x ") + g.TextMatrix(Linha, cols.perICMS)
+                + QStringLiteral("%)")));
+            return false;
+        }
+    }
+    if (!given.total)
+        m_grade.setTextMatrix(Linha, cols.total, total->toText());
+    if (imposto)
+        m_grade.setTextMatrix(Linha, cols.imposto, imposto->toText());
     return true;
 }
 
-bool Cat44WindowModel::CalculaTotais()
+bool Cat44WindowModel::CalculaTotais(const GivenTotals &given)
 {
     const Columns cols = columns();
     if (!(cols == m_taxCacheColumns)) {
@@ -382,9 +404,8 @@ bool Cat44WindowModel::CalculaTotais()
         if (!next) {
             if (imposto) {
                 m_host.message(outOfRangeMessage(QStringLiteral("soma de ")
-                                                 + m_grade.grid().TextMatrix(0, cols.imposto).trimmed()
-                                                 + QStringLiteral(" até a linha ")
-                                                 + QString::number(row)));
+                    + m_grade.grid().TextMatrix(0, cols.imposto).trimmed()
+                    + QStringLiteral(" até a linha ") + QString::number(row)));
             }
             fits = false;
             continue;
@@ -394,7 +415,7 @@ bool Cat44WindowModel::CalculaTotais()
     if (!fits)
         return false;
     m_txtICMSDevido.setText(sum.toText());
-    return CalculaICMSRecolher();
+    return given.icmsRecolher || CalculaICMSRecolher();
 }
 
 bool Cat44WindowModel::CalculaICMSRecolher()
@@ -408,8 +429,7 @@ bool Cat44WindowModel::CalculaICMSRecolher()
     const std::optional<Money> recolher = devido->minus(*saldo);
     if (!recolher) {
         m_host.message(outOfRangeMessage(QStringLiteral("ICMS a recolher (")
-                                         + m_txtICMSDevido.Text() + QStringLiteral(" - ")
-                                         + m_txtSaldoCredor.Text() + u')'));
+            + m_txtICMSDevido.Text() + QStringLiteral(" - ") + m_txtSaldoCredor.Text() + u')'));
         return false;
     }
     m_txtICMSRecolher.setText(recolher->toText());
@@ -448,7 +468,7 @@ StockDeclaration Cat44WindowModel::declaration() const
     for (StockField f : StockFields)
         d.setText(f, field(f).Text());
 
-    std::array<int, StockColumnCount> index{};
+    std::array<int, StockColumnCount> index {};
     for (StockColumn c : StockColumns)
         index[static_cast<std::size_t>(c)] = m_grade.BuscaColuna(stockColumnName(c));
     const int rows = m_grade.Rows(); // read once, before the first row
@@ -471,10 +491,10 @@ bool Cat44WindowModel::cmdGravarClick()
     m_host.setBusy(true);
     const StockDeclaration d = declaration();
     m_host.processPendingEvents(); // repaint before the file is written
-    const StockFileWriter::Result result = StockFileWriter::write(d, path);
-    if (!result.ok) {
+    const Result<void> written = StockFileWriter::write(d, path);
+    if (!written) {
         m_host.setBusy(false);
-        m_host.message(result.message);
+        m_host.message(written.message());
         return false;
     }
     m_host.processPendingEvents();
@@ -485,65 +505,81 @@ bool Cat44WindowModel::cmdGravarClick()
 
 bool Cat44WindowModel::cmdReabrirClick()
 {
-    // The whole file is read before anything is asked or changed: a file that cannot be
-    // read, or is no stock file, leaves the window as it was.
-    const StockParseResult file = StockFileParser::parseFile(m_txtNomeArquivo.Text());
-    if (!file.ok) {
-        m_host.message(file.error);
+    // The file is judged and read once through before anything is asked or changed: a file
+    // that cannot be read, or is no stock file, leaves the window as it was.
+    Result<StockFileParser> file = StockFileParser::open(m_txtNomeArquivo.Text());
+    if (!file) {
+        m_host.message(file.message());
         return false;
     }
     if (!m_host.ask(reopenQuestion(), true))
         return false;
+    const StockFileSummary &summary = file->summary();
 
     m_grade.Clear();
     m_grade.setRows(2);
     m_grade.InitRow(1);
     m_host.setBusy(true);
 
-    m_txtCNPJ.setText(file.header.cnpj);
-    m_txtInscricao.setText(file.header.inscricao);
-    m_txtNome.setText(file.header.nome);
-    m_txtFinalidade.setText(file.header.finalidade);
-    m_txtData.setText(file.header.data);
+    putFileFields(summary);
 
-    const qsizetype count = file.items.size();
+    const qint64 count = summary.itemCount;
     if (count > 0) {
-        std::array<int, StockColumnCount> index{};
+        std::array<int, StockColumnCount> index {};
         for (StockColumn c : StockColumns)
             index[static_cast<std::size_t>(c)] = m_grade.BuscaColuna(stockColumnName(c));
         // One growth and one repaint instead of one per item; every cell of a new row is
         // written below, so the rows need no defaults.
         m_grade.setRedraw(false);
-        m_grade.setRows(int(qMin<qsizetype>(count, std::numeric_limits<int>::max() - 1)) + 1);
+        m_grade.setRows(int(qMin<qint64>(count, std::numeric_limits<int>::max() - 1)) + 1);
         const int rows = m_grade.Rows();
         const qint64 total = rows - 1;
         const bool report = m_reopenProgress && total > 1;
         constexpr int ProgressStep = 1024; // rows between two reports
         if (report)
             m_reopenProgress(0, total);
-        for (int row = 1; row < rows; ++row) {
-            const StockItem &item = file.items.at(row - 1);
-            for (StockColumn c : StockColumns)
-                m_grade.setTextMatrix(row, index[static_cast<std::size_t>(c)], item.text(c));
+        int row = 0;
+        const Result<void> read = file.value().readItems([&](const StockItemTexts &texts) {
+            if (++row >= rows)
+                return false; // the rows counted when the file was opened are filled
+            for (StockColumn c : StockColumns) {
+                const auto i = static_cast<std::size_t>(c);
+                m_grade.setTextMatrix(row, index[i], texts[i].toString());
+            }
             if (report && row % ProgressStep == 0)
                 m_reopenProgress(row, total);
-        }
+            return true;
+        });
         if (report)
             m_reopenProgress(total, total);
         m_grade.setRedraw(true);
-    }
-
-    if (file.totals) {
-        m_txtSaldoCredor.setText(file.totals->saldoCredor);
-        m_txtICMSDevido.setText(file.totals->icmsDevido);
-        m_txtICMSRecolher.setText(file.totals->icmsRecolher);
-        m_txtQtdParcelas.setText(file.totals->qtdParcelas);
+        if (!read) {
+            m_host.setBusy(false);
+            m_host.message(read.message());
+            return false;
+        }
     }
 
     m_host.setBusy(false);
-    m_host.message(reopenedMessage(file.skippedLines));
+    m_host.message(reopenedMessage(summary));
     setTab(0);
     return true;
+}
+
+void Cat44WindowModel::putFileFields(const StockFileSummary &summary)
+{
+    m_txtCNPJ.setText(summary.header.cnpj);
+    m_txtInscricao.setText(summary.header.inscricao);
+    m_txtNome.setText(summary.header.nome);
+    m_txtFinalidade.setText(summary.header.finalidade);
+    m_txtData.setText(summary.header.data);
+    // Without a totals record the totals fields keep what they showed.
+    if (summary.totals) {
+        m_txtSaldoCredor.setText(summary.totals->saldoCredor);
+        m_txtICMSDevido.setText(summary.totals->icmsDevido);
+        m_txtICMSRecolher.setText(summary.totals->icmsRecolher);
+        m_txtQtdParcelas.setText(summary.totals->qtdParcelas);
+    }
 }
 
 // ---- messages ----
@@ -560,13 +596,27 @@ QString Cat44WindowModel::writtenMessage()
     return QStringLiteral("Fim de processamento!");
 }
 
-QString Cat44WindowModel::reopenedMessage(int skippedLines)
+QString Cat44WindowModel::reopenedMessage(const StockFileSummary &summary)
 {
-    const QString reopened = QStringLiteral("Arquivo reaberto!");
-    if (skippedLines <= 0)
-        return reopened;
-    return reopened + u'\r' + QString::number(skippedLines)
-        + QStringLiteral(" linha(s) ignorada(s).");
+    QString message = QStringLiteral("Arquivo reaberto!");
+    if (!summary.countMatches()) {
+        const bool number = !summary.declaredCount.isEmpty()
+            && std::all_of(summary.declaredCount.begin(), summary.declaredCount.end(),
+                [](QChar c) { return c >= u'0' && c <= u'9'; });
+        const QString declared
+            = number ? summary.declaredCount : u'"' + summary.declaredCount + u'"';
+        message += QStringLiteral("\rO cabeçalho indica ") + declared
+            + QStringLiteral(" itens; foram lidos ") + QString::number(summary.itemCount) + u'.';
+    }
+    if (!summary.totals) {
+        message += QStringLiteral(
+            "\rFalta o registro de totais (linha do tipo 3): o arquivo pode estar incompleto.");
+    }
+    if (summary.skippedLines > 0) {
+        message += u'\r' + QString::number(summary.skippedLines)
+            + QStringLiteral(" linha(s) ignorada(s).");
+    }
+    return message;
 }
 
 QString Cat44WindowModel::outOfRangeMessage(const QString &what)

@@ -3,6 +3,7 @@
 #include "RowTaxCache.h"
 #include "StockDeclaration.h"
 #include "StockField.h"
+#include "StockFileParser.h"
 
 #include "Money.h"
 #include "OrvGrade1Model.h"
@@ -34,11 +35,13 @@ public:
 
     /// Creates the controls with their stored settings and runs the load sequence with
     /// `folder` as the chosen folder (empty: the folder of the running program).
-    explicit Cat44WindowModel(HostServices &host, const QString &folder = QString(),
-                              QObject *parent = nullptr);
+    explicit Cat44WindowModel(
+        HostServices &host, const QString &folder = QString(), QObject *parent = nullptr);
     /// For a window that restores its controls' stored settings before the load sequence:
     /// creates the controls and leaves the load sequence to Load().
-    struct DeferLoad {};
+    struct DeferLoad
+    {
+    };
     Cat44WindowModel(HostServices &host, DeferLoad, QObject *parent = nullptr);
     /// The load sequence: the folder (empty: the folder of the running program) and the file
     /// name, the grid's column set-up and its first row of defaults.
@@ -80,11 +83,31 @@ public:
     /// Fills the row's blank numeric cells with "0" and sets its Total and Imposto. False, with
     /// a message and the row's Total and Imposto left as they were, when a value does not fit
     /// the money range.
-    bool CalculaLinha(int Linha);
+    bool CalculaLinha(int Linha) { return CalculaLinha(Linha, GivenRowValues {}); }
     /// Fills every data row's blank numeric cells, sets the ICMS due to the sum of the taxes
     /// shown and then the ICMS to pay. False, with a message and both fields left as they
     /// were, when a tax or the sum does not fit the money range.
-    bool CalculaTotais();
+    bool CalculaTotais() { return CalculaTotais(GivenTotals {}); }
+
+    /// What a declaration gave of a row's computed values (the command line's write), which
+    /// its valuation leaves as they are.
+    struct GivenRowValues
+    {
+        /// The Total's text as given: the tax is computed from it, read in four decimals
+        /// (the cell shows two).
+        std::optional<QString> total;
+        bool imposto = false;
+    };
+    /// CalculaLinha that keeps what was given: a given Total stands and is the base of the
+    /// tax; a given Imposto stands.
+    bool CalculaLinha(int Linha, const GivenRowValues &given);
+    /// What a declaration gave of the computed totals.
+    struct GivenTotals
+    {
+        bool icmsRecolher = false;
+    };
+    /// CalculaTotais that keeps a given ICMS to pay.
+    bool CalculaTotais(const GivenTotals &given);
     /// Sets the ICMS to pay to the ICMS due less the credit balance (not limited at zero).
     bool CalculaICMSRecolher();
 
@@ -102,6 +125,9 @@ public:
     /// "&Reabrir o arquivo": reads the file named in txtNomeArquivo and, once the user has
     /// confirmed, puts its texts into the controls. True when the file was put in.
     bool cmdReabrirClick();
+    /// The reopen command's part for the fields: the file's header texts and, when it has
+    /// them, its totals texts into their fields (`cat44 read` streams the items itself).
+    void putFileFields(const StockFileSummary &summary);
     /// Called while the reopen command fills the grid: rows done so far and rows in all
     /// (first with 0, last with done == total). Only for files of more than one row.
     using ReopenProgress = std::function<void(qint64 done, qint64 total)>;
@@ -110,8 +136,9 @@ public:
     // ---- messages ----
     static QString reopenQuestion();
     static QString writtenMessage();
-    /// "Arquivo reaberto!", and on a second line how many lines of the file were skipped.
-    static QString reopenedMessage(int skippedLines);
+    /// "Arquivo reaberto!", then a line for each way in which the file is not whole: an item
+    /// count in the header that differs from the items read, no totals record, lines skipped.
+    static QString reopenedMessage(const StockFileSummary &summary);
     /// A computed or read value that the money type cannot hold; `what` names it.
     static QString outOfRangeMessage(const QString &what);
 
@@ -126,7 +153,7 @@ private:
         int quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto;
         std::array<int, 7> numeric() const
         {
-            return {quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto};
+            return { quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto };
         }
         friend bool operator==(const Columns &, const Columns &) = default;
     };
@@ -141,6 +168,8 @@ private:
     /// The cell's text as money (0 for a text that is not a number); nullopt, with a message,
     /// for a number beyond the money range.
     std::optional<Money> cellValue(int row, int col);
+    /// A text as money, as cellValue reads the cell (row, col) holding it.
+    std::optional<Money> textValue(const QString &text, int row, int col);
     /// A money field's value: its text when that reads as a number, else its Value; nullopt,
     /// with a message, for a number beyond the money range.
     std::optional<Money> fieldValue(const OrvTextModel &field, const QString &label);
@@ -157,8 +186,8 @@ private:
     OrvTextModel m_txtQtdParcelas;
     OrvTextModel m_txtNomeArquivo;
     OrvGrade1Model m_grade;
-    RowTaxCache m_taxCache{m_grade.grid()};
-    Columns m_taxCacheColumns{};
+    RowTaxCache m_taxCache { m_grade.grid() };
+    Columns m_taxCacheColumns {};
     int m_tab = 0;
     QString m_folder;
     ReopenProgress m_reopenProgress;

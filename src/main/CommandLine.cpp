@@ -23,12 +23,15 @@ const Command Commands[] = {
         &ImportCommand::run },
     { u"export", u"export ARQUIVO -o ITENS.csv            os itens do arquivo em CSV",
         &ExportCommand::run },
+    // A window: main() opens it before any headless command runs.
+    { u"catalogo", u"catalogo [--db CONEXAO]                 abre o catálogo de produtos",
+        nullptr },
 };
 
 const Command *findCommand(const QString &name, std::span<const Command> more)
 {
     for (const Command &c : Commands) {
-        if (name == QStringView(c.name))
+        if (c.run && name == QStringView(c.name))
             return &c;
     }
     for (const Command &c : more) {

@@ -1,7 +1,5 @@
 #include "DeclarationJson.h"
 
-#include "Cat44WindowModel.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -21,6 +19,11 @@ std::optional<QString> textOf(const QJsonValue &value)
     if (!value.isString())
         return std::nullopt;
     return value.toString();
+}
+
+bool isBlank(const QString &text)
+{
+    return text.trimmed().isEmpty();
 }
 
 } // namespace
@@ -123,6 +126,28 @@ std::optional<QString> DeclarationJson::field(StockField which) const
             return text;
     }
     return std::nullopt;
+}
+
+bool DeclarationJson::gives(StockField which) const
+{
+    const std::optional<QString> text = field(which);
+    return text && !isBlank(*text);
+}
+
+Cat44WindowModel::GivenRowValues DeclarationJson::givenRowValues(std::size_t index) const
+{
+    Cat44WindowModel::GivenRowValues given;
+    if (index >= m_items.size())
+        return given;
+    for (const auto &[column, text] : m_items[index]) {
+        if (isBlank(text))
+            continue;
+        if (column == StockColumn::Total)
+            given.total = text;
+        else if (column == StockColumn::Imposto)
+            given.imposto = true;
+    }
+    return given;
 }
 
 QJsonObject DeclarationJson::toJson(const StockDeclaration &declaration)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Cat44WindowModel.h"
 #include "Result.h"
 #include "StockColumn.h"
 #include "StockDeclaration.h"
@@ -12,8 +13,6 @@
 #include <optional>
 #include <utility>
 #include <vector>
-
-class Cat44WindowModel;
 
 /// A declaration in JSON: the keys are the fields' names and "Itens", a list of items whose
 /// keys are the grid's column names; every value is a text, as a clerk would type it.
@@ -38,6 +37,12 @@ public:
     /// The items given, in order; within one, the cells given.
     using Cells = std::vector<std::pair<StockColumn, QString>>;
     const std::vector<Cells> &items() const { return m_items; }
+
+    /// Whether a field was given a text that is not blank.
+    bool gives(StockField which) const;
+    /// What item `index` gave of the values that valuation computes; a blank text is not a
+    /// value given. Nothing for an item that is not there (the window's default row).
+    Cat44WindowModel::GivenRowValues givenRowValues(std::size_t index) const;
 
     /// The declaration as JSON: every field by name and "Itens" (always present).
     static QJsonObject toJson(const StockDeclaration &declaration);

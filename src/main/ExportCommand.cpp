@@ -25,12 +25,12 @@ int ExportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
     if (const std::optional<int> status = args.parse(arguments, out, err))
         return *status;
 
-    const StockParseResult file = StockFileParser::parseFile(args.file(0));
-    if (!file.ok) {
-        ConsoleHostServices::print(err, file.error);
+    const Result<StockFileContents> file = StockFileParser::parseFile(args.file(0));
+    if (!file) {
+        ConsoleHostServices::print(err, file.message());
         return CommandLine::Failure;
     }
-    if (const Result<void> written = StockCsvWriter::write(file.items, args.value(OutputOption));
+    if (const Result<void> written = StockCsvWriter::write(file->items, args.value(OutputOption));
         !written) {
         ConsoleHostServices::print(err, written.message());
         return CommandLine::Failure;

@@ -4,10 +4,76 @@
 #include "CommandArguments.h"
 #include "CommandLine.h"
 #include "ConsoleHostServices.h"
-#include "DeclarationJson.h"
+#include "DeclarationJsonWriter.h"
 
-#include <QJsonDocument>
+#include "StockFileParser.h"
+
 #include <QTextStream>
+
+namespace {
+
+/// The window's fields and grid as `cat44 read` shows them: each text put through the very
+/// control that would show it, the items one at a time instead of kept in the grid.
+class ShownDeclaration
+{
+public:
+    explicit ShownDeclaration(Cat44WindowModel &window)
+        : m_window(window)
+    {
+        const OrvGrade1Model &grade = window.Grade();
+        for (StockColumn c : StockColumns) {
+            const auto i = static_cast<std::size_t>(c);
+            m_index[i] = grade.BuscaColuna(stockColumnName(c));
+            // A column without a format shows what it is given: no copy needed.
+            m_formatted[i] = !grade.Formatacao(m_index[i]).isEmpty();
+        }
+    }
+
+    DeclarationJsonWriter::FieldTexts fields() const
+    {
+        DeclarationJsonWriter::FieldTexts texts;
+        for (StockField f : StockFields)
+            texts[static_cast<std::size_t>(f)] = m_window.field(f).Text();
+        return texts;
+    }
+
+    /// The cells of a row given the file's texts (views valid until the next call).
+    const DeclarationJsonWriter::ItemTexts &row(const StockItemTexts &texts)
+    {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (m_formatted[i]) {
+                m_cells[i] = m_window.Grade().cellText(m_index[i], texts[i].toString());
+                m_views[i] = m_cells[i];
+            } else {
+                m_views[i] = texts[i];
+            }
+        }
+        return m_views;
+    }
+
+    /// The row that a reopen leaves in a grid of a file without items: row 1's defaults.
+    const DeclarationJsonWriter::ItemTexts &defaultRow()
+    {
+        OrvGrade1Model &grade = m_window.Grade();
+        grade.Clear();
+        grade.setRows(2);
+        grade.InitRow(1);
+        for (std::size_t i = 0; i < m_index.size(); ++i) {
+            m_cells[i] = grade.TextMatrix(1, m_index[i]);
+            m_views[i] = m_cells[i];
+        }
+        return m_views;
+    }
+
+private:
+    Cat44WindowModel &m_window;
+    std::array<int, StockColumnCount> m_index {};
+    std::array<bool, StockColumnCount> m_formatted {};
+    std::array<QString, StockColumnCount> m_cells;
+    DeclarationJsonWriter::ItemTexts m_views;
+};
+
+} // namespace
 
 int ReadCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
@@ -20,15 +86,39 @@ int ReadCommand::run(const QStringList &arguments, QTextStream &out, QTextStream
 
     ConsoleHostServices host(err);
     Cat44WindowModel window(host);
-    window.txtNomeArquivo().setText(args.file(0));
-    if (!window.cmdReabrirClick())
+    // The reopen command of the window (the question is the command itself), with the items
+    // printed as they are read instead of gathered in the grid: memory stays flat.
+    Result<StockFileParser> parser = StockFileParser::open(args.file(0));
+    if (!parser) {
+        host.message(parser.message());
         return CommandLine::Failure;
-    out << QJsonDocument(DeclarationJson::toJson(window.declaration()))
-               .toJson(QJsonDocument::Indented);
-    out.flush();
+    }
+    const StockFileSummary &summary = parser->summary();
+    window.putFileFields(summary);
+
+    ShownDeclaration shown(window);
+    DeclarationJsonWriter json(out);
+    json.begin(shown.fields());
+    Result<void> read;
+    if (summary.itemCount == 0) {
+        json.item(shown.defaultRow());
+    } else {
+        read = parser.value().readItems([&](const StockItemTexts &texts) {
+            json.item(shown.row(texts));
+            return out.status() == QTextStream::Ok; // nothing more to say once output fails
+        });
+    }
+    json.end();
+
+    if (!read) {
+        host.message(read.message());
+        return CommandLine::Failure;
+    }
+    host.message(Cat44WindowModel::reopenedMessage(summary));
     if (out.status() != QTextStream::Ok) {
         ConsoleHostServices::print(err, QStringLiteral("Falha na escrita da saída padrão."));
         return CommandLine::Failure;
     }
-    return CommandLine::Success;
+    // A file cut short still prints, but the status says it is not whole.
+    return summary.isWhole() ? CommandLine::Success : CommandLine::Failure;
 }

@@ -8,15 +8,17 @@ RowTaxCache::RowTaxCache(FlexGrid &grid, QObject *parent)
 {
     clear();
     connect(&grid, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
-                if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(Qt::EditRole))
-                    return; // alignment, colours: not the texts
-                forgetRows(topLeft.row(), bottomRight.row());
-            });
+        [this](
+            const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+            if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole)
+                && !roles.contains(Qt::EditRole))
+                return; // alignment, colours: not the texts
+            forgetRows(topLeft.row(), bottomRight.row());
+        });
     connect(&grid, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) { insertRows(first, last); });
+        [this](const QModelIndex &, int first, int last) { insertRows(first, last); });
     connect(&grid, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex &, int first, int last) { removeRows(first, last); });
+        [this](const QModelIndex &, int first, int last) { removeRows(first, last); });
     auto forgetAll = [this] { clear(); };
     connect(&grid, &QAbstractItemModel::rowsMoved, this, forgetAll);
     connect(&grid, &QAbstractItemModel::columnsInserted, this, forgetAll);

@@ -21,11 +21,10 @@ std::optional<QStringList> findingsOf(const StockDeclaration &)
 
 Result<SummarySource> fromDeclaration(StockDeclaration declaration)
 {
-    QByteArray bytes;
-    const StockFileWriter::Result encoded = StockFileWriter::encode(declaration, bytes);
-    if (!encoded.ok)
-        return Result<SummarySource>::fail(encoded.message);
-    SummarySource source { std::move(declaration), SummarySource::sha256Of(bytes), std::nullopt };
+    const Result<QByteArray> bytes = StockFileWriter::encode(declaration);
+    if (!bytes)
+        return Result<SummarySource>::fail(bytes.message());
+    SummarySource source { std::move(declaration), SummarySource::sha256Of(*bytes), std::nullopt };
     source.findings = findingsOf(source.declaration);
     return source;
 }
@@ -71,13 +70,13 @@ Result<SummarySource> SummarySource::fromFile(const QString &path)
         return fromDeclaration(window.declaration());
     }
 
-    const StockParseResult parsed = StockFileParser::parse(bytes);
-    if (!parsed.ok)
-        return Result<SummarySource>::fail(parsed.error, path);
+    const Result<StockFileContents> parsed = StockFileParser::parse(bytes);
+    if (!parsed)
+        return Result<SummarySource>::fail(parsed.message(), path);
     SummarySource source;
-    source.declaration.header = parsed.header;
-    source.declaration.items = parsed.items;
-    source.declaration.totals = parsed.totals.value_or(StockTotals {});
+    source.declaration.header = parsed->header;
+    source.declaration.items = parsed->items;
+    source.declaration.totals = parsed->totals.value_or(StockTotals {});
     source.sha256 = sha256Of(bytes);
     source.findings = findingsOf(source.declaration);
     return source;

@@ -8,6 +8,7 @@
 #include "ItemImporter.h"
 #include "ItemsCsv.h"
 
+#include "RegularFile.h"
 #include "Result.h"
 
 #include <QFile>
@@ -19,25 +20,46 @@ const QString OutputOption = QStringLiteral("o");
 const QString RevalueOption = QStringLiteral("revalue");
 const QString ItemsOption = QStringLiteral("itens");
 
+/// A declaration of a million items is some 350 MB of JSON; more is no declaration.
+constexpr qint64 MaxJsonBytes = qint64(1) << 30;
+
+/// The JSON file, read only when it is a regular file within the ceiling (a FIFO would
+/// block, /dev/zero never end).
 Result<QByteArray> readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return Result<QByteArray>::fail(QStringLiteral("Falha na leitura de ") + path
-                + QStringLiteral(": ") + file.errorString(),
+    Result<QByteArray> bytes = RegularFile::readAll(path, MaxJsonBytes);
+    if (!bytes) {
+        return Result<QByteArray>::fail(
+            QStringLiteral("Falha na leitura de ") + path + QStringLiteral(": ") + bytes.message(),
             path);
     }
-    return file.readAll();
+    return bytes;
 }
 
-/// Every row, then the totals, as the window's valuation computes them. The window model
-/// shows each value that does not fit.
-bool revalueAll(Cat44WindowModel &window)
+/// Values what the declaration leaves out, by the window's own valuation: an item without
+/// Total gets Quantidade x Unitario, an item without Imposto the tax of its four-decimal
+/// Total; without ICMSDevido the sum of the taxes shown, without ICMSRecolher the due less
+/// the credit. With `revalue` nothing given stands. The window model shows each value that
+/// does not fit.
+bool valueWhatIsLeftOut(Cat44WindowModel &window, const DeclarationJson &declaration, bool revalue)
 {
     bool rowsValued = true;
-    for (int row = 1; row < window.Grade().Rows(); ++row)
-        rowsValued = window.CalculaLinha(row) && rowsValued;
-    return rowsValued && window.CalculaTotais();
+    const int rows = window.Grade().Rows();
+    for (int row = 1; row < rows; ++row) {
+        const Cat44WindowModel::GivenRowValues given = revalue
+            ? Cat44WindowModel::GivenRowValues {}
+            : declaration.givenRowValues(std::size_t(row - 1));
+        if (given.total && given.imposto)
+            continue;
+        rowsValued = window.CalculaLinha(row, given) && rowsValued;
+    }
+    if (!rowsValued)
+        return false;
+    const bool devidoGiven = !revalue && declaration.gives(StockField::ICMSDevido);
+    const bool recolherGiven = !revalue && declaration.gives(StockField::ICMSRecolher);
+    if (!devidoGiven)
+        return window.CalculaTotais(Cat44WindowModel::GivenTotals { recolherGiven });
+    return recolherGiven || window.CalculaICMSRecolher();
 }
 
 } // namespace
@@ -51,8 +73,8 @@ int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     args.addOption(QCommandLineOption({ OutputOption, QStringLiteral("output") },
                        QStringLiteral("o arquivo de estoques a gravar"), QStringLiteral("ARQUIVO")),
         true);
-    args.addOption(
-        QCommandLineOption(RevalueOption, QStringLiteral("recalcula todos os totais e impostos")));
+    args.addOption(QCommandLineOption(
+        RevalueOption, QStringLiteral("recalcula também os totais e impostos dados")));
     args.addOption(QCommandLineOption(ItemsOption,
         QStringLiteral("os itens deste CSV no lugar dos da declaração, valorados como na janela"),
         QStringLiteral("ITENS.csv")));
@@ -77,6 +99,7 @@ int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         return CommandLine::Failure;
     }
     if (args.isSet(ItemsOption)) {
+        // The CSV's items come valued as the window's import values them, totals included.
         const std::optional<QList<StockItem>> items = ItemsCsv::read(args.value(ItemsOption), err);
         if (!items)
             return CommandLine::Failure;
@@ -86,11 +109,14 @@ int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
             ConsoleHostServices::print(err, imported.message());
             return CommandLine::Failure;
         }
-    }
-    // A value refused on the way in stops here: no file is written from a declaration that
-    // is not what was asked for.
-    if (args.isSet(RevalueOption) && !revalueAll(window))
+        if (args.isSet(RevalueOption) && !valueWhatIsLeftOut(window, *declaration, true))
+            return CommandLine::Failure;
+    } else if (!valueWhatIsLeftOut(window, *declaration, args.isSet(RevalueOption))) {
+        // A value refused on the way in, or one that valuation cannot hold, stops here: no
+        // file is written from a declaration that is not what was asked for.
         return CommandLine::Failure;
+    }
+    return CommandLine::Failure;
 
     window.txtNomeArquivo().setText(args.value(OutputOption));
     return window.cmdGravarClick() ? CommandLine::Success : CommandLine::Failure;

@@ -3,21 +3,19 @@
 #include "AlignmentCode.h"
 #include "Cat44WindowModel.h"
 #include "ColourNumber.h"
-#include "CommandLine.h"
 
+#include "ConsoleHostServices.h"
+#include "DeclarationJson.h"
 #include "HostServices.h"
 #include "OrvGrade1.h"
 #include "OrvText.h"
 #include "PropertyBag.h"
 #include "QtHostServices.h"
-#include "ConsoleHostServices.h"
-#include "DeclarationJson.h"
 #include "Twips.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -31,7 +29,6 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTextStream>
 #include <QTimer>
 #include <QTreeView>
 
@@ -60,14 +57,22 @@ const QString AlignmentKey = QStringLiteral("alignment");
 const QString BackColorKey = QStringLiteral("backcolor");
 const QString FontKey = QStringLiteral("font");
 
-const QStringList WindowKeys = {TabKey, LeftKey, TopKey, WidthKey, HeightKey};
+const QStringList WindowKeys = { TabKey, LeftKey, TopKey, WidthKey, HeightKey };
 
 // The labels of the window, in the order they are created.
 const QStringList LabelNames = {
-    QStringLiteral("Label1(0)"), QStringLiteral("Label2(0)"), QStringLiteral("Label3"),
-    QStringLiteral("Label4(0)"), QStringLiteral("Label4(1)"), QStringLiteral("Label1(1)"),
-    QStringLiteral("Label2(1)"), QStringLiteral("Label2(2)"), QStringLiteral("Label2(3)"),
-    QStringLiteral("Label2(4)"), QStringLiteral("Label5"),    QStringLiteral("Label1(2)"),
+    QStringLiteral("Label1(0)"),
+    QStringLiteral("Label2(0)"),
+    QStringLiteral("Label3"),
+    QStringLiteral("Label4(0)"),
+    QStringLiteral("Label4(1)"),
+    QStringLiteral("Label1(1)"),
+    QStringLiteral("Label2(1)"),
+    QStringLiteral("Label2(2)"),
+    QStringLiteral("Label2(3)"),
+    QStringLiteral("Label2(4)"),
+    QStringLiteral("Label5"),
+    QStringLiteral("Label1(2)"),
 };
 
 QString controlName(StockField which)
@@ -191,7 +196,7 @@ void frmCat44::build(HostServices &outer, const QString &folder)
 {
     initFormsResource();
     m_host = std::make_unique<WindowHost>(this, outer);
-    m_model = std::make_unique<Cat44WindowModel>(*m_host, Cat44WindowModel::DeferLoad{});
+    m_model = std::make_unique<Cat44WindowModel>(*m_host, Cat44WindowModel::DeferLoad {});
 
     const QJsonObject form = designSettings();
     createControls(form);
@@ -201,9 +206,9 @@ void frmCat44::build(HostServices &outer, const QString &folder)
     connect(m_tabs, &QTabWidget::currentChanged, m_model.get(), &Cat44WindowModel::setTab);
     connect(m_model.get(), &Cat44WindowModel::folderChanged, this, &frmCat44::setDir1Path);
     connect(field(StockField::SaldoCredor), &OrvText::LostFocus, m_model.get(),
-            &Cat44WindowModel::saldoCredorLostFocus);
+        &Cat44WindowModel::saldoCredorLostFocus);
     connect(field(StockField::ICMSDevido), &OrvText::LostFocus, m_model.get(),
-            &Cat44WindowModel::icmsDevidoLostFocus);
+        &Cat44WindowModel::icmsDevidoLostFocus);
     connect(m_cmdGravar, &QPushButton::clicked, this, &frmCat44::cmdGravarClick);
     connect(m_cmdReabrir, &QPushButton::clicked, this, &frmCat44::cmdReabrirClick);
     m_model->setReopenProgress(
@@ -288,7 +293,7 @@ void frmCat44::createFolderLists(const QJsonObject &form)
     fillDrives();
     // Only the user's choice moves the folder list (a folder set in code selects its drive).
     connect(m_drive, &QComboBox::activated, this,
-            [this](int index) { setDrive1Drive(m_drive->itemData(index).toString()); });
+        [this](int index) { setDrive1Drive(m_drive->itemData(index).toString()); });
 
     const QJsonObject dir = form.value(QStringLiteral("dir1")).toObject();
     m_folders = new QFileSystemModel(this);
@@ -312,7 +317,8 @@ void frmCat44::createFolderLists(const QJsonObject &form)
     // arrives.
     connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
         const QString loaded = QDir::cleanPath(path);
-        if (m_dirPath == loaded || m_dirPath.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/'))
+        if (m_dirPath == loaded
+            || m_dirPath.startsWith(loaded.endsWith(u'/') ? loaded : loaded + u'/'))
             showFolder();
     });
 }
@@ -356,9 +362,9 @@ void frmCat44::placeOnTab(QWidget *widget, const QJsonObject &settings)
     // Positions are inside the tab control; the page starts below its tabs.
     const QPoint origin = m_tabs->pageOrigin();
     widget->setGeometry(twipsToPixelsX(settings.value(LeftKey).toInt()) - origin.x(),
-                        twipsToPixelsY(settings.value(TopKey).toInt()) - origin.y(),
-                        twipsToPixelsX(settings.value(WidthKey).toInt()),
-                        twipsToPixelsY(settings.value(HeightKey).toInt()));
+        twipsToPixelsY(settings.value(TopKey).toInt()) - origin.y(),
+        twipsToPixelsX(settings.value(WidthKey).toInt()),
+        twipsToPixelsY(settings.value(HeightKey).toInt()));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -375,9 +381,8 @@ QJsonObject frmCat44::designSettings()
 
 void frmCat44::readSettings(const QJsonObject &form)
 {
-    const auto settingsOf = [&form](const QString &name) {
-        return form.value(name.toLower()).toObject();
-    };
+    const auto settingsOf
+        = [&form](const QString &name) { return form.value(name.toLower()).toObject(); };
 
     const QJsonObject window = settingsOf(QStringLiteral("frmCat44"));
     setWindowTitle(window.value(CaptionKey).toString(caption()));
@@ -386,13 +391,12 @@ void frmCat44::readSettings(const QJsonObject &form)
         setFont(font->value<QFont>());
     }
     resize(twipsToPixelsX(window.value(WidthKey).toInt()),
-           twipsToPixelsY(window.value(HeightKey).toInt()));
+        twipsToPixelsY(window.value(HeightKey).toInt()));
 
     const QJsonObject tabs = settingsOf(QStringLiteral("SSTab1"));
     m_tabs->setGeometry(twipsToPixelsX(tabs.value(LeftKey).toInt()),
-                        twipsToPixelsY(tabs.value(TopKey).toInt()),
-                        twipsToPixelsX(tabs.value(WidthKey).toInt()),
-                        twipsToPixelsY(tabs.value(HeightKey).toInt()));
+        twipsToPixelsY(tabs.value(TopKey).toInt()), twipsToPixelsX(tabs.value(WidthKey).toInt()),
+        twipsToPixelsY(tabs.value(HeightKey).toInt()));
     for (int t = 0; t < m_tabs->count(); ++t) {
         const QJsonValue title = tabs.value(QStringLiteral("tabcaption%1").arg(t));
         if (title.isString())
@@ -434,7 +438,7 @@ void frmCat44::readSettings(const QJsonObject &form)
     placeOnTab(m_drive, settingsOf(m_drive->objectName()));
     placeOnTab(m_dir, settingsOf(m_dir->objectName()));
 
-    for (QPushButton *button : {m_cmdGravar, m_cmdReabrir}) {
+    for (QPushButton *button : { m_cmdGravar, m_cmdReabrir }) {
         const QJsonObject settings = settingsOf(button->objectName());
         placeOnTab(button, settings);
         button->setText(settings.value(CaptionKey).toString());
@@ -444,7 +448,8 @@ void frmCat44::readSettings(const QJsonObject &form)
                 ColourNumber::toColour(quint32(settings.value(BackColorKey).toInteger()),
                     QApplication::palette(button)));
         else
-            palette.setColor(QPalette::Button, QApplication::palette(button).color(QPalette::Button));
+            palette.setColor(
+                QPalette::Button, QApplication::palette(button).color(QPalette::Button));
         button->setPalette(palette);
     }
 }
@@ -558,14 +563,14 @@ void frmCat44::setTabOrder()
 {
     // The header, the items, the totals; then the file's tab.
     QList<QWidget *> order;
-    for (StockField which : {StockField::CNPJ, StockField::Inscricao, StockField::Nome,
-                             StockField::Finalidade, StockField::Data})
+    for (StockField which : { StockField::CNPJ, StockField::Inscricao, StockField::Nome,
+             StockField::Finalidade, StockField::Data })
         order.append(field(which));
     order.append(m_grade->view());
-    for (StockField which : {StockField::SaldoCredor, StockField::ICMSDevido,
-                             StockField::ICMSRecolher, StockField::QtdParcelas})
+    for (StockField which : { StockField::SaldoCredor, StockField::ICMSDevido,
+             StockField::ICMSRecolher, StockField::QtdParcelas })
         order.append(field(which));
-    order.append({m_drive, m_dir, m_txtNomeArquivo, m_cmdGravar, m_cmdReabrir});
+    order.append({ m_drive, m_dir, m_txtNomeArquivo, m_cmdGravar, m_cmdReabrir });
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -592,8 +597,8 @@ void frmCat44::showReopenProgress(qint64 done, qint64 total)
         return;
     const int maximum = int(qMin<qint64>(total, std::numeric_limits<int>::max()));
     if (!m_progress) {
-        m_progress = new QProgressDialog(QStringLiteral("Reabrindo o arquivo..."), QString(), 0,
-                                         maximum, this);
+        m_progress = new QProgressDialog(
+            QStringLiteral("Reabrindo o arquivo..."), QString(), 0, maximum, this);
         m_progress->setWindowTitle(windowTitle());
         m_progress->setWindowModality(Qt::WindowModal);
         m_progress->setMinimumDuration(300);
@@ -601,57 +606,4 @@ void frmCat44::showReopenProgress(qint64 done, qint64 total)
         m_progress->setAutoReset(true);
     }
     m_progress->setValue(int(qMin<qint64>(done, maximum)));
-}
-
-// ---------------------------------------------------------------------------------------
-// Screenshots
-
-int frmCat44::renderScreenshots(const QString &dir, const QString &declarationPath,
-                                QTextStream &err)
-{
-    QFile file(declarationPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << declarationPath << ": " << file.errorString() << '\n';
-        return CommandLine::Failure;
-    }
-    ConsoleHostServices host(err);
-    frmCat44 window(host, QFileInfo(declarationPath).absolutePath());
-    const Result<DeclarationJson> declaration = DeclarationJson::parse(file.readAll());
-    const Result<void> applied = declaration ? declaration->applyTo(window.model())
-                                             : Result<void>(declaration.failure());
-    if (!applied) {
-        err << applied.message() << '\n';
-        return CommandLine::Failure;
-    }
-    Cat44WindowModel &model = window.model();
-    bool valued = true;
-    for (int row = 1; row < model.Grade().Rows(); ++row)
-        valued = model.CalculaLinha(row) && valued;
-    if (!valued || !model.CalculaTotais())
-        return CommandLine::Failure;
-    model.Grade().setRow(1);
-    model.Grade().setCol(0);
-
-    window.show();
-    const auto settle = [] {
-        // The folder list fills itself in the background.
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 400)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    };
-    if (!QDir().mkpath(dir)) {
-        err << dir << ": the folder cannot be created\n";
-        return CommandLine::Failure;
-    }
-    for (int tab = 0; tab < 2; ++tab) {
-        window.SSTab1()->setCurrentIndex(tab);
-        settle();
-        const QString path = QDir(dir).filePath(QStringLiteral("screenshot-tab%1.png").arg(tab));
-        if (!window.grab().save(path)) {
-            err << path << ": the image cannot be written\n";
-            return CommandLine::Failure;
-        }
-    }
-    return CommandLine::Success;
 }

@@ -20,7 +20,6 @@ class QProgressDialog;
 class QPushButton;
 class QTabWidget;
 class QTreeView;
-class QTextStream;
 
 /// The program's window: the tab control with the declaration's fields and item grid on its
 /// first tab and the folder, file name and the two commands on its second.
@@ -48,8 +47,8 @@ public:
     explicit frmCat44(QWidget *parent = nullptr);
     /// host: where messages and questions go (tests hand in a recording one); folder: the
     /// folder the folder list starts in (empty: the program's folder).
-    explicit frmCat44(HostServices &host, const QString &folder = QString(),
-                      QWidget *parent = nullptr);
+    explicit frmCat44(
+        HostServices &host, const QString &folder = QString(), QWidget *parent = nullptr);
     ~frmCat44() override;
 
     Cat44WindowModel &model() { return *m_model; }
@@ -93,12 +92,6 @@ public:
     // ---- commands (the buttons' Click) ----
     bool cmdGravarClick();
     bool cmdReabrirClick();
-
-    /// Renders both tabs of a window holding the declaration in `declarationPath` (JSON, as
-    /// for `cat44 write`) to DIR/screenshot-tab0.png and DIR/screenshot-tab1.png. Returns
-    /// the process exit status; problems go to `err`.
-    static int renderScreenshots(const QString &dir, const QString &declarationPath,
-                                 QTextStream &err);
 
 private:
     class WindowHost;

@@ -1,5 +1,7 @@
 #include "Cat44MainWindow.h"
+#include "CatalogCommand.h"
 #include "CommandLine.h"
+#include "ReadmeScreenshots.h"
 #include "ReportCommand.h"
 #include "frmCat44.h"
 
@@ -12,6 +14,8 @@
 #include <QTranslator>
 
 #include <memory>
+
+#include <cstdio>
 
 namespace {
 
@@ -50,7 +54,7 @@ int renderScreenshots(int &argc, char **argv)
         err << "usage: cat44 --screenshot DIR DECL.json\n";
         return CommandLine::UsageError;
     }
-    return frmCat44::renderScreenshots(arguments.at(2), arguments.at(3), err);
+    return ReadmeScreenshots::render(arguments.at(2), arguments.at(3), err);
 }
 
 // Commands above the models' layer: the printed summary paints with QtGui.
@@ -71,7 +75,17 @@ int runCommand(int &argc, char **argv)
     describeApplication();
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return CommandLine::run(QCoreApplication::arguments().mid(1), out, err, GuiCommands);
+    int status = CommandLine::run(QCoreApplication::arguments().mid(1), out, err, GuiCommands);
+    // Whatever the command said, output that did not reach its file is a failure: the last
+    // buffered bytes are written here, and a full disk or a closed stream shows only now.
+    out.flush();
+    err.flush();
+    const bool written = out.status() == QTextStream::Ok && err.status() == QTextStream::Ok
+        && std::fflush(stdout) == 0 && std::fflush(stderr) == 0 && !std::ferror(stdout)
+        && !std::ferror(stderr);
+    if (!written && status == CommandLine::Success)
+        status = CommandLine::Failure;
+    return status;
 }
 
 } // namespace
@@ -83,5 +97,7 @@ int main(int argc, char *argv[])
         return openWindow(argc, argv);
     if (qstrcmp(argv[1], "--screenshot") == 0)
         return renderScreenshots(argc, argv);
+    if (qstrcmp(argv[1], "catalogo") == 0)
+        return CatalogCommand::run(argc, argv);
     return runCommand(argc, argv);
 }

@@ -14,8 +14,8 @@ namespace {
 bool isZero(const DecimalText &d)
 {
     return d.integerDigits.isEmpty()
-        && std::all_of(d.fractionDigits.cbegin(), d.fractionDigits.cend(),
-                       [](QChar c) { return c == u'0'; });
+        && std::all_of(
+            d.fractionDigits.cbegin(), d.fractionDigits.cend(), [](QChar c) { return c == u'0'; });
 }
 
 /// Compares two numbers by their decimal digits: no binary rounding, no range limit.
@@ -69,7 +69,7 @@ int compareKeys(const SortKey &a, const SortKey &b, int order)
         return compareText(a.text, b.text, false);
     case FlexGrid::SortNumericAscending:
     case FlexGrid::SortNumericDescending:
-        return compareDecimal(a.number.value_or(DecimalText{}), b.number.value_or(DecimalText{}));
+        return compareDecimal(a.number.value_or(DecimalText {}), b.number.value_or(DecimalText {}));
     case FlexGrid::SortStringNoCaseAscending:
     case FlexGrid::SortStringNoCaseDescending:
         return a.text.compare(b.text, Qt::CaseInsensitive);
@@ -157,7 +157,9 @@ QVariant FlexGrid::data(const QModelIndex &index, int role) const
         Qt::Alignment horizontal = Qt::AlignLeft;
         if (code >= 0 && code <= AlignRightBottom) {
             horizontal = code < 3 ? Qt::AlignLeft : code < 6 ? Qt::AlignHCenter : Qt::AlignRight;
-            vertical = code % 3 == 0 ? Qt::AlignTop : code % 3 == 1 ? Qt::AlignVCenter : Qt::AlignBottom;
+            vertical = code % 3 == 0 ? Qt::AlignTop
+                : code % 3 == 1      ? Qt::AlignVCenter
+                                     : Qt::AlignBottom;
         } else if (NumberText::read(TextMatrix(index.row(), index.column()))) {
             horizontal = Qt::AlignRight;
         }
@@ -307,7 +309,7 @@ void FlexGrid::cellWritten(int row, int col)
 {
     if (m_redraw) {
         const QModelIndex i = index(row, col);
-        Q_EMIT dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+        Q_EMIT dataChanged(i, i, { Qt::DisplayRole, Qt::EditRole });
         return;
     }
     if (m_dirtyTop > m_dirtyBottom) {
@@ -427,7 +429,7 @@ void FlexGrid::setFormatString(const QString &format)
         if (Rows() > 0)
             setTextMatrix(0, c, title);
     }
-    notifyCells(0, 0, Rows() - 1, m_cols - 1, {Qt::TextAlignmentRole});
+    notifyCells(0, 0, Rows() - 1, m_cols - 1, { Qt::TextAlignmentRole });
     Q_EMIT layoutValuesChanged();
 }
 
@@ -505,7 +507,7 @@ void FlexGrid::Clear()
 {
     for (RowData &row : m_rows)
         row.cells.clear();
-    notifyCells(0, 0, Rows() - 1, m_cols - 1, {Qt::DisplayRole, Qt::EditRole});
+    notifyCells(0, 0, Rows() - 1, m_cols - 1, { Qt::DisplayRole, Qt::EditRole });
 }
 
 void FlexGrid::setSort(int order)
@@ -638,7 +640,7 @@ bool FlexGrid::setColAlignment(int col, short alignment)
     if (col < 0 || col >= m_cols)
         return false;
     m_columns[col].alignment = alignment;
-    notifyCells(m_fixedRows, col, Rows() - 1, col, {Qt::TextAlignmentRole});
+    notifyCells(m_fixedRows, col, Rows() - 1, col, { Qt::TextAlignmentRole });
     return true;
 }
 
@@ -652,7 +654,7 @@ bool FlexGrid::setFixedAlignment(int col, short alignment)
     if (col < 0 || col >= m_cols)
         return false;
     m_columns[col].fixedAlignment = alignment;
-    notifyCells(0, col, m_fixedRows - 1, col, {Qt::TextAlignmentRole});
+    notifyCells(0, col, m_fixedRows - 1, col, { Qt::TextAlignmentRole });
     return true;
 }
 

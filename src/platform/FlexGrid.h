@@ -52,7 +52,7 @@ public:
         SortStringAscending = 7,
         SortStringDescending = 8,
     };
-    static constexpr int DefaultColWidth = 960;  ///< twips, a new column
+    static constexpr int DefaultColWidth = 960; ///< twips, a new column
     static constexpr int DefaultRowHeight = 240; ///< twips, a row without its own height
     /// Nominal width of one title character (twips) used by FormatString to fit a column to
     /// its title, plus the margin of the cell, when no title width measure is installed
@@ -194,18 +194,21 @@ public:
     void SetFocus();
 
 // Appearance: values stored with the owning control and read by the view.
-#define CAT44_FLEX_VALUE(Type, Name, Default)                                                \
-public:                                                                                      \
-    Type Name() const { return m_##Name; }                                                   \
-    void set##Name(Type value)                                                               \
-    {                                                                                        \
-        if (m_##Name == value)                                                               \
-            return;                                                                          \
-        m_##Name = value;                                                                    \
-        Q_EMIT appearanceChanged();                                                          \
-    }                                                                                        \
-                                                                                             \
-private:                                                                                     \
+#define CAT44_FLEX_VALUE(Type, Name, Default)                                                      \
+public:                                                                                            \
+    Type Name() const                                                                              \
+    {                                                                                              \
+        return m_##Name;                                                                           \
+    }                                                                                              \
+    void set##Name(Type value)                                                                     \
+    {                                                                                              \
+        if (m_##Name == value)                                                                     \
+            return;                                                                                \
+        m_##Name = value;                                                                          \
+        Q_EMIT appearanceChanged();                                                                \
+    }                                                                                              \
+                                                                                                   \
+private:                                                                                           \
     Type m_##Name = Default;
 
     CAT44_FLEX_VALUE(bool, AllowBigSelection, true)
@@ -239,7 +242,10 @@ private:                                                                        
 #undef CAT44_FLEX_VALUE
 
 public:
-    QFont Font() const { return m_Font; }
+    QFont Font() const
+    {
+        return m_Font;
+    }
     /// Also refits the widths the format string set to the new font.
     void setFont(const QFont &font);
 
@@ -261,7 +267,7 @@ private:
     struct RowData
     {
         QVector<QString> cells; ///< empty until the row holds a text; never longer than Cols
-        int height = -1;        ///< -1: the default height
+        int height = -1; ///< -1: the default height
         bool merge = false;
     };
     struct ColumnData

@@ -47,7 +47,7 @@ bool isNumber(const QVariant &value)
 {
     const int type = value.typeId();
     return isInteger(type) || type == QMetaType::Double || type == QMetaType::Float
-           || isMoney(value);
+        || isMoney(value);
 }
 
 bool isNull(const QVariant &value)
@@ -69,17 +69,16 @@ std::optional<double> numberOf(const QVariant &value)
 
 QJsonObject tagged(const QString &kind, const QJsonValue &value)
 {
-    return QJsonObject{{kind, value}};
+    return QJsonObject { { kind, value } };
 }
 
 QJsonObject fontObject(const QFont &font)
 {
-    return QJsonObject{{QStringLiteral("family"), font.family()},
-                       {QStringLiteral("pointSize"), font.pointSizeF()},
-                       {QStringLiteral("bold"), font.bold()},
-                       {QStringLiteral("italic"), font.italic()},
-                       {QStringLiteral("underline"), font.underline()},
-                       {QStringLiteral("strikeOut"), font.strikeOut()}};
+    return QJsonObject { { QStringLiteral("family"), font.family() },
+        { QStringLiteral("pointSize"), font.pointSizeF() }, { QStringLiteral("bold"), font.bold() },
+        { QStringLiteral("italic"), font.italic() },
+        { QStringLiteral("underline"), font.underline() },
+        { QStringLiteral("strikeOut"), font.strikeOut() } };
 }
 
 std::optional<QFont> fontFrom(const QJsonValue &value)
@@ -109,8 +108,8 @@ QVariant PropertyBag::readProperty(const QString &name, const QVariant &defaultV
     return value ? *value : defaultValue;
 }
 
-void PropertyBag::writeProperty(const QString &name, const QVariant &value,
-                                const QVariant &defaultValue)
+void PropertyBag::writeProperty(
+    const QString &name, const QVariant &value, const QVariant &defaultValue)
 {
     const qsizetype at = indexOf(name);
     if (sameValue(value, defaultValue)) {
@@ -119,9 +118,9 @@ void PropertyBag::writeProperty(const QString &name, const QVariant &value,
         return;
     }
     if (at >= 0)
-        m_entries[at] = Entry{name, encode(value)};
+        m_entries[at] = Entry { name, encode(value) };
     else
-        m_entries.append(Entry{name, encode(value)});
+        m_entries.append(Entry { name, encode(value) });
 }
 
 bool PropertyBag::contains(const QString &name) const
@@ -160,9 +159,9 @@ PropertyBag PropertyBag::fromJson(const QJsonObject &object)
         // Two names that differ only in case are one property: the later one wins.
         const qsizetype at = bag.indexOf(it.key());
         if (at >= 0)
-            bag.m_entries[at] = Entry{it.key(), it.value()};
+            bag.m_entries[at] = Entry { it.key(), it.value() };
         else
-            bag.m_entries.append(Entry{it.key(), it.value()});
+            bag.m_entries.append(Entry { it.key(), it.value() });
     }
     return bag;
 }

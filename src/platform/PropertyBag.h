@@ -26,8 +26,8 @@ public:
     QVariant readProperty(const QString &name, const QVariant &defaultValue = {}) const;
     /// Stores the value; a value equal to its default is not written (and a stale entry of
     /// that name is dropped, so that reading gives the default again).
-    void writeProperty(const QString &name, const QVariant &value,
-                       const QVariant &defaultValue = {});
+    void writeProperty(
+        const QString &name, const QVariant &value, const QVariant &defaultValue = {});
 
     bool contains(const QString &name) const;
     void remove(const QString &name);

@@ -59,7 +59,8 @@ bool Recordset::Open(const QString &statement, const QVariantList &boundValues)
     }
     if (!ran) {
         const QString text = query.lastError().text().trimmed();
-        fail(source, text.isEmpty() ? QStringLiteral("Erro desconhecido do banco de dados.") : text);
+        fail(
+            source, text.isEmpty() ? QStringLiteral("Erro desconhecido do banco de dados.") : text);
         return false;
     }
     if (!query.isSelect()) {
@@ -115,14 +116,15 @@ QVariant Recordset::Value(int index) const
 
 Recordset::Field Recordset::FieldAt(int index) const
 {
-    return {FieldName(index), Value(index)};
+    return { FieldName(index), Value(index) };
 }
 
 bool Recordset::FieldByName(const QString &name, Field &field)
 {
     const int index = FieldIndex(name);
     if (index < 0) {
-        fail(ownSource, QStringLiteral("O campo \"%1\" não existe no resultado da consulta.").arg(name));
+        fail(ownSource,
+            QStringLiteral("O campo \"%1\" não existe no resultado da consulta.").arg(name));
         return false;
     }
     if (Eof()) {
@@ -165,5 +167,5 @@ QString Recordset::ValueText(const QVariant &value)
 
 void Recordset::fail(const QString &source, const QString &description)
 {
-    m_error = {source, description};
+    m_error = { source, description };
 }

@@ -25,17 +25,34 @@ inline constexpr int StockColumnCount = 11;
 
 /// Every column, in the grid's order (handy for loops over a row).
 inline constexpr std::array<StockColumn, StockColumnCount> StockColumns = {
-    StockColumn::Codigo,   StockColumn::Descricao, StockColumn::Unidade,    StockColumn::Tipo,
-    StockColumn::Quantidade, StockColumn::Unitario, StockColumn::Total,     StockColumn::PerICMS,
-    StockColumn::PerIVA,   StockColumn::PrecoFinal, StockColumn::Imposto,
+    StockColumn::Codigo,
+    StockColumn::Descricao,
+    StockColumn::Unidade,
+    StockColumn::Tipo,
+    StockColumn::Quantidade,
+    StockColumn::Unitario,
+    StockColumn::Total,
+    StockColumn::PerICMS,
+    StockColumn::PerIVA,
+    StockColumn::PrecoFinal,
+    StockColumn::Imposto,
 };
 
 /// The column's name as the grid's FieldName and the declaration JSON know it ("Codigo"...).
 inline QString stockColumnName(StockColumn column)
 {
     static constexpr std::array<const char16_t *, StockColumnCount> names = {
-        u"Codigo", u"Descricao", u"Unidade",    u"Tipo",    u"Quantidade", u"Unitario",
-        u"Total",  u"PerICMS",   u"PerIVA",     u"PrecoFinal", u"Imposto",
+        u"Codigo",
+        u"Descricao",
+        u"Unidade",
+        u"Tipo",
+        u"Quantidade",
+        u"Unitario",
+        u"Total",
+        u"PerICMS",
+        u"PerIVA",
+        u"PrecoFinal",
+        u"Imposto",
     };
     return QString::fromUtf16(names[static_cast<int>(column)]);
 }

@@ -3,8 +3,7 @@
 namespace {
 
 // One switch for both the const and the mutable access.
-template<typename Declaration>
-auto &fieldText(Declaration &declaration, StockField field)
+template <typename Declaration> auto &fieldText(Declaration &declaration, StockField field)
 {
     switch (field) {
     case StockField::CNPJ:

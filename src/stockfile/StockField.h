@@ -22,17 +22,30 @@ enum class StockField {
 inline constexpr int StockFieldCount = 9;
 
 inline constexpr std::array<StockField, StockFieldCount> StockFields = {
-    StockField::CNPJ,        StockField::Inscricao,  StockField::Nome,
-    StockField::Finalidade,  StockField::Data,       StockField::SaldoCredor,
-    StockField::ICMSDevido,  StockField::ICMSRecolher, StockField::QtdParcelas,
+    StockField::CNPJ,
+    StockField::Inscricao,
+    StockField::Nome,
+    StockField::Finalidade,
+    StockField::Data,
+    StockField::SaldoCredor,
+    StockField::ICMSDevido,
+    StockField::ICMSRecolher,
+    StockField::QtdParcelas,
 };
 
 /// The field's name: its control's name without "txt", as the declaration JSON knows it.
 inline QString stockFieldName(StockField field)
 {
     static constexpr std::array<const char16_t *, StockFieldCount> names = {
-        u"CNPJ",        u"Inscricao",  u"Nome",         u"Finalidade", u"Data",
-        u"SaldoCredor", u"ICMSDevido", u"ICMSRecolher", u"QtdParcelas",
+        u"CNPJ",
+        u"Inscricao",
+        u"Nome",
+        u"Finalidade",
+        u"Data",
+        u"SaldoCredor",
+        u"ICMSDevido",
+        u"ICMSRecolher",
+        u"QtdParcelas",
     };
     return QString::fromUtf16(names[static_cast<int>(field)]);
 }

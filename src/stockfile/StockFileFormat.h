@@ -20,20 +20,27 @@ inline constexpr char16_t ItemType = u'2';
 inline constexpr char16_t TotalsType = u'3';
 
 /// The header fields in the file's order; the item count stands between Finalidade and Data.
-inline constexpr std::array<StockField, 4> HeaderFieldsBeforeCount = {
-    StockField::CNPJ, StockField::Inscricao, StockField::Nome, StockField::Finalidade};
+inline constexpr std::array<StockField, 4> HeaderFieldsBeforeCount
+    = { StockField::CNPJ, StockField::Inscricao, StockField::Nome, StockField::Finalidade };
 inline constexpr StockField HeaderFieldAfterCount = StockField::Data;
 inline constexpr int HeaderFieldCount = 6; // after the record type, item count included
 
 /// The item columns in the file's order (not the grid's).
 inline constexpr std::array<StockColumn, StockColumnCount> ItemColumns = {
-    StockColumn::Codigo,  StockColumn::Quantidade, StockColumn::Unitario,   StockColumn::Total,
-    StockColumn::PerICMS, StockColumn::PerIVA,     StockColumn::PrecoFinal, StockColumn::Imposto,
-    StockColumn::Tipo,    StockColumn::Descricao,  StockColumn::Unidade,
+    StockColumn::Codigo,
+    StockColumn::Quantidade,
+    StockColumn::Unitario,
+    StockColumn::Total,
+    StockColumn::PerICMS,
+    StockColumn::PerIVA,
+    StockColumn::PrecoFinal,
+    StockColumn::Imposto,
+    StockColumn::Tipo,
+    StockColumn::Descricao,
+    StockColumn::Unidade,
 };
 
-inline constexpr std::array<StockField, 4> TotalsFields = {
-    StockField::SaldoCredor, StockField::ICMSDevido, StockField::ICMSRecolher,
-    StockField::QtdParcelas};
+inline constexpr std::array<StockField, 4> TotalsFields = { StockField::SaldoCredor,
+    StockField::ICMSDevido, StockField::ICMSRecolher, StockField::QtdParcelas };
 
 } // namespace StockFileFormat

@@ -2,50 +2,113 @@
 
 #include "StockDeclaration.h"
 
+#include "Result.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
 
+#include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 
-/// What a stock file holds, as the texts to hand to the window's controls.
-struct StockParseResult
-{
-    bool ok = false;
-    /// Empty on success; otherwise the text to show the user.
-    QString error;
+/// One item record's texts in the grid's column order, as the parser hands them over: views
+/// into the parser's buffer, valid only during the call that receives them.
+using StockItemTexts = std::array<QStringView, StockColumnCount>;
 
+/// What a stock file holds besides its items; known as soon as the file is opened.
+struct StockFileSummary
+{
     StockHeader header;
-    QList<StockItem> items;
-    /// Absent when the file has no totals record; of several, the last one.
+    /// The header's item count as the file writes it (digits in a whole file).
+    QString declaredCount;
+    /// The item records of the file.
+    qint64 itemCount = 0;
+    /// The last totals record; absent when the file has none.
     std::optional<StockTotals> totals;
-    /// Lines that are neither blank nor an item or totals record (a second header, garbage).
-    int skippedLines = 0;
+    /// Lines after the header that are neither blank nor an item or a totals record.
+    qint64 skippedLines = 0;
+
+    /// True when the header's count is the number of item records read.
+    bool countMatches() const;
+    /// True when nothing says the file is cut short: the header's count matches the items
+    /// and the totals record is there.
+    bool isWhole() const { return countMatches() && totals.has_value(); }
 };
 
-/// Reads a stock file back into the declaration's texts.
+/// A whole stock file in memory: its summary and its items.
+struct StockFileContents : StockFileSummary
+{
+    QList<StockItem> items;
+};
+
+/// Reads a stock file back into the declaration's texts, streaming its items.
 ///
-/// The bytes are UTF-8, with or without the byte order mark; bytes that are not valid UTF-8
-/// are read as Windows-1252. Lines end at CR LF, CR or LF. The first line must be the header
-/// record ("1|..."). After it, "2" lines are items and "3" lines totals, in any order; blank
-/// lines are passed over and any other line is skipped and counted. A record with fewer fields
-/// than its type has gives empty texts for the missing ones; extra fields are ignored. Texts
-/// are handed over unchanged, except that line feeds and vertical tabs are removed.
+/// The bytes are UTF-8, with or without the byte order mark; a file that is not valid UTF-8
+/// throughout is read as Windows-1252 throughout, so that no text is half decoded. Lines end
+/// at CR LF, CR or LF. The first line must be the header record ("1|...": judged from the
+/// file's first bytes, before the rest is read). After it, "2" lines are items and "3" lines
+/// totals, in any order (of several totals records the last one counts); blank lines are
+/// passed over and any other line is skipped and counted. A record with fewer fields than its
+/// type has gives empty texts for the missing ones; extra fields are ignored. Texts are handed
+/// over unchanged, except that vertical tabs are removed.
+///
+/// Opening reads the file once through, in chunks (its encoding, its totals, its counts), so
+/// that a file that cannot be read fails before anything is changed; readItems() then reads it
+/// a second time and hands each item to a sink. Memory stays at a few chunks whatever the
+/// file's size: no line may pass MaxLineBytes.
+///
+///     Result<StockFileParser> parser = StockFileParser::open(path);
+///     if (!parser)
+///         return host.message(parser.failure().message);
+///     const StockFileSummary &summary = parser->summary();   // header, totals, counts
+///     Result<void> read = parser.value().readItems([&](const StockItemTexts &texts) {
+///         grid.appendRow(texts);
+///         return true;                                       // false stops the reading
+///     });
 class StockFileParser
 {
 public:
-    static StockParseResult parse(QByteArrayView bytes);
-    /// The same rules on text already decoded (a leading U+FEFF is passed over).
-    static StockParseResult parseText(QStringView text);
-    /// Reads the file at `path` and parses it; a file that cannot be opened or read gives
-    /// "Falha na abertura do arquivo!", CR and the system's description.
-    static StockParseResult parseFile(const QString &path);
+    /// Receives each item record in file order; false stops the reading.
+    using ItemSink = std::function<bool(const StockItemTexts &texts)>;
 
-    /// The text of the file's bytes: UTF-8 when they are valid UTF-8, otherwise Windows-1252;
-    /// a leading byte order mark is dropped.
-    static QString decode(QByteArrayView bytes);
+    /// The longest line taken (a real record is a few hundred bytes).
+    static constexpr qsizetype MaxLineBytes = qsizetype(1) << 20;
+
+    /// Opens a regular file (anything else is refused without blocking), judges its first
+    /// line and reads its summary. Failures: "Falha na abertura do arquivo!", CR and the
+    /// reason; "Não é um arquivo CAT44" (and, for a line too long, a second line).
+    static Result<StockFileParser> open(const QString &path);
+    /// The same over bytes in memory, which must outlive the parser.
+    static Result<StockFileParser> fromBytes(QByteArrayView bytes);
+
+    StockFileParser(StockFileParser &&other) noexcept;
+    StockFileParser &operator=(StockFileParser &&other) noexcept;
+    ~StockFileParser();
+
+    const StockFileSummary &summary() const { return m_summary; }
+
+    /// Reads the item records from the start of the file and hands each to `sink`; may be
+    /// called again. Fails only when the file cannot be read any more.
+    Result<void> readItems(const ItemSink &sink);
+
+    /// Summary and items at once, for files that fit in memory (tests, small files).
+    static Result<StockFileContents> parse(QByteArrayView bytes);
+    static Result<StockFileContents> parseFile(const QString &path);
 
     static QString notStockFileMessage();
-    static QString openFailedMessage(const QString &systemDescription);
+    static QString openFailedMessage(const QString &reason);
+    static QString lineTooLongMessage(qint64 lineNumber);
+
+private:
+    class Source;
+    explicit StockFileParser(std::unique_ptr<Source> source);
+    static Result<StockFileParser> start(std::unique_ptr<Source> source);
+    Result<void> scan();
+
+    std::unique_ptr<Source> m_source;
+    StockFileSummary m_summary;
+    bool m_utf8 = true;
 };

@@ -3,7 +3,17 @@
 #include "StockFileFormat.h"
 #include "StockText.h"
 
+#include "RegularFile.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -11,8 +21,8 @@ namespace {
 enum class Transform {
     Unchanged,
     DigitsOnly, // SoNumero
-    NoAccents,  // SemAcento
-    NoPoints,   // "." removed
+    NoAccents, // SemAcento
+    NoPoints, // "." removed
 };
 
 constexpr Transform transformOf(StockField field)
@@ -58,24 +68,25 @@ constexpr Transform transformOf(StockColumn column)
 
 constexpr bool breaksRecord(char16_t c)
 {
-    return c < 32 || c == StockFileFormat::Separator;
+    return c < 0x20 || c == StockFileFormat::Separator || (c >= 0x7F && c <= 0x9F) || c == 0x2028
+        || c == 0x2029;
 }
 
-const QString refusalTail = QStringLiteral(
-    " contém um caractere não permitido (\"|\" ou caractere de controle).\r"
-    "O arquivo não foi gravado.");
+const QString refusalTail
+    = QStringLiteral(" contém um caractere não permitido (\"|\" ou caractere de controle).\r"
+                     "O arquivo não foi gravado.");
 
-QString fieldRefusal(StockField field)
+Failure fieldRefusal(StockField field)
 {
-    return QStringLiteral("O campo ") + stockFieldName(field) + refusalTail;
+    return { QStringLiteral("O campo ") + stockFieldName(field) + refusalTail,
+        stockFieldName(field) };
 }
 
-QString itemRefusal(qsizetype row, StockColumn column)
+Failure itemRefusal(qsizetype row, StockColumn column)
 {
-    return QStringLiteral("O item da linha %1, coluna %2,")
-               .arg(row)
-               .arg(stockColumnName(column))
-        + refusalTail;
+    return { QStringLiteral("O item da linha %1, coluna %2,").arg(row).arg(stockColumnName(column))
+            + refusalTail,
+        stockColumnName(column) };
 }
 
 /// Writes the records straight into a buffer sized beforehand: a declaration of a hundred
@@ -162,7 +173,7 @@ qsizetype textCapacity(const StockDeclaration &declaration)
 }
 
 /// The whole text of the file, or the refusal message of the first value that breaks a record.
-StockFileWriter::Result buildText(const StockDeclaration &declaration, QString &text)
+Result<QString> buildText(const StockDeclaration &declaration)
 {
     using namespace StockFileFormat;
     RecordText out(textCapacity(declaration));
@@ -175,12 +186,12 @@ StockFileWriter::Result buildText(const StockDeclaration &declaration, QString &
     out.put(HeaderType);
     for (StockField field : HeaderFieldsBeforeCount) {
         if (!putField(field))
-            return {false, fieldRefusal(field)};
+            return fieldRefusal(field);
     }
     out.separator();
     out.put(QString::number(declaration.items.size()));
     if (!putField(HeaderFieldAfterCount))
-        return {false, fieldRefusal(HeaderFieldAfterCount)};
+        return fieldRefusal(HeaderFieldAfterCount);
     out.endLine();
 
     for (qsizetype row = 0; row < declaration.items.size(); ++row) {
@@ -189,7 +200,7 @@ StockFileWriter::Result buildText(const StockDeclaration &declaration, QString &
         for (StockColumn column : ItemColumns) {
             out.separator();
             if (!out.putValue(item.view(column), transformOf(column)))
-                return {false, itemRefusal(row + 1, column)}; // grid rows count from 1
+                return itemRefusal(row + 1, column); // grid rows count from 1
         }
         out.endLine();
     }
@@ -197,45 +208,71 @@ StockFileWriter::Result buildText(const StockDeclaration &declaration, QString &
     out.put(TotalsType);
     for (StockField field : TotalsFields) {
         if (!putField(field))
-            return {false, fieldRefusal(field)};
+            return fieldRefusal(field);
     }
     out.endLine();
 
-    text = out.take();
-    return {true, {}};
+    return out.take();
+}
+
+/// The permission bits of the file at `path`, when a file is there.
+std::optional<mode_t> permissionsOf(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info.st_mode & 07777;
+}
+
+/// Syncs the folder that holds `path`, so that a rename into it is on the disk.
+Result<void> syncFolderOf(const QString &path)
+{
+    const QString folder = QFileInfo(QFileInfo(path).absoluteFilePath()).absolutePath();
+    const int descriptor
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return Result<void>::fail(RegularFile::systemErrorText(errno), folder);
+    const bool synced = ::fsync(descriptor) == 0 || errno == EINVAL; // EINVAL: cannot be synced
+    const int error = errno;
+    ::close(descriptor);
+    if (!synced)
+        return Result<void>::fail(RegularFile::systemErrorText(error), folder);
+    return {};
 }
 
 } // namespace
 
-StockFileWriter::Result StockFileWriter::encode(const StockDeclaration &declaration,
-                                                QByteArray &bytes)
+Result<QByteArray> StockFileWriter::encode(const StockDeclaration &declaration)
 {
-    bytes.clear();
-    QString text;
-    Result result = buildText(declaration, text);
-    if (!result.ok)
-        return result;
-    const QByteArray encoded = ConverteUTF8(text);
+    Result<QString> text = buildText(declaration);
+    if (!text)
+        return text.failure();
+    const QByteArray encoded = ConverteUTF8(*text);
     // The text begins with the header's "1", so the mark always goes in front.
     static constexpr char bom[] = "\xEF\xBB\xBF";
+    QByteArray bytes;
     bytes.reserve(3 + encoded.size());
     bytes.append(bom, 3);
     bytes.append(encoded);
-    return result;
+    return bytes;
 }
 
-StockFileWriter::Result StockFileWriter::write(const StockDeclaration &declaration,
-                                               const QString &path)
+Result<void> StockFileWriter::write(const StockDeclaration &declaration, const QString &path)
 {
-    QByteArray bytes;
-    Result result = encode(declaration, bytes);
-    if (!result.ok)
-        return result;
+    const Result<QByteArray> encoded = encode(declaration);
+    if (!encoded)
+        return encoded.failure();
+    const QByteArray &bytes = *encoded;
 
     // QSaveFile would take an empty name for a temporary file in the current folder and fail
     // only on the rename; it is a failure to create the file.
     if (path.isEmpty())
-        return {false, creationFailedMessage(QStringLiteral("No file name specified"))};
+        return Result<void>::fail(
+            creationFailedMessage(RegularFile::systemErrorText(ENOENT)), path);
+    // A rename would put a regular file in place of a device or FIFO (as root, of /dev/null).
+    if (const std::optional<QString> reason = RegularFile::notRegularReason(path))
+        return Result<void>::fail(creationFailedMessage(*reason), path);
+    const std::optional<mode_t> permissions = permissionsOf(path);
 
     // QSaveFile writes to a temporary file beside the target and renames it over the target
     // on commit, so the old file is never deleted before the new one is complete. Leaving
@@ -243,20 +280,29 @@ StockFileWriter::Result StockFileWriter::write(const StockDeclaration &declarati
     // reaches the system here and a short write (a full disk) cannot go unnoticed in a flush.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {false, creationFailedMessage(file.errorString())};
+        return Result<void>::fail(creationFailedMessage(file.errorString()), path);
+    // QSaveFile copies the old permissions as Qt sees them, which for root adds the write bit
+    // of a read-only file: the exact bits are set here.
+    if (permissions && ::fchmod(file.handle(), *permissions) != 0) {
+        const QString description = RegularFile::systemErrorText(errno);
+        file.cancelWriting();
+        return Result<void>::fail(creationFailedMessage(description), path);
+    }
     for (qsizetype done = 0; done < bytes.size();) {
         // A short write is retried: the next call then tells the error (disk full, too large).
         const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
         if (written <= 0) {
             const QString description = file.errorString();
             file.cancelWriting();
-            return {false, writingFailedMessage(description)};
+            return Result<void>::fail(writingFailedMessage(description), path);
         }
         done += written;
     }
     if (!file.commit())
-        return {false, writingFailedMessage(file.errorString())};
-    return {true, {}};
+        return Result<void>::fail(writingFailedMessage(file.errorString()), path);
+    if (Result<void> synced = syncFolderOf(path); !synced)
+        return Result<void>::fail(writingFailedMessage(synced.failure().message), path);
+    return {};
 }
 
 QString StockFileWriter::creationFailedMessage(const QString &systemDescription)

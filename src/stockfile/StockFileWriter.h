@@ -2,6 +2,8 @@
 
 #include "StockDeclaration.h"
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,25 +13,23 @@
 /// Inscricao keep their digits only (SoNumero); Nome, Codigo, Descricao and Unidade lose their
 /// accents (SemAcento); the numbers lose their "." group separators. A value that would break
 /// its record ("|", or any character below code 32: CR, LF, NUL...) is refused with a message
-/// that names it, and nothing is written.
+/// that names it, and nothing is written. Control characters are C0 (CR, LF, NUL...), DEL,
+/// C1 (U+0080-U+009F, NEL among them) and the line and paragraph separators U+2028/U+2029:
+/// every one of them splits a line for some reader.
 class StockFileWriter
 {
 public:
-    struct Result
-    {
-        bool ok = false;
-        /// Empty on success; otherwise the text to show the user.
-        QString message;
-    };
-
-    /// The file's bytes (byte order mark, then the records in UTF-8) in `bytes`; on a refused
-    /// value, `bytes` is left empty and the result carries the message.
-    static Result encode(const StockDeclaration &declaration, QByteArray &bytes);
+    /// The file's bytes (byte order mark, then the records in UTF-8); on a refused value, the
+    /// failure's message names it and its source is the field or column name.
+    static Result<QByteArray> encode(const StockDeclaration &declaration);
 
     /// Encodes and writes the file in one piece through a temporary file in the same folder
     /// that replaces the target only once complete: on any failure the file that was there
-    /// stays whole and no temporary file remains.
-    static Result write(const StockDeclaration &declaration, const QString &path);
+    /// stays whole and no temporary file remains. Only a regular file is replaced (a folder,
+    /// FIFO, socket or device is refused with a message naming it); the replacement keeps the
+    /// old file's permission bits, and the folder is synced after the rename so that the
+    /// new name survives a crash.
+    static Result<void> write(const StockDeclaration &declaration, const QString &path);
 
     static QString creationFailedMessage(const QString &systemDescription);
     static QString writingFailedMessage(const QString &systemDescription);

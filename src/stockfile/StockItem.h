@@ -30,13 +30,16 @@ public:
     friend bool operator==(const StockItem &, const StockItem &) = default;
 
 private:
-    static constexpr std::size_t index(StockColumn column) { return static_cast<std::size_t>(column); }
+    static constexpr std::size_t index(StockColumn column)
+    {
+        return static_cast<std::size_t>(column);
+    }
     qsizetype start(StockColumn column) const
     {
         return column == StockColumn::Codigo ? 0 : m_ends[index(column) - 1];
     }
     qsizetype end(StockColumn column) const { return m_ends[index(column)]; }
 
-    QString m_texts;                                 ///< the texts in the grid's column order
-    std::array<qsizetype, StockColumnCount> m_ends{}; ///< where each column's text ends
+    QString m_texts; ///< the texts in the grid's column order
+    std::array<qsizetype, StockColumnCount> m_ends {}; ///< where each column's text ends
 };

@@ -3,32 +3,74 @@
 char16_t withoutAccent(char16_t c)
 {
     switch (c) {
-    case u'á': case u'à': case u'â': case u'ã': case u'ä':
+    case u'á':
+    case u'à':
+    case u'â':
+    case u'ã':
+    case u'ä':
         return u'a';
-    case u'Á': case u'À': case u'Â': case u'Ã': case u'Ä':
+    case u'Á':
+    case u'À':
+    case u'Â':
+    case u'Ã':
+    case u'Ä':
         return u'A';
-    case u'é': case u'è': case u'ê': case u'ë':
+    case u'é':
+    case u'è':
+    case u'ê':
+    case u'ë':
         return u'e';
-    case u'É': case u'È': case u'Ê': case u'Ë':
+    case u'É':
+    case u'È':
+    case u'Ê':
+    case u'Ë':
         return u'E';
-    case u'í': case u'ì': case u'î': case u'ï':
+    case u'í':
+    case u'ì':
+    case u'î':
+    case u'ï':
         return u'i';
-    case u'Í': case u'Ì': case u'Î': case u'Ï':
+    case u'Í':
+    case u'Ì':
+    case u'Î':
+    case u'Ï':
         return u'I';
-    case u'ó': case u'ò': case u'ô': case u'õ': case u'ö':
+    case u'ó':
+    case u'ò':
+    case u'ô':
+    case u'õ':
+    case u'ö':
         return u'o';
-    case u'Ó': case u'Ò': case u'Ô': case u'Õ': case u'Ö':
+    case u'Ó':
+    case u'Ò':
+    case u'Ô':
+    case u'Õ':
+    case u'Ö':
         return u'O';
-    case u'ú': case u'ù': case u'û': case u'ü':
+    case u'ú':
+    case u'ù':
+    case u'û':
+    case u'ü':
         return u'u';
-    case u'Ú': case u'Ù': case u'Û': case u'Ü':
+    case u'Ú':
+    case u'Ù':
+    case u'Û':
+    case u'Ü':
         return u'U';
     case u'ç':
         return u'c';
     case u'Ç':
         return u'C';
-    case u'_': case u'\'': case u'¨': case u'´': case u'`': case u'~': case u'^': case u'}':
-    case u'{': case u'º':
+    case u'_':
+    case u'\'':
+    case u'¨':
+    case u'´':
+    case u'`':
+    case u'~':
+    case u'^':
+    case u'}':
+    case u'{':
+    case u'º':
         return u' ';
     default:
         return c;
@@ -69,7 +111,7 @@ QByteArray ConverteUTF8(QStringView text)
         } else if (u < 0x800) {
             size += 2;
         } else if (QChar::isHighSurrogate(u) && i + 1 < length
-                   && QChar::isLowSurrogate(units[i + 1])) {
+            && QChar::isLowSurrogate(units[i + 1])) {
             size += 4;
             ++i;
         } else {
@@ -91,7 +133,8 @@ QByteArray ConverteUTF8(QStringView text)
             continue;
         }
         if (QChar::isSurrogate(c)) {
-            if (QChar::isHighSurrogate(c) && i + 1 < length && QChar::isLowSurrogate(units[i + 1])) {
+            if (QChar::isHighSurrogate(c) && i + 1 < length
+                && QChar::isLowSurrogate(units[i + 1])) {
                 c = QChar::surrogateToUcs4(static_cast<char16_t>(c), units[i + 1]);
                 ++i;
                 *out++ = static_cast<unsigned char>(0xF0 | (c >> 18));
@@ -109,7 +152,7 @@ QByteArray ConverteUTF8(QStringView text)
     return bytes;
 }
 
-QString fromWindows1252(QByteArrayView bytes)
+char16_t windows1252Char(unsigned char byte)
 {
     static constexpr char16_t high[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80-87
@@ -117,11 +160,14 @@ QString fromWindows1252(QByteArrayView bytes)
         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90-97
         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
     };
+    return (byte >= 0x80 && byte < 0xA0) ? high[byte - 0x80] : char16_t(byte);
+}
+
+QString fromWindows1252(QByteArrayView bytes)
+{
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (char b : bytes) {
-        const auto byte = static_cast<unsigned char>(b);
-        *out++ = (byte >= 0x80 && byte < 0xA0) ? high[byte - 0x80] : char16_t(byte);
-    }
+    for (char b : bytes)
+        *out++ = windows1252Char(static_cast<unsigned char>(b));
     return text;
 }

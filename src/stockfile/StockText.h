@@ -22,3 +22,5 @@ QByteArray ConverteUTF8(QStringView text);
 /// The bytes read as Windows-1252: Latin-1, except 0x80-0x9F which carry "€", "‚", "ƒ"...
 /// (the five bytes Windows-1252 leaves unassigned keep their Latin-1 control codes).
 QString fromWindows1252(QByteArrayView bytes);
+/// One byte read as Windows-1252.
+char16_t windows1252Char(unsigned char byte);

@@ -43,7 +43,7 @@ std::optional<std::array<int, 3>> readParts(QStringView text, qsizetype yearDigi
     if (text.size() != 6 + yearDigits || text[2] != u'/' || text[5] != u'/')
         return std::nullopt;
     std::array<int, 3> parts = { 0, 0, 0 };
-    const qsizetype starts[3] = {0, 3, 6};
+    const qsizetype starts[3] = { 0, 3, 6 };
     const qsizetype lengths[3] = { 2, 2, yearDigits };
     for (int part = 0; part < 3; ++part) {
         for (qsizetype i = 0; i < lengths[part]; ++i) {

@@ -85,9 +85,7 @@ bool readDigits(QStringView text, NumberDigits &out)
 }
 
 std::optional<UInt128> scaledMagnitude(const char *intDigits, qsizetype intCount,
-                                                 const char *fracDigits, qsizetype fracCount,
-                                                 int decimals, TieRule rule,
-                                                 UInt128 limit)
+    const char *fracDigits, qsizetype fracCount, int decimals, TieRule rule, UInt128 limit)
 {
     UInt128 v = 0;
     if (intCount + decimals <= 18) {
@@ -139,12 +137,12 @@ std::optional<UInt128> scaledMagnitude(const char *intDigits, qsizetype intCount
 }
 
 std::optional<qint64> scaledToInt64(bool negative, const char *intDigits, qsizetype intCount,
-                                    const char *fracDigits, qsizetype fracCount, int decimals)
+    const char *fracDigits, qsizetype fracCount, int decimals)
 {
-    const UInt128 limit = negative ? (UInt128)(quint64(1) << 63)
-                                             : (UInt128)((quint64(1) << 63) - 1);
-    const auto magnitude = scaledMagnitude(intDigits, intCount, fracDigits, fracCount, decimals,
-                                           TieRule::ToEven, limit);
+    const UInt128 limit
+        = negative ? (UInt128)(quint64(1) << 63) : (UInt128)((quint64(1) << 63) - 1);
+    const auto magnitude = scaledMagnitude(
+        intDigits, intCount, fracDigits, fracCount, decimals, TieRule::ToEven, limit);
     if (!magnitude)
         return std::nullopt;
     const Int128 signedValue = negative ? -(Int128)*magnitude : (Int128)*magnitude;

@@ -19,8 +19,7 @@ __extension__ typedef unsigned __int128 UInt128;
 
 /// Scratch space of T on the stack for every ordinary size, on the heap beyond it; the
 /// elements are left uninitialised.
-template <typename T, qsizetype N>
-class ScratchBuffer
+template <typename T, qsizetype N> class ScratchBuffer
 {
 public:
     explicit ScratchBuffer(qsizetype size)
@@ -52,7 +51,7 @@ struct NumberDigits
     {
     }
     ScratchBuffer<char, 80> buffer; ///< [carry place][digits...][spare...]
-    bool negative = false;          ///< the sign as written ("-0" keeps it)
+    bool negative = false; ///< the sign as written ("-0" keeps it)
     qsizetype integerCount = 0;
     qsizetype size = 0; ///< integer plus fraction digits
     char *digits() { return buffer.data() + 1; }
@@ -68,12 +67,10 @@ enum class TieRule { ToEven, AwayFromZero };
 /// integer by the given rule; nullopt when its magnitude exceeds `limit` (compared before
 /// the sign is applied, so the caller passes 2^63 for a negative 64-bit result).
 std::optional<UInt128> scaledMagnitude(const char *intDigits, qsizetype intCount,
-                                                 const char *fracDigits, qsizetype fracCount,
-                                                 int decimals, TieRule rule,
-                                                 UInt128 limit);
+    const char *fracDigits, qsizetype fracCount, int decimals, TieRule rule, UInt128 limit);
 
 /// Signed 64-bit result of scaledMagnitude with ties to even; nullopt outside [min, max].
 std::optional<qint64> scaledToInt64(bool negative, const char *intDigits, qsizetype intCount,
-                                    const char *fracDigits, qsizetype fracCount, int decimals);
+    const char *fracDigits, qsizetype fracCount, int decimals);
 
 } // namespace ValuesDetail

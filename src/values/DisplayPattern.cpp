@@ -17,8 +17,8 @@ struct RawElement
 } // namespace
 
 DisplayPattern::DisplayPattern(QStringView pattern)
-    : m_pattern(pattern.toString()),
-      m_blank(pattern.trimmed().isEmpty())
+    : m_pattern(pattern.toString())
+    , m_blank(pattern.trimmed().isEmpty())
 {
     if (m_blank)
         return;
@@ -27,7 +27,7 @@ DisplayPattern::DisplayPattern(QStringView pattern)
     const qsizetype n = pattern.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = pattern[i];
-        RawElement element{RawElement::Literal, c};
+        RawElement element { RawElement::Literal, c };
         if (c == u'\\' && i + 1 < n) {
             element.literal = pattern[++i];
         } else if (c == u'0') {
@@ -44,10 +44,10 @@ DisplayPattern::DisplayPattern(QStringView pattern)
         if (m_hasPoint) {
             if (element.kind == RawElement::Zero || element.kind == RawElement::Hash)
                 ++m_fractionPositions;
-            m_fractionPart.append(Element{element.kind == RawElement::Zero   ? Element::Zero
-                                          : element.kind == RawElement::Hash ? Element::Hash
+            m_fractionPart.append(Element { element.kind == RawElement::Zero ? Element::Zero
+                    : element.kind == RawElement::Hash                       ? Element::Hash
                                                                              : Element::Literal,
-                                          element.literal});
+                element.literal });
         } else {
             integerPart.append(element);
         }
@@ -66,16 +66,16 @@ DisplayPattern::DisplayPattern(QStringView pattern)
         case RawElement::Hash:
             ++positionsSeen;
             m_integerPart.append(
-                Element{e.kind == RawElement::Zero ? Element::Zero : Element::Hash, QChar()});
+                Element { e.kind == RawElement::Zero ? Element::Zero : Element::Hash, QChar() });
             break;
         case RawElement::Comma:
             if (positionsSeen > 0 && positionsSeen < totalPositions)
                 m_grouping = true;
             else
-                m_integerPart.append(Element{Element::Literal, e.literal});
+                m_integerPart.append(Element { Element::Literal, e.literal });
             break;
         case RawElement::Literal:
-            m_integerPart.append(Element{Element::Literal, e.literal});
+            m_integerPart.append(Element { Element::Literal, e.literal });
             break;
         }
     }
@@ -133,8 +133,8 @@ QString DisplayPattern::apply(QStringView text) const
     const qsizetype numberFractionCount = number.size - number.integerCount;
     qsizetype integerCount = number.integerCount;
     char *fraction = w + 1 + integerCount;
-    const bool roundUp = numberFractionCount > m_fractionPositions
-                         && fraction[m_fractionPositions] >= '5';
+    const bool roundUp
+        = numberFractionCount > m_fractionPositions && fraction[m_fractionPositions] >= '5';
     for (qsizetype i = numberFractionCount; i < m_fractionPositions; ++i)
         fraction[i] = '0';
 
@@ -169,8 +169,7 @@ QString DisplayPattern::apply(QStringView text) const
 }
 
 QString DisplayPattern::applySimple(bool negative, const char *integerDigits,
-                                    qsizetype integerCount, const char *fractionDigits,
-                                    qsizetype shownFraction) const
+    qsizetype integerCount, const char *fractionDigits, qsizetype shownFraction) const
 {
     // Hashes then zeros before the point: every integer digit is shown, padded with zeros on
     // the left up to the number of "0" positions, grouped by three when asked.
@@ -178,7 +177,7 @@ QString DisplayPattern::applySimple(bool negative, const char *integerDigits,
     const qsizetype padding = shownInteger - integerCount;
     const qsizetype groupPoints = m_grouping && shownInteger > 0 ? (shownInteger - 1) / 3 : 0;
     const qsizetype length = (negative ? 1 : 0) + shownInteger + groupPoints
-                             + (shownFraction > 0 ? 1 + shownFraction : 0);
+        + (shownFraction > 0 ? 1 + shownFraction : 0);
     QString out(length, Qt::Uninitialized);
     char16_t *o = reinterpret_cast<char16_t *>(out.data());
     if (negative)
@@ -198,8 +197,7 @@ QString DisplayPattern::applySimple(bool negative, const char *integerDigits,
         }
     } else {
         // Digits left before the next group point.
-        qsizetype untilPoint =
-            groupPoints > 0 ? shownInteger - 3 * groupPoints : shownInteger + 1;
+        qsizetype untilPoint = groupPoints > 0 ? shownInteger - 3 * groupPoints : shownInteger + 1;
         for (qsizetype k = 0; k < shownInteger; ++k) {
             if (untilPoint == 0) {
                 *o++ = u'.';
@@ -218,13 +216,12 @@ QString DisplayPattern::applySimple(bool negative, const char *integerDigits,
 }
 
 QString DisplayPattern::applyGeneral(bool negative, const char *integerDigits,
-                                     qsizetype integerCount, const char *fractionDigits,
-                                     qsizetype shownFraction) const
+    qsizetype integerCount, const char *fractionDigits, qsizetype shownFraction) const
 {
     // The integer part is written right to left, ending at integerEnd; its length bound:
     // every element, every surplus digit, and a group point per three digits.
-    const qsizetype integerBound = m_integerPart.size() + integerCount
-                                   + (integerCount + m_integerPositions) / 3 + 1;
+    const qsizetype integerBound
+        = m_integerPart.size() + integerCount + (integerCount + m_integerPositions) / 3 + 1;
     const qsizetype integerEnd = 1 + integerBound;
     ValuesDetail::ScratchBuffer<char16_t, 128> out(integerEnd + 1 + m_fractionPart.size());
     char16_t *o = out.data();
@@ -238,7 +235,7 @@ QString DisplayPattern::applyGeneral(bool negative, const char *integerDigits,
         ++digitsWritten;
     };
 
-    qsizetype consumed = 0;      // integer digits placed so far, from the right
+    qsizetype consumed = 0; // integer digits placed so far, from the right
     qsizetype positionIndex = 0; // digit positions met so far, from the right
     if (m_integerPositions == 0) {
         // No integer position at all: the digits stand just left of the point rather than

@@ -48,14 +48,14 @@ private:
     QVector<Element> m_fractionPart;
     bool m_hasPoint = false;
     bool m_grouping = false;
-    qsizetype m_integerPositions = 0;  ///< "0" and "#" left of the point
+    qsizetype m_integerPositions = 0; ///< "0" and "#" left of the point
     qsizetype m_fractionPositions = 0; ///< "0" and "#" right of the point
-    qsizetype m_minIntegerDigits = 0;  ///< "0" positions left of the point (simple shape)
+    qsizetype m_minIntegerDigits = 0; ///< "0" positions left of the point (simple shape)
     qsizetype m_minFractionDigits = 0; ///< fraction digits up to the last "0" position
-    bool m_simple = false;             ///< "#...0" before and "0...#" after, no literal
+    bool m_simple = false; ///< "#...0" before and "0...#" after, no literal
 
     QString applySimple(bool negative, const char *integerDigits, qsizetype integerCount,
-                        const char *fractionDigits, qsizetype shownFraction) const;
+        const char *fractionDigits, qsizetype shownFraction) const;
     QString applyGeneral(bool negative, const char *integerDigits, qsizetype integerCount,
-                         const char *fractionDigits, qsizetype shownFraction) const;
+        const char *fractionDigits, qsizetype shownFraction) const;
 };

@@ -61,8 +61,8 @@ std::optional<Money> Money::fromDouble(double value)
     // The double is taken at its shortest round-trip decimal form (what it prints as), so
     // that 2.675 rounds as the decimal 2.675 and not as its binary neighbour 2.67499999...
     char buffer[512];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed);
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (result.ec != std::errc())
         return std::nullopt;
     const char *p = buffer;
@@ -73,8 +73,8 @@ std::optional<Money> Money::fromDouble(double value)
     const char *point = static_cast<const char *>(std::memchr(p, '.', size_t(end - p)));
     const char *intEnd = point ? point : end;
     const char *fracBegin = point ? point + 1 : end;
-    const auto raw = ValuesDetail::scaledToInt64(negative, p, intEnd - p, fracBegin,
-                                                 end - fracBegin, 4);
+    const auto raw
+        = ValuesDetail::scaledToInt64(negative, p, intEnd - p, fracBegin, end - fracBegin, 4);
     if (!raw)
         return std::nullopt;
     return fromRaw(*raw);
@@ -149,7 +149,8 @@ std::optional<Money> fromWide(ValuesDetail::Int128 raw)
 std::optional<Money> Money::times(Money other) const
 {
     // Both factors carry four decimals: the exact product carries eight, and fits 128 bits.
-    const ValuesDetail::Int128 product = (ValuesDetail::Int128)m_raw * (ValuesDetail::Int128)other.m_raw;
+    const ValuesDetail::Int128 product
+        = (ValuesDetail::Int128)m_raw * (ValuesDetail::Int128)other.m_raw;
     return fromWide(divideTiesToEven(product, Scale));
 }
 

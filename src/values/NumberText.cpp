@@ -17,8 +17,8 @@ std::optional<DecimalText> read(QStringView text)
         return std::nullopt;
     DecimalText result;
     result.integerDigits = QString::fromLatin1(number.digits(), number.integerCount);
-    result.fractionDigits = QString::fromLatin1(number.digits() + number.integerCount,
-                                                number.size - number.integerCount);
+    result.fractionDigits = QString::fromLatin1(
+        number.digits() + number.integerCount, number.size - number.integerCount);
     bool allZero = true;
     for (qsizetype i = 0; i < number.size && allZero; ++i)
         allZero = number.digits()[i] == '0';
@@ -34,8 +34,7 @@ std::optional<Money> readMoney(QStringView text)
         return std::nullopt;
     const char *digits = number.digits();
     const auto raw = ValuesDetail::scaledToInt64(number.negative, digits, number.integerCount,
-                                                 digits + number.integerCount,
-                                                 number.size - number.integerCount, 4);
+        digits + number.integerCount, number.size - number.integerCount, 4);
     if (!raw)
         return std::nullopt;
     return Money::fromRaw(*raw);
@@ -48,9 +47,9 @@ std::optional<qint32> readLong(QStringView text)
         return std::nullopt;
     const char *digits = number.digits();
     const ValuesDetail::UInt128 limit = number.negative ? 2147483648u : 2147483647u;
-    const auto magnitude = ValuesDetail::scaledMagnitude(
-        digits, number.integerCount, digits + number.integerCount,
-        number.size - number.integerCount, 0, ValuesDetail::TieRule::ToEven, limit);
+    const auto magnitude
+        = ValuesDetail::scaledMagnitude(digits, number.integerCount, digits + number.integerCount,
+            number.size - number.integerCount, 0, ValuesDetail::TieRule::ToEven, limit);
     if (!magnitude)
         return std::nullopt;
     const qint64 value = number.negative ? -qint64(*magnitude) : qint64(*magnitude);
@@ -75,8 +74,8 @@ std::optional<double> readDouble(QStringView text)
     o += number.integerCount;
     if (number.size > number.integerCount) {
         *o++ = '.';
-        std::memcpy(o, number.digits() + number.integerCount,
-                    size_t(number.size - number.integerCount));
+        std::memcpy(
+            o, number.digits() + number.integerCount, size_t(number.size - number.integerCount));
         o += number.size - number.integerCount;
     }
     double value = 0;
@@ -105,8 +104,8 @@ QString invariant(double value)
         return QStringLiteral("0");
 
     char scientific[64];
-    const auto result = std::to_chars(scientific, scientific + sizeof scientific, value,
-                                      std::chars_format::scientific);
+    const auto result = std::to_chars(
+        scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
     // Shape: [-]d[.ddd]e(+|-)xx
     const char *p = scientific;
     const char *end = result.ptr;

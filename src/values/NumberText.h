@@ -12,7 +12,7 @@
 struct DecimalText
 {
     bool negative = false;
-    QString integerDigits;  ///< digits only, leading zeros removed; empty for zero
+    QString integerDigits; ///< digits only, leading zeros removed; empty for zero
     QString fractionDigits; ///< digits only, as typed (trailing zeros kept)
 };
 

@@ -20,16 +20,21 @@ struct Failure
 ///     Result<QByteArray> bytes = StockFileWriter::encode(declaration);
 ///     if (!bytes)
 ///         host.message(bytes.failure().message);
-template <typename T>
-class [[nodiscard]] Result
+template <typename T> class [[nodiscard]] Result
 {
 public:
-    Result(T value) : m_value(std::move(value)) { }
-    Result(Failure failure) : m_failure(std::move(failure)) { }
+    Result(T value)
+        : m_value(std::move(value))
+    {
+    }
+    Result(Failure failure)
+        : m_failure(std::move(failure))
+    {
+    }
 
     static Result fail(QString message, QString source = {})
     {
-        return Result(Failure{std::move(message), std::move(source)});
+        return Result(Failure { std::move(message), std::move(source) });
     }
 
     bool ok() const { return m_value.has_value(); }
@@ -53,16 +58,19 @@ private:
 };
 
 /// An operation that gives nothing back but may fail.
-template <>
-class [[nodiscard]] Result<void>
+template <> class [[nodiscard]] Result<void>
 {
 public:
     Result() = default;
-    Result(Failure failure) : m_failed(true), m_failure(std::move(failure)) { }
+    Result(Failure failure)
+        : m_failed(true)
+        , m_failure(std::move(failure))
+    {
+    }
 
     static Result fail(QString message, QString source = {})
     {
-        return Result(Failure{std::move(message), std::move(source)});
+        return Result(Failure { std::move(message), std::move(source) });
     }
 
     bool ok() const { return !m_failed; }

@@ -1,3 +1,4 @@
+#include "../support/SpecialFiles.h"
 #include "Cat44WindowModel.h"
 #include "GridTyping.h"
 #include "StockFileParser.h"
@@ -19,7 +20,7 @@ struct Window
 {
     RecordingHostServices host;
     QTemporaryDir dir;
-    Cat44WindowModel model{host, dir.path()};
+    Cat44WindowModel model { host, dir.path() };
 
     OrvGrade1Model &grade() { return model.Grade(); }
     QString cell(int row, const char *column) { return model.Grade().TextMatrix(row, column); }
@@ -64,15 +65,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("CNPJ") << StockField::CNPJ << 2 << 14 << "" << "0";
-        QTest::newRow("Inscricao") << StockField::Inscricao << 2 << 18 << "" << "0";
-        QTest::newRow("Nome") << StockField::Nome << 0 << 0 << "" << "";
-        QTest::newRow("Finalidade") << StockField::Finalidade << 0 << 1 << "" << "1";
-        QTest::newRow("Data") << StockField::Data << 1 << 10 << "00/00/0000" << "00/00/0000";
-        QTest::newRow("SaldoCredor") << StockField::SaldoCredor << 4 << 14 << "###,##0.00" << "0,00";
-        QTest::newRow("ICMSDevido") << StockField::ICMSDevido << 4 << 14 << "###,##0.00" << "0,00";
-        QTest::newRow("ICMSRecolher") << StockField::ICMSRecolher << 4 << 14 << "###,##0.00" << "0,00";
-        QTest::newRow("QtdParcelas") << StockField::QtdParcelas << 2 << 14 << "" << "0";
+        QTest::newRow("CNPJ") << StockField::CNPJ << 2 << 14 << ""
+                              << "0";
+        QTest::newRow("Inscricao") << StockField::Inscricao << 2 << 18 << ""
+                                   << "0";
+        QTest::newRow("Nome") << StockField::Nome << 0 << 0 << ""
+                              << "";
+        QTest::newRow("Finalidade") << StockField::Finalidade << 0 << 1 << ""
+                                    << "1";
+        QTest::newRow("Data") << StockField::Data << 1 << 10 << "00/00/0000"
+                              << "00/00/0000";
+        QTest::newRow("SaldoCredor") << StockField::SaldoCredor << 4 << 14 << "###,##0.00"
+                                     << "0,00";
+        QTest::newRow("ICMSDevido") << StockField::ICMSDevido << 4 << 14 << "###,##0.00"
+                                    << "0,00";
+        QTest::newRow("ICMSRecolher") << StockField::ICMSRecolher << 4 << 14 << "###,##0.00"
+                                      << "0,00";
+        QTest::newRow("QtdParcelas") << StockField::QtdParcelas << 2 << 14 << ""
+                                     << "0";
     }
 
     void fieldsStartWithTheirSettings()
@@ -103,14 +113,13 @@ private Q_SLOTS:
         QCOMPARE(g.Rows(), 2);
         QCOMPARE(g.FixedCols(), 0);
         QCOMPARE(g.FixedRows(), 1);
-        const QStringList names = {"Codigo",  "Descricao", "Unidade", "Tipo",       "Quantidade",
-                                   "Unitario", "Total",    "PerICMS", "PerIVA",     "PrecoFinal",
-                                   "Imposto"};
-        const QStringList titles = {"Código",   "Descrição da mercadoria", "Und.",  "Tipo",
-                                    "Quantidade", "Vlr.Unitário",          "Vlr.Total", "%ICMS",
-                                    "IVA-ST",   "Preço final (SEFAZ/SP)",  "Vlr.Imposto"};
-        const QStringList firstRow = {"",     "",     "",     "0",    "0,000", "0,00",
-                                      "0,00", "0,00", "0,00", "0,00", "0,00"};
+        const QStringList names = { "Codigo", "Descricao", "Unidade", "Tipo", "Quantidade",
+            "Unitario", "Total", "PerICMS", "PerIVA", "PrecoFinal", "Imposto" };
+        const QStringList titles
+            = { "Código", "Descrição da mercadoria", "Und.", "Tipo", "Quantidade", "Vlr.Unitário",
+                  "Vlr.Total", "%ICMS", "IVA-ST", "Preço final (SEFAZ/SP)", "Vlr.Imposto" };
+        const QStringList firstRow
+            = { "", "", "", "0", "0,000", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00" };
         for (int c = 0; c < 11; ++c) {
             QCOMPARE(g.FieldName(c), names.at(c));
             QCOMPARE(g.grid().TextMatrix(0, c).trimmed(), titles.at(c));
@@ -137,17 +146,22 @@ private Q_SLOTS:
         RecordingHostServices host;
         Cat44WindowModel model(host);
         QCOMPARE(model.folder(), QCoreApplication::applicationDirPath());
-        QCOMPARE(model.txtNomeArquivo().Text(), QCoreApplication::applicationDirPath() + "/Cat44.txt");
+        QCOMPARE(
+            model.txtNomeArquivo().Text(), QCoreApplication::applicationDirPath() + "/Cat44.txt");
     }
 
     void fileNameIsComposedWithoutDoubledSeparator_data()
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("fileName");
-        QTest::newRow("folder") << "/home/fiscal" << "/home/fiscal/Cat44.txt";
-        QTest::newRow("root") << "/" << "/Cat44.txt";
-        QTest::newRow("folder with separator") << "/tmp/" << "/tmp/Cat44.txt";
-        QTest::newRow("drive root") << "D:\\" << "D:\\Cat44.txt";
+        QTest::newRow("folder") << "/home/fiscal"
+                                << "/home/fiscal/Cat44.txt";
+        QTest::newRow("root") << "/"
+                              << "/Cat44.txt";
+        QTest::newRow("folder with separator") << "/tmp/"
+                                               << "/tmp/Cat44.txt";
+        QTest::newRow("drive root") << "D:\\"
+                                    << "D:\\Cat44.txt";
     }
 
     void fileNameIsComposedWithoutDoubledSeparator()
@@ -171,13 +185,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("total");
         QTest::addColumn<QString>("imposto");
 
-        QTest::newRow("10 x 2,50 at 18") << "10" << "2,5" << "18" << "25,00" << "4,50";
+        QTest::newRow("10 x 2,50 at 18") << "10"
+                                         << "2,5"
+                                         << "18"
+                                         << "25,00"
+                                         << "4,50";
         // 1,51782 is held as 1,5178; the tax comes from 1,5178 (0,273204), not from 1,52.
-        QTest::newRow("1,234 x 1,23 at 18") << "1,234" << "1,23" << "18" << "1,52" << "0,27";
-        QTest::newRow("thousands") << "1500" << "1234,56" << "12" << "1.851.840,00"
+        QTest::newRow("1,234 x 1,23 at 18") << "1,234"
+                                            << "1,23"
+                                            << "18"
+                                            << "1,52"
+                                            << "0,27";
+        QTest::newRow("thousands") << "1500"
+                                   << "1234,56"
+                                   << "12"
+                                   << "1.851.840,00"
                                    << "222.220,80";
-        QTest::newRow("tax tie to even") << "1" << "0,25" << "1" << "0,25" << "0,00";
-        QTest::newRow("negative quantity") << "-2" << "3" << "10" << "-6,00" << "-0,60";
+        QTest::newRow("tax tie to even") << "1"
+                                         << "0,25"
+                                         << "1"
+                                         << "0,25"
+                                         << "0,00";
+        QTest::newRow("negative quantity") << "-2"
+                                           << "3"
+                                           << "10"
+                                           << "-6,00"
+                                           << "-0,60";
     }
 
     void editRevaluesRowAndTotals()
@@ -216,15 +249,15 @@ private Q_SLOTS:
     {
         Window w;
         w.grade().AddItem();
-        for (const char *column : {"Tipo", "Quantidade", "Unitario", "Total", "PerICMS", "PerIVA",
-                                   "PrecoFinal", "Imposto"}) {
+        for (const char *column : { "Tipo", "Quantidade", "Unitario", "Total", "PerICMS", "PerIVA",
+                 "PrecoFinal", "Imposto" }) {
             w.grade().setTextMatrix(1, column, "");
             w.grade().setTextMatrix(2, column, "  ");
         }
         w.edit(1, "PerIVA", "5");
-        for (int row : {1, 2}) {
+        for (int row : { 1, 2 }) {
             QCOMPARE(w.cell(row, "Quantidade"), QString("0,000"));
-            for (const char *column : {"Unitario", "Total", "PerICMS", "PrecoFinal", "Imposto"})
+            for (const char *column : { "Unitario", "Total", "PerICMS", "PrecoFinal", "Imposto" })
                 QCOMPARE(w.cell(row, column), QString("0,00"));
         }
         QCOMPARE(w.cell(1, "PerIVA"), QString("5,00"));
@@ -296,9 +329,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("next");
-        QTest::newRow("Quantidade advances") << "Quantidade" << "Unitario";
-        QTest::newRow("Unitario skips the computed Total") << "Unitario" << "PerICMS";
-        QTest::newRow("PerICMS advances") << "PerICMS" << "PerIVA";
+        QTest::newRow("Quantidade advances") << "Quantidade"
+                                             << "Unitario";
+        QTest::newRow("Unitario skips the computed Total") << "Unitario"
+                                                           << "PerICMS";
+        QTest::newRow("PerICMS advances") << "PerICMS"
+                                          << "PerIVA";
     }
 
     void currentCellAfterAnEdit()
@@ -339,13 +375,12 @@ private Q_SLOTS:
     void totalsFollowEveryChangeOfTheRows_data()
     {
         QTest::addColumn<QString>("change");
-        for (const char *change : {"tax written", "valued cell blanked", "row removed",
-                                   "row inserted", "sorted then written", "written with Redraw off",
-                                   "cleared", "rows lowered and raised", "reopened",
-                                   "written then a row above removed, Redraw off",
-                                   "written then a row above inserted, Redraw off",
-                                   "written then sorted, Redraw off",
-                                   "cleared and refilled in bulk, Redraw off"})
+        for (const char *change : { "tax written", "valued cell blanked", "row removed",
+                 "row inserted", "sorted then written", "written with Redraw off", "cleared",
+                 "rows lowered and raised", "reopened",
+                 "written then a row above removed, Redraw off",
+                 "written then a row above inserted, Redraw off", "written then sorted, Redraw off",
+                 "cleared and refilled in bulk, Redraw off" })
             QTest::newRow(change) << QString(change);
     }
 
@@ -410,23 +445,25 @@ private Q_SLOTS:
             g.Clear();
             g.setRows(4);
             for (int row = 1; row < 4; ++row) {
-                for (const char *column : {"Quantidade", "Unitario", "Total", "PerICMS",
-                                           "PerIVA", "PrecoFinal"})
+                for (const char *column :
+                    { "Quantidade", "Unitario", "Total", "PerICMS", "PerIVA", "PrecoFinal" })
                     g.setTextMatrix(row, column, "1");
                 g.setTextMatrix(row, "Imposto", QString::number(row * 100));
             }
             g.setRedraw(true);
         } else if (change == u"reopened") {
-            w.writeFile("Cat44.txt", "\xEF\xBB\xBF" "1|1|2|N|1|1|00/00/0000\r\n"
-                                     "2|A|1|1|1|1|1|1|2,5|1|A|A\r\n");
+            w.writeFile("Cat44.txt",
+                "\xEF\xBB\xBF"
+                "1|1|2|N|1|1|00/00/0000\r\n"
+                "2|A|1|1|1|1|1|1|2,5|1|A|A\r\n");
             QVERIFY(w.model.cmdReabrirClick());
         }
         QVERIFY(w.model.CalculaTotais());
 
         Money expected;
         for (int row = 1; row < g.Rows(); ++row) {
-            for (const char *column : {"Quantidade", "Unitario", "Total", "PerICMS", "PerIVA",
-                                       "PrecoFinal", "Imposto"})
+            for (const char *column :
+                { "Quantidade", "Unitario", "Total", "PerICMS", "PerIVA", "PrecoFinal", "Imposto" })
                 QVERIFY2(!g.TextMatrix(row, column).trimmed().isEmpty(), column);
             expected = *expected.plus(g.CurValue(row, "Imposto"));
         }
@@ -441,8 +478,8 @@ private Q_SLOTS:
         w.edit(1, "Quantidade", "1000000000000");
         w.edit(1, "Unitario", "10000000");
         QCOMPARE(w.host.messages,
-                 QStringList{"Valor fora do limite: Vlr.Total da linha 1 "
-                             "(1.000.000.000.000,000 x 10.000.000,00)"});
+            QStringList { "Valor fora do limite: Vlr.Total da linha 1 "
+                          "(1.000.000.000.000,000 x 10.000.000,00)" });
         QCOMPARE(w.cell(1, "Total"), QString("0,00"));
         QCOMPARE(w.cell(1, "Imposto"), QString("0,00"));
         QCOMPARE(w.cell(1, "Unitario"), QString("10.000.000,00"));
@@ -457,8 +494,8 @@ private Q_SLOTS:
         QCOMPARE(w.cell(1, "Total"), QString("900.000.000.000.000,00"));
         w.edit(1, "PerICMS", "1000");
         QCOMPARE(w.host.messages,
-                 QStringList{"Valor fora do limite: Vlr.Imposto da linha 1 "
-                             "(900000000000000 x 1.000,00%)"});
+            QStringList { "Valor fora do limite: Vlr.Imposto da linha 1 "
+                          "(900000000000000 x 1.000,00%)" });
         QCOMPARE(w.cell(1, "Imposto"), QString("0,00"));
     }
 
@@ -471,7 +508,7 @@ private Q_SLOTS:
         w.grade().setTextMatrix(1, "Imposto", "900000000000000");
         w.edit(2, "Imposto", "900000000000000");
         QCOMPARE(w.host.messages,
-                 QStringList{"Valor fora do limite: soma de Vlr.Imposto até a linha 2"});
+            QStringList { "Valor fora do limite: soma de Vlr.Imposto até a linha 2" });
         QCOMPARE(w.model.txtICMSDevido().Text(), QString("7,00"));
         QCOMPARE(w.model.txtICMSRecolher().Text(), QString("7,00"));
     }
@@ -483,8 +520,8 @@ private Q_SLOTS:
         w.grade().setTextMatrix(1, "Quantidade", "99999999999999999999");
         w.edit(1, "Unitario", "2");
         QCOMPARE(w.host.messages,
-                 QStringList{"Valor fora do limite: Quantidade da linha 1 "
-                             "(99.999.999.999.999.999.999,000)"});
+            QStringList { "Valor fora do limite: Quantidade da linha 1 "
+                          "(99.999.999.999.999.999.999,000)" });
         QCOMPARE(w.cell(1, "Total"), QString("0,00"));
     }
 
@@ -495,8 +532,8 @@ private Q_SLOTS:
         w.model.txtSaldoCredor().setText("-900000000000000");
         w.model.icmsDevidoLostFocus();
         QCOMPARE(w.host.messages,
-                 QStringList{"Valor fora do limite: ICMS a recolher "
-                             "(900.000.000.000.000,00 - -900.000.000.000.000,00)"});
+            QStringList { "Valor fora do limite: ICMS a recolher "
+                          "(900.000.000.000.000,00 - -900.000.000.000.000,00)" });
         QCOMPARE(w.model.txtICMSRecolher().Text(), QString("0,00"));
     }
 
@@ -504,12 +541,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("due");
-        QTest::newRow("grouped") << "1.234,5678" << "1.234,57";
-        QTest::newRow("not a number") << "abc" << "0,00";
-        QTest::newRow("trailing minus") << "5-" << "-5,00";
-        QTest::newRow("bad grouping") << "1.23,00" << "0,00";
-        QTest::newRow("blanks around") << " 12,5 " << "12,50";
-        QTest::newRow("many decimals") << "0,00005" << "0,00";
+        QTest::newRow("grouped") << "1.234,5678"
+                                 << "1.234,57";
+        QTest::newRow("not a number") << "abc"
+                                      << "0,00";
+        QTest::newRow("trailing minus") << "5-"
+                                        << "-5,00";
+        QTest::newRow("bad grouping") << "1.23,00"
+                                      << "0,00";
+        QTest::newRow("blanks around") << " 12,5 "
+                                       << "12,50";
+        QTest::newRow("many decimals") << "0,00005"
+                                       << "0,00";
     }
 
     void oddTaxTextsAreSummedAsTheGridReadsThem()
@@ -552,8 +595,8 @@ private Q_SLOTS:
 
         w.model.setTab(1);
         QVERIFY(w.model.cmdGravarClick());
-        QCOMPARE(w.host.messages, QStringList{"Fim de processamento!"});
-        QCOMPARE(w.host.busyChanges, (QList<bool>{true, false}));
+        QCOMPARE(w.host.messages, QStringList { "Fim de processamento!" });
+        QCOMPARE(w.host.busyChanges, (QList<bool> { true, false }));
         QVERIFY(w.host.pendingEventRuns >= 2);
         QVERIFY(QFile::exists(w.model.txtNomeArquivo().Text()));
 
@@ -562,10 +605,10 @@ private Q_SLOTS:
         other.model.setTab(1);
         QVERIFY(other.model.cmdReabrirClick());
         QCOMPARE(other.host.questions,
-                 QStringList{"O sistema apagará os dados que estiverem na tela\r"
-                             "e carregará os dados gravados no arquivo.\rDeseja prosseguir?"});
-        QCOMPARE(other.host.messages, QStringList{"Arquivo reaberto!"});
-        QCOMPARE(other.host.busyChanges, (QList<bool>{true, false}));
+            QStringList { "O sistema apagará os dados que estiverem na tela\r"
+                          "e carregará os dados gravados no arquivo.\rDeseja prosseguir?" });
+        QCOMPARE(other.host.messages, QStringList { "Arquivo reaberto!" });
+        QCOMPARE(other.host.busyChanges, (QList<bool> { true, false }));
         QCOMPARE(other.model.Tab(), 0);
         QCOMPARE(other.model.declaration(), written);
         QCOMPARE(other.grade().Rows(), 3);
@@ -576,10 +619,11 @@ private Q_SLOTS:
         Window w;
         w.model.txtQtdParcelas().setText("4");
         w.writeFile("Cat44.txt",
-                    "\xEF\xBB\xBF" "1|123|456|Nome|2|3|01/02/2025\r\n"
-                    "2|A|1000|1234,56|5|18|0|0|99|1|Desc|UN\r\n"
-                    "2|B||||||||||\r\n"
-                    "2|C|1|2|2|18|0|0|0,36|0|C|KG\r\n");
+            "\xEF\xBB\xBF"
+            "1|123|456|Nome|2|3|01/02/2025\r\n"
+            "2|A|1000|1234,56|5|18|0|0|99|1|Desc|UN\r\n"
+            "2|B||||||||||\r\n"
+            "2|C|1|2|2|18|0|0|0,36|0|C|KG\r\n");
         QVERIFY(w.model.cmdReabrirClick());
         QCOMPARE(w.model.txtCNPJ().Text(), QString("123"));
         QCOMPARE(w.model.txtFinalidade().Text(), QString("2"));
@@ -594,7 +638,9 @@ private Q_SLOTS:
         // No totals record: the totals fields keep what they showed.
         QCOMPARE(w.model.txtQtdParcelas().Text(), QString("4"));
         QCOMPARE(w.model.txtICMSDevido().Text(), QString("0,00"));
-        QCOMPARE(w.host.messages, QStringList{"Arquivo reaberto!"});
+        QCOMPARE(w.host.messages,
+            QStringList { "Arquivo reaberto!\rFalta o registro de totais (linha do tipo 3): o "
+                          "arquivo pode estar incompleto." });
     }
 
     void reopenOfAHeaderOnlyLeavesOneDefaultRow()
@@ -602,7 +648,9 @@ private Q_SLOTS:
         Window w;
         w.grade().AddItem();
         w.edit(1, "Codigo", "X");
-        w.writeFile("Cat44.txt", "\xEF\xBB\xBF" "1|1|2|N|1|0|00/00/0000\r\n3|1|2|3|4\r\n");
+        w.writeFile("Cat44.txt",
+            "\xEF\xBB\xBF"
+            "1|1|2|N|1|0|00/00/0000\r\n3|1|2|3|4\r\n");
         QVERIFY(w.model.cmdReabrirClick());
         QCOMPARE(w.grade().Rows(), 2);
         QCOMPARE(w.cell(1, "Codigo"), QString());
@@ -616,10 +664,12 @@ private Q_SLOTS:
     {
         Window w;
         w.edit(1, "Quantidade", "7");
-        w.writeFile("Cat44.txt", "\xEF\xBB\xBF" "1|1|2|N|1|1|00/00/0000\r\n2|A|1|1|1|1|1|1|1|1|A|A\r\n");
+        w.writeFile("Cat44.txt",
+            "\xEF\xBB\xBF"
+            "1|1|2|N|1|1|00/00/0000\r\n2|A|1|1|1|1|1|1|1|1|A|A\r\n");
         w.model.setTab(1);
         const StockDeclaration before = w.model.declaration();
-        w.host.answers = {false};
+        w.host.answers = { false };
         QVERIFY(!w.model.cmdReabrirClick());
         QCOMPARE(w.host.questions.size(), 1);
         QCOMPARE(w.host.messages, QStringList());
@@ -635,8 +685,8 @@ private Q_SLOTS:
         QTest::newRow("absent") << QByteArray() << "Falha na abertura do arquivo!\r";
         QTest::newRow("empty") << QByteArray("") << "Não é um arquivo CAT44";
         QTest::newRow("other text") << QByteArray("hello\r\n") << "Não é um arquivo CAT44";
-        QTest::newRow("items first") << QByteArray("2|A|1|1|1|1|1|1|1|1|A|A\r\n")
-                                     << "Não é um arquivo CAT44";
+        QTest::newRow("items first")
+            << QByteArray("2|A|1|1|1|1|1|1|1|1|A|A\r\n") << "Não é um arquivo CAT44";
     }
 
     void reopenRefusesWithoutAskingOrChanging()
@@ -663,15 +713,17 @@ private Q_SLOTS:
     void reopenTellsHowManyLinesWereSkipped()
     {
         Window w;
-        w.writeFile("Cat44.txt", "\xEF\xBB\xBF" "1|1|2|N|1|1|00/00/0000\r\n"
-                                 "2|A|1|1|1|1|1|1|1|1|A|A\r\n"
-                                 "\r\n"
-                                 "garbage\r\n"
-                                 "1|again|x\r\n"
-                                 "9|x\r\n"
-                                 "3|1|2|3|4\r\n");
+        w.writeFile("Cat44.txt",
+            "\xEF\xBB\xBF"
+            "1|1|2|N|1|1|00/00/0000\r\n"
+            "2|A|1|1|1|1|1|1|1|1|A|A\r\n"
+            "\r\n"
+            "garbage\r\n"
+            "1|again|x\r\n"
+            "9|x\r\n"
+            "3|1|2|3|4\r\n");
         QVERIFY(w.model.cmdReabrirClick());
-        QCOMPARE(w.host.messages, QStringList{"Arquivo reaberto!\r3 linha(s) ignorada(s)."});
+        QCOMPARE(w.host.messages, QStringList { "Arquivo reaberto!\r3 linha(s) ignorada(s)." });
         QCOMPARE(w.grade().Rows(), 2);
         QCOMPARE(w.cell(1, "Codigo"), QString("A"));
     }
@@ -683,7 +735,7 @@ private Q_SLOTS:
         QVERIFY(!w.model.cmdGravarClick());
         QCOMPARE(w.host.messages.size(), 1);
         QVERIFY2(w.host.messages.at(0).startsWith("Falha na criação do arquivo!\r"),
-                 qPrintable(w.host.messages.at(0)));
+            qPrintable(w.host.messages.at(0)));
         QVERIFY(!w.host.isBusy());
     }
 
@@ -701,7 +753,8 @@ private Q_SLOTS:
     void reopenFillsManyRowsAsRowByRowGrowthWould()
     {
         Window w;
-        QByteArray file = "\xEF\xBB\xBF" "1|1|2|N|1|300|00/00/0000\r\n";
+        QByteArray file = "\xEF\xBB\xBF"
+                          "1|1|2|N|1|300|00/00/0000\r\n";
         for (int i = 1; i <= 300; ++i)
             file += "2|C" + QByteArray::number(i) + "|" + QByteArray::number(i) + "|1|"
                 + QByteArray::number(i) + "|0|0|0|0|0|D|U\r\n";
@@ -713,6 +766,49 @@ private Q_SLOTS:
         QCOMPARE(w.cell(300, "Codigo"), QString("C300"));
         QCOMPARE(w.cell(300, "Total"), QString("300,00"));
         QCOMPARE(w.cell(150, "Quantidade"), QString("150,000"));
+    }
+
+    void reopenSaysWhenTheFileIsCutShort()
+    {
+        // A copy interrupted: the header promised three items, one came, no totals.
+        Window w;
+        w.writeFile("Cat44.txt",
+            "\xEF\xBB\xBF"
+            "1|1|2|N|1|3|00/00/0000\r\n2|A|1|1|1|1|1|1|1|1|A|A\r\n2|B");
+        QVERIFY(w.model.cmdReabrirClick());
+        QCOMPARE(w.grade().Rows(), 3);
+        QCOMPARE(w.cell(2, "Codigo"), QString("B"));
+        QCOMPARE(w.host.messages,
+            QStringList { "Arquivo reaberto!\rO cabeçalho indica 3 itens; foram lidos 2.\r"
+                          "Falta o registro de totais (linha do tipo 3): o arquivo pode estar "
+                          "incompleto." });
+    }
+
+    void specialFilesAreNeitherOpenedNorReplaced_data()
+    {
+        QTest::addColumn<SpecialFiles::Kind>("kind");
+        QTest::newRow("FIFO (the reopen waited for a writer forever)") << SpecialFiles::Kind::Fifo;
+        QTest::newRow("folder") << SpecialFiles::Kind::Folder;
+        QTest::newRow("character device") << SpecialFiles::Kind::CharacterDevice;
+    }
+
+    void specialFilesAreNeitherOpenedNorReplaced()
+    {
+        QFETCH(SpecialFiles::Kind, kind);
+        Window w;
+        const QString path = w.path("special");
+        if (!SpecialFiles::make(kind, path))
+            QSKIP("this kind of file cannot be made here");
+        w.model.txtNomeArquivo().setText(path);
+        const QString what
+            = path + ' ' + SpecialFiles::description(kind) + ", não um arquivo comum.";
+        QVERIFY(!w.model.cmdReabrirClick());
+        QVERIFY(!w.model.cmdGravarClick());
+        QCOMPARE(w.host.questions, QStringList());
+        QCOMPARE(w.host.messages,
+            (QStringList { "Falha na abertura do arquivo!\r" + what,
+                "Falha na criação do arquivo!\r" + what }));
+        QVERIFY(SpecialFiles::isStill(kind, path));
     }
 };
 

@@ -1,5 +1,10 @@
 #include "CommandLine.h"
 
+#include "../support/SpecialFiles.h"
+#include "Cat44WindowModel.h"
+#include "ConsoleHostServices.h"
+#include "DeclarationJson.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -120,10 +125,14 @@ private Q_SLOTS:
         const QByteArray json = R"({"SaldoCredor": "1", "Itens": [
             {"Quantidade": "10", "Unitario": "2,5", "PerICMS": "18"},
             {"Quantidade": "1,234", "Unitario": "1,23", "PerICMS": "18", "Imposto": "99"}]})";
-        Run plain;
+        Run plain; // the tax given to the second item stands
         QCOMPARE(plain.write(json), int(CommandLine::Success));
-        QVERIFY(
-            plain.file("Cat44.txt").contains("2||10,000|2,50|0,00|18,00|0,00|0,00|0,00|0||\r\n"));
+        QCOMPARE(plain.file("Cat44.txt"),
+            Bom
+                + "1|0|0||1|2|00/00/0000\r\n"
+                  "2||10,000|2,50|25,00|18,00|0,00|0,00|4,50|0||\r\n"
+                  "2||1,234|1,23|1,52|18,00|0,00|0,00|99,00|0||\r\n"
+                  "3|1,00|103,50|102,50|0\r\n");
 
         Run revalued;
         QCOMPARE(revalued.write(json, { "--revalue" }), int(CommandLine::Success));
@@ -133,6 +142,82 @@ private Q_SLOTS:
                   "2||10,000|2,50|25,00|18,00|0,00|0,00|4,50|0||\r\n"
                   "2||1,234|1,23|1,52|18,00|0,00|0,00|0,27|0||\r\n"
                   "3|1,00|4,77|3,77|0\r\n");
+    }
+
+    void writeValuesWhatTheDeclarationLeavesOut_data()
+    {
+        // One item (with Quantidade 10 and PerICMS 18 unless the item says otherwise) and the
+        // totals; the lines expected are the item record and the totals record.
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<QByteArray>("totals");
+        QTest::addColumn<QByteArray>("itemLine");
+        QTest::addColumn<QByteArray>("totalsLine");
+        QTest::newRow("no Total: Quantidade x Unitario")
+            << QByteArray(R"("Unitario": "2,5", "Imposto": "1")")
+            << QByteArray(R"("ICMSDevido": "1", "ICMSRecolher": "1")")
+            << QByteArray("10,000|2,50|25,00|18,00|0,00|0,00|1,00") << QByteArray("0,00|1,00|1,00");
+        QTest::newRow("no Imposto: the tax of the computed four-decimal Total")
+            << QByteArray(R"("Quantidade": "0,125", "Unitario": "9,99")")
+            << QByteArray(R"("ICMSDevido": "1", "ICMSRecolher": "1")")
+            // 0,125 x 9,99 = 1,2488 (shown 1,25): 18% of it is 0,2248, not 0,2250
+            << QByteArray("0,125|9,99|1,25|18,00|0,00|0,00|0,22") << QByteArray("0,00|1,00|1,00");
+        QTest::newRow("given Total stands and is the base of the tax")
+            << QByteArray(R"("Unitario": "2,5", "Total": "30")")
+            << QByteArray(R"("ICMSDevido": "1", "ICMSRecolher": "1")")
+            << QByteArray("10,000|2,50|30,00|18,00|0,00|0,00|5,40") << QByteArray("0,00|1,00|1,00");
+        QTest::newRow("given Total read in four decimals")
+            << QByteArray(R"("Total": "1,2488")")
+            << QByteArray(R"("ICMSDevido": "1", "ICMSRecolher": "1")")
+            << QByteArray("10,000|0,00|1,25|18,00|0,00|0,00|0,22") << QByteArray("0,00|1,00|1,00");
+        QTest::newRow("given Total and Imposto stand")
+            << QByteArray(R"("Unitario": "2,5", "Total": "7", "Imposto": "3")")
+            << QByteArray(R"("ICMSDevido": "1", "ICMSRecolher": "1")")
+            << QByteArray("10,000|2,50|7,00|18,00|0,00|0,00|3,00") << QByteArray("0,00|1,00|1,00");
+        QTest::newRow("blank Total is left out")
+            << QByteArray(R"("Unitario": "2,5", "Total": " ", "Imposto": "1")")
+            << QByteArray(R"("ICMSDevido": "1", "ICMSRecolher": "1")")
+            << QByteArray("10,000|2,50|25,00|18,00|0,00|0,00|1,00") << QByteArray("0,00|1,00|1,00");
+        QTest::newRow("no ICMSDevido: the sum of the taxes; no ICMSRecolher: due less credit")
+            << QByteArray(R"("Unitario": "2,5")") << QByteArray(R"("SaldoCredor": "1")")
+            << QByteArray("10,000|2,50|25,00|18,00|0,00|0,00|4,50") << QByteArray("1,00|4,50|3,50");
+        QTest::newRow("given ICMSDevido stands, ICMSRecolher follows it")
+            << QByteArray(R"("Unitario": "2,5")")
+            << QByteArray(R"("SaldoCredor": "150", "ICMSDevido": "100")")
+            << QByteArray("10,000|2,50|25,00|18,00|0,00|0,00|4,50")
+            << QByteArray("150,00|100,00|-50,00");
+        QTest::newRow("given ICMSRecolher stands, ICMSDevido is summed")
+            << QByteArray(R"("Unitario": "2,5")") << QByteArray(R"("ICMSRecolher": "7")")
+            << QByteArray("10,000|2,50|25,00|18,00|0,00|0,00|4,50") << QByteArray("0,00|4,50|7,00");
+    }
+
+    void writeValuesWhatTheDeclarationLeavesOut()
+    {
+        QFETCH(QByteArray, item);
+        QFETCH(QByteArray, totals);
+        QFETCH(QByteArray, itemLine);
+        QFETCH(QByteArray, totalsLine);
+        QByteArray cells = R"("Quantidade": "10", "PerICMS": "18")";
+        if (item.contains("Quantidade"))
+            cells = R"("PerICMS": "18")";
+        Run r;
+        QCOMPARE(r.write("{" + totals + R"(, "Itens": [{)" + cells + ", " + item + "}]}"),
+            int(CommandLine::Success));
+        QCOMPARE(r.err, QString("Fim de processamento!\n"));
+        QCOMPARE(r.file("Cat44.txt"),
+            Bom + "1|0|0||1|1|00/00/0000\r\n2||" + itemLine + "|0||\r\n3|" + totalsLine + "|0\r\n");
+    }
+
+    void sampleDeclarationWritesItsTotals()
+    {
+        Run r;
+        QCOMPARE(r.run({ "write", CAT44_SAMPLE_DECLARATION, "-o", r.path("Cat44.txt") }),
+            int(CommandLine::Success));
+        const QList<QByteArray> lines = r.file("Cat44.txt").split('\n');
+        QCOMPARE(lines.size(), 7); // header, four items, totals, the end of the last line
+        QCOMPARE(lines.at(1),
+            QByteArray("2|A1|120,000|21,90|2628,00|7,00|0,00|0,00|183,96|0|"
+                       "Acucar cristal 5 kg|PCT\r"));
+        QCOMPARE(lines.at(5), QByteArray("3|150,00|1482,84|1332,84|0\r"));
     }
 
     void refusedDeclarationWritesNothing_data()
@@ -161,6 +246,9 @@ private Q_SLOTS:
             << QByteArray(R"({"Itens": [{"Quantidade": "1000000000000", "Unitario": "10000000"}]})")
             << "Valor fora do limite: Vlr.Total da linha 1 (1.000.000.000.000,000 x "
                "10.000.000,00)\n";
+        QTest::newRow("given Total out of range")
+            << QByteArray(R"({"Itens": [{"Total": "1000000000000000"}]})")
+            << "Valor fora do limite: Vlr.Total da linha 1 (1000000000000000)\n";
     }
 
     void refusedDeclarationWritesNothing()
@@ -168,7 +256,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QString, error);
         Run r;
-        QCOMPARE(r.write(json, { "--revalue" }), int(CommandLine::Failure));
+        QCOMPARE(r.write(json), int(CommandLine::Failure));
         if (error.endsWith(u'\n'))
             QCOMPARE(r.err, error);
         else
@@ -219,7 +307,7 @@ private Q_SLOTS:
     void readOfAFileWithoutItemsStillListsItens()
     {
         Run r;
-        r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n");
+        r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n3|0|0|0|0\r\n");
         QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Success));
         const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
         QVERIFY(json.contains("Itens"));
@@ -382,7 +470,7 @@ private Q_SLOTS:
         if (!QFile::exists("/dev/full"))
             QSKIP("no /dev/full on this system");
         Run r;
-        r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n");
+        r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n3|0|0|0|0\r\n");
         QProcess p;
         p.setStandardOutputFile("/dev/full");
         p.start(CAT44_BINARY, { "read", r.path("Cat44.txt") });
@@ -404,6 +492,183 @@ private Q_SLOTS:
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 0);
         QVERIFY(p.readAllStandardOutput().startsWith("Uso:"));
+    }
+
+    void readStreamsWhatQJsonDocumentPrinted_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("one item") << Bom
+                + "1|123|456|Nome|2|1|01/02/2025\r\n"
+                  "2|A|1500|1234,5|5|18|0|0|99|1|Desc|UN\r\n"
+                  "3|1|2|3|4\r\n";
+        QTest::newRow("no item: the default row")
+            << Bom + "1|1|2|N|1|0|00/00/0000\r\n3|0|0|0|0\r\n";
+        QTest::newRow("odd texts") << Bom
+                + "1|1|2|Jos\xC3\xA9 \"Z\" \\ / \x01\x1F \xE2\x82\xAC "
+                  "\xF0\x9F\x98\x80|1|2|31/12/2025\r\n"
+                  "2|\t<a>|1.234,5|x|||||-1|abc|D\xC3\xA7\xC3\xA3o|\xC2\xBA\r\n"
+                  "2|B\r\n"
+                  "3|1.000,00|-5|abc|07\r\n";
+        QTest::newRow("Windows-1252")
+            << QByteArray("1|1|2|Jos\xE9|1|1|01/01/2025\r\n2|\xE7|1\r\n3|\r\n");
+        QByteArray many = Bom + "1|1|2|N|1|3000|01/01/2025\r\n";
+        for (int i = 0; i < 3000; ++i)
+            many += "2|C" + QByteArray::number(i) + "|" + QByteArray::number(i) + "|1,5|"
+                + QByteArray::number(i) + ",5|18|0|0|1|0|D|UN\r\n";
+        QTest::newRow("3000 items") << many + "3|0|1|1|0\r\n";
+    }
+
+    void readStreamsWhatQJsonDocumentPrinted()
+    {
+        QFETCH(QByteArray, file);
+        Run r;
+        r.put("Cat44.txt", file);
+        QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Success));
+
+        // What the read command printed before it streamed: the window filled by its reopen
+        // command, then the whole declaration through QJsonDocument.
+        QString messages;
+        QTextStream err(&messages);
+        ConsoleHostServices host(err);
+        Cat44WindowModel window(host);
+        window.txtNomeArquivo().setText(r.path("Cat44.txt"));
+        QVERIFY(window.cmdReabrirClick());
+        const QByteArray before = QJsonDocument(DeclarationJson::toJson(window.declaration()))
+                                      .toJson(QJsonDocument::Indented);
+        QCOMPARE(r.out.toUtf8(), before);
+        QCOMPARE(r.err, messages);
+    }
+
+    void readEscapesWhatReadersDropOrSplitLinesAt()
+    {
+        // A text field starting with U+FEFF was printed raw and dropped on the way back.
+        Run r;
+        r.put("Cat44.txt",
+            Bom
+                + "1|1|2|\xEF\xBB\xBFLoja \xE2\x80\xA8 \xC2\x85 \xEF\xBF\xBE|1|1|01/01/2025\r\n"
+                  "2|\xEF\xBB\xBF"
+                  "A1|1|1|1|0|0|0|0|0|\xEF\xBB\xBF"
+                  "21,90 \xE2\x80\xA9|UN\r\n"
+                  "3|0|0|0|0\r\n");
+        QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Success));
+        for (const char *escaped :
+            { "\\ufeffLoja \\u2028 \\u0085 \\ufffe", "\\ufeffA1", "\\ufeff21,90 \\u2029" })
+            QVERIFY2(r.out.contains(QLatin1String(escaped)), escaped);
+        for (char16_t raw : { u'\uFEFF', u'\u2028', u'\u2029', u'\u0085', u'\uFFFE' })
+            QVERIFY(!r.out.contains(QChar(raw)));
+        const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(json.value("Nome").toString(),
+            QStringView(u"\uFEFFLoja \u2028 \u0085 \uFFFE").toString());
+        const QJsonObject item = json.value("Itens").toArray().at(0).toObject();
+        QCOMPARE(item.value("Codigo").toString(), QStringView(u"\uFEFFA1").toString());
+        QCOMPARE(item.value("Descricao").toString(), QStringView(u"\uFEFF21,90 \u2029").toString());
+        const Result<DeclarationJson> back = DeclarationJson::parse(r.out.toUtf8());
+        QVERIFY2(back.ok(), qPrintable(back.message()));
+        QCOMPARE(back->field(StockField::Nome),
+            std::optional<QString>(u"\uFEFFLoja \u2028 \u0085 \uFFFE"_qs));
+        QCOMPARE(back->items().at(0).at(0).second, QStringView(u"\uFEFFA1").toString());
+    }
+
+    void readOfAFileCutShortPrintsItButFails_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<QString>("err");
+        const QByteArray item = "2|A|1|1|1|1|1|1|1|1|A|A\r\n";
+        const QString reopened = "Arquivo reaberto!\n";
+        const QString noTotals
+            = "Falta o registro de totais (linha do tipo 3): o arquivo pode estar incompleto.\n";
+        QTest::newRow("copy interrupted: fewer items, no totals")
+            << Bom + "1|1|2|N|1|3|01/01/2025\r\n" + item + "2|A|1|1" << 2
+            << reopened + "O cabeçalho indica 3 itens; foram lidos 2.\n" + noTotals;
+        QTest::newRow("no totals record")
+            << Bom + "1|1|2|N|1|1|01/01/2025\r\n" + item << 1 << reopened + noTotals;
+        QTest::newRow("more items than the header says")
+            << Bom + "1|1|2|N|1|1|01/01/2025\r\n" + item + item + "3|0|0|0|0\r\n"
+            << 2 << reopened + "O cabeçalho indica 1 itens; foram lidos 2.\n";
+        QTest::newRow("count not a number")
+            << Bom + "1|1|2|N|1|x|01/01/2025\r\n" + item + "3|0|0|0|0\r\n"
+            << 1 << reopened + "O cabeçalho indica \"x\" itens; foram lidos 1.\n";
+    }
+
+    void readOfAFileCutShortPrintsItButFails()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, items);
+        QFETCH(QString, err);
+        Run r;
+        r.put("Cat44.txt", file);
+        QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Failure));
+        QCOMPARE(r.err, err);
+        const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(json.value("Itens").toArray().size(), items);
+    }
+
+    void onlyRegularFilesAreReadOrReplaced_data()
+    {
+        QTest::addColumn<QString>("use"); // read, write from, write to
+        QTest::addColumn<SpecialFiles::Kind>("kind");
+        QTest::addColumn<QString>("path"); // empty: one made in the test's folder
+        for (const char *use : { "read", "write from", "write to" }) {
+            for (auto [name, kind] : { std::pair { "folder", SpecialFiles::Kind::Folder },
+                     std::pair { "FIFO", SpecialFiles::Kind::Fifo },
+                     std::pair { "socket", SpecialFiles::Kind::Socket },
+                     std::pair { "character device", SpecialFiles::Kind::CharacterDevice } }) {
+                QTest::addRow("%s %s", use, name) << QString(use) << kind << QString();
+            }
+        }
+        // Endless: memory grew without end while it was read whole.
+        QTest::newRow("read /dev/zero")
+            << "read" << SpecialFiles::Kind::CharacterDevice << "/dev/zero";
+        QTest::newRow("write from /dev/zero")
+            << "write from" << SpecialFiles::Kind::CharacterDevice << "/dev/zero";
+    }
+
+    void onlyRegularFilesAreReadOrReplaced()
+    {
+        QFETCH(QString, use);
+        QFETCH(SpecialFiles::Kind, kind);
+        QFETCH(QString, path);
+        Run r;
+        if (path.isEmpty()) {
+            path = r.path("special");
+            if (!SpecialFiles::make(kind, path))
+                QSKIP("this kind of file cannot be made here");
+        } else if (!QFile::exists(path)) {
+            QSKIP("no such file here");
+        }
+        const QString what
+            = path + ' ' + SpecialFiles::description(kind) + ", não um arquivo comum.\n";
+        r.put("decl.json", "{}");
+        if (use == "read") {
+            QCOMPARE(r.run({ "read", path }), int(CommandLine::Failure));
+            QCOMPARE(r.err, "Falha na abertura do arquivo!\n" + what);
+        } else if (use == "write from") {
+            QCOMPARE(
+                r.run({ "write", path, "-o", r.path("Cat44.txt") }), int(CommandLine::Failure));
+            QCOMPARE(r.err, "Falha na leitura de " + path + ": " + what);
+        } else {
+            QCOMPARE(
+                r.run({ "write", r.path("decl.json"), "-o", path }), int(CommandLine::Failure));
+            QCOMPARE(r.err, "Falha na criação do arquivo!\n" + what);
+        }
+        QCOMPARE(r.out, QString());
+        QVERIFY(!QFile::exists(r.path("Cat44.txt")));
+        QVERIFY(SpecialFiles::isStill(kind, path));
+    }
+
+    void realProgramFailsWhenItsErrorStreamCannotBeWritten()
+    {
+        if (!QFile::exists("/dev/full"))
+            QSKIP("no /dev/full on this system");
+        Run r;
+        r.put("Cat44.txt", Bom + "1|1|2|N|1|0|00/00/0000\r\n3|0|0|0|0\r\n");
+        QProcess p;
+        p.setStandardErrorFile("/dev/full");
+        p.start(CAT44_BINARY, { "read", r.path("Cat44.txt") });
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 1); // "Arquivo reaberto!" could not be told
+        QVERIFY(p.readAllStandardOutput().startsWith("{\n"));
     }
 };
 

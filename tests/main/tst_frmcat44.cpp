@@ -83,7 +83,8 @@ void typeInto(QWidget *widget, const QString &text)
             QTest::keyClick(widget, c.toLatin1());
         } else {
             QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(
+                QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
 }
@@ -116,7 +117,8 @@ void clerkTypes(const QString &text)
             QTest::keyClick(target, c.toLatin1());
         } else {
             QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(
+                QTest::Release, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
     QCoreApplication::processEvents();
@@ -181,7 +183,8 @@ private Q_SLOTS:
 void tst_frmCat44::windowAndTabs()
 {
     Window w;
-    QCOMPARE(w.window.windowTitle(), QStringLiteral("Geração do arquivo de estoques - Portaria Cat 44"));
+    QCOMPARE(
+        w.window.windowTitle(), QStringLiteral("Geração do arquivo de estoques - Portaria Cat 44"));
     QCOMPARE(w.window.width(), w.window.twipsToPixelsX(12210));
     QCOMPARE(w.window.height(), w.window.twipsToPixelsY(7305));
     if (w.window.logicalDpiX() == 96)
@@ -193,8 +196,9 @@ void tst_frmCat44::windowAndTabs()
     QCOMPARE(tabs->tabText(0), QStringLiteral("Dados do estabelecimento"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("Geração/Recuperação do arquivo"));
     QCOMPARE(tabs->currentIndex(), 0);
-    QCOMPARE(tabs->geometry(), QRect(w.window.twipsToPixelsX(60), w.window.twipsToPixelsY(60),
-                                     w.window.twipsToPixelsX(11835), w.window.twipsToPixelsY(7185)));
+    QCOMPARE(tabs->geometry(),
+        QRect(w.window.twipsToPixelsX(60), w.window.twipsToPixelsY(60),
+            w.window.twipsToPixelsX(11835), w.window.twipsToPixelsY(7185)));
 
     // The tab control and the model agree both ways.
     tabs->setCurrentIndex(1);
@@ -243,9 +247,9 @@ void tst_frmCat44::placesInTwips()
     QCOMPARE(tabs->indexOf(control->parentWidget()), tab);
 
     // Left and top are measured from the tab control's corner, as the designer placed them.
-    const QRect expected(w.window.twipsToPixelsX(twips.left()), w.window.twipsToPixelsY(twips.top()),
-                         w.window.twipsToPixelsX(twips.width()),
-                         w.window.twipsToPixelsY(twips.height()));
+    const QRect expected(w.window.twipsToPixelsX(twips.left()),
+        w.window.twipsToPixelsY(twips.top()), w.window.twipsToPixelsX(twips.width()),
+        w.window.twipsToPixelsY(twips.height()));
     QCOMPARE(QRect(control->mapTo(tabs, QPoint(0, 0)), control->size()), expected);
 }
 
@@ -255,20 +259,29 @@ void tst_frmCat44::captions_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("twips");
 
-    QTest::newRow("Label1(0)") << "Label1(0)" << "CNPJ" << QRect(450, 600, 375, 210);
-    QTest::newRow("Label2(0)") << "Label2(0)" << "Inscrição estadual" << QRect(450, 960, 1320, 210);
-    QTest::newRow("Label3") << "Label3" << "Nome" << QRect(450, 1320, 405, 210);
-    QTest::newRow("Label4(0)") << "Label4(0)" << "Finalidade do arquivo" << QRect(450, 1680, 1530, 210);
-    QTest::newRow("Label4(1)") << "Label4(1)" << "1 - Normal    2 - Substitutivo total"
+    QTest::newRow("Label1(0)") << "Label1(0)"
+                               << "CNPJ" << QRect(450, 600, 375, 210);
+    QTest::newRow("Label2(0)") << "Label2(0)"
+                               << "Inscrição estadual" << QRect(450, 960, 1320, 210);
+    QTest::newRow("Label3") << "Label3"
+                            << "Nome" << QRect(450, 1320, 405, 210);
+    QTest::newRow("Label4(0)") << "Label4(0)"
+                               << "Finalidade do arquivo" << QRect(450, 1680, 1530, 210);
+    QTest::newRow("Label4(1)") << "Label4(1)"
+                               << "1 - Normal    2 - Substitutivo total"
                                << QRect(3420, 1680, 2340, 210);
-    QTest::newRow("Label1(1)") << "Label1(1)" << "Data do levantamento do estoque"
-                               << QRect(450, 2040, 2415, 210);
-    QTest::newRow("Label2(1)") << "Label2(1)" << "Saldo credor aproveitado" << QRect(2730, 5970, 1830, 210);
-    QTest::newRow("Label2(2)") << "Label2(2)" << "ICMS Total devido" << QRect(4680, 5970, 1275, 210);
-    QTest::newRow("Label2(3)") << "Label2(3)" << "ICMS a recolher " << QRect(6630, 5970, 1185, 210);
-    QTest::newRow("Label2(4)") << "Label2(4)" << "Qtd.Parcelas" << QRect(8550, 5970, 930, 210);
-    QTest::newRow("Label1(2)") << "Label1(2)" << "Caminho e nome do arquivo txt."
-                               << QRect(270, 3390, 2265, 210);
+    QTest::newRow("Label1(1)") << "Label1(1)"
+                               << "Data do levantamento do estoque" << QRect(450, 2040, 2415, 210);
+    QTest::newRow("Label2(1)") << "Label2(1)"
+                               << "Saldo credor aproveitado" << QRect(2730, 5970, 1830, 210);
+    QTest::newRow("Label2(2)") << "Label2(2)"
+                               << "ICMS Total devido" << QRect(4680, 5970, 1275, 210);
+    QTest::newRow("Label2(3)") << "Label2(3)"
+                               << "ICMS a recolher " << QRect(6630, 5970, 1185, 210);
+    QTest::newRow("Label2(4)") << "Label2(4)"
+                               << "Qtd.Parcelas" << QRect(8550, 5970, 930, 210);
+    QTest::newRow("Label1(2)") << "Label1(2)"
+                               << "Caminho e nome do arquivo txt." << QRect(270, 3390, 2265, 210);
 }
 
 void tst_frmCat44::captions()
@@ -285,7 +298,7 @@ void tst_frmCat44::captions()
     // The labels size themselves to their captions, from the designer's corner.
     QTabWidget *tabs = w.window.SSTab1();
     QCOMPARE(label->mapTo(tabs, QPoint(0, 0)),
-             QPoint(w.window.twipsToPixelsX(twips.left()), w.window.twipsToPixelsY(twips.top())));
+        QPoint(w.window.twipsToPixelsX(twips.left()), w.window.twipsToPixelsY(twips.top())));
     QCOMPARE(label->size(), label->sizeHint());
 }
 
@@ -310,9 +323,9 @@ void tst_frmCat44::initialState()
     QCOMPARE(w.field(StockField::Data).box()->text(), QStringLiteral("00/00/0000"));
     QCOMPARE(w.field(StockField::SaldoCredor).box()->text(), QStringLiteral("0,00"));
     QCOMPARE(w.field(StockField::Finalidade).box()->alignment() & Qt::AlignHorizontal_Mask,
-             Qt::AlignHCenter);
+        Qt::AlignHCenter);
     QCOMPARE(w.field(StockField::ICMSDevido).box()->alignment() & Qt::AlignHorizontal_Mask,
-             Qt::AlignRight);
+        Qt::AlignRight);
     QCOMPARE(w.field(StockField::Nome).box()->font().bold(), true);
     QCOMPARE(w.window.txtNomeArquivo()->box()->font().bold(), false);
 
@@ -389,7 +402,8 @@ void tst_frmCat44::designSettingsAgreeWithTheModel()
         QVERIFY2(shown.TextFormat() == expected.TextFormat(), name);
         QVERIFY2(PropertyBag::sameValue(shown.DefaultValue(), expected.DefaultValue()), name);
         QVERIFY2(shown.Text() == expected.Text(), name);
-        static constexpr Qt::Alignment codes[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+        static constexpr Qt::Alignment codes[]
+            = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter };
         QVERIFY2(codes[shown.Alignment()] == Cat44WindowModel::fieldAlignment(which), name);
     }
 
@@ -447,10 +461,10 @@ void tst_frmCat44::designSettingsAreWhatTheControlsSave()
     if (qEnvironmentVariableIsSet("CAT44_DUMP_FORM"))
         qInfo().noquote() << QJsonDocument(saved).toJson(QJsonDocument::Indented);
     const QHash<QString, QStringList> changedByLoad = {
-        {QStringLiteral("txtnomearquivo"), {QStringLiteral("text"), QStringLiteral("value"),
-                                            QStringLiteral("textsql")}},
+        { QStringLiteral("txtnomearquivo"),
+            { QStringLiteral("text"), QStringLiteral("value"), QStringLiteral("textsql") } },
         // The first row's defaults replace the current cell's text.
-        {QStringLiteral("grade"), {QStringLiteral("textmatrix0")}},
+        { QStringLiteral("grade"), { QStringLiteral("textmatrix0") } },
     };
     QStringList controls;
     for (StockField which : StockFields)
@@ -481,8 +495,11 @@ void tst_frmCat44::propertyBagRoundTrip()
     a.window.Grade()->model().setAllowDelete(false);
     const QJsonObject saved = a.window.saveSettings();
     // Lower-case names, as a designer writes them.
-    QCOMPARE(saved.value(QStringLiteral("txtnome")).toObject().value(QStringLiteral("backcolor")).toInteger(),
-             qint64(0x00E0FFFF));
+    QCOMPARE(saved.value(QStringLiteral("txtnome"))
+                 .toObject()
+                 .value(QStringLiteral("backcolor"))
+                 .toInteger(),
+        qint64(0x00E0FFFF));
 
     Window b;
     b.window.readSettings(saved);
@@ -494,22 +511,26 @@ void tst_frmCat44::propertyBagRoundTrip()
     QCOMPARE(b.window.Grade()->BackColorFixed(), 0x00C0FFC0u);
     QCOMPARE(b.window.Grade()->model().AllowDelete(), false);
     // The places stay where the designer put them.
-    QCOMPARE(b.window.field(StockField::Nome)->geometry(), a.window.field(StockField::Nome)->geometry());
+    QCOMPARE(
+        b.window.field(StockField::Nome)->geometry(), a.window.field(StockField::Nome)->geometry());
     QCOMPARE(compact(b.window.saveSettings()), compact(saved));
 }
 
 void tst_frmCat44::brokenSettingsDoNotBreakTheWindow()
 {
     Window w;
-    const QJsonObject broken{
-        {QStringLiteral("frmcat44"), QJsonObject{{QStringLiteral("font"), 3},
-                                                 {QStringLiteral("width"), QStringLiteral("x")}}},
-        {QStringLiteral("txtcnpj"), 5},
-        {QStringLiteral("txtnome"), QJsonObject{{QStringLiteral("font"), QJsonArray{1, 2}},
-                                                {QStringLiteral("datatype"), 99}}},
-        {QStringLiteral("grade"), QJsonObject{{QStringLiteral("cols"), -4},
-                                              {QStringLiteral("rows"), QStringLiteral("many")}}},
-        {QStringLiteral("label5"), QJsonObject{{QStringLiteral("alignment"), 7}}},
+    const QJsonObject broken {
+        { QStringLiteral("frmcat44"),
+            QJsonObject {
+                { QStringLiteral("font"), 3 }, { QStringLiteral("width"), QStringLiteral("x") } } },
+        { QStringLiteral("txtcnpj"), 5 },
+        { QStringLiteral("txtnome"),
+            QJsonObject { { QStringLiteral("font"), QJsonArray { 1, 2 } },
+                { QStringLiteral("datatype"), 99 } } },
+        { QStringLiteral("grade"),
+            QJsonObject { { QStringLiteral("cols"), -4 },
+                { QStringLiteral("rows"), QStringLiteral("many") } } },
+        { QStringLiteral("label5"), QJsonObject { { QStringLiteral("alignment"), 7 } } },
     };
     w.window.readSettings(broken);
     // Still a window that takes a value and writes its file.
@@ -594,8 +615,8 @@ void tst_frmCat44::rowKeys_data()
         << int(Qt::Key_Insert) << int(Qt::ControlModifier) << 5 << 2 << "";
     QTest::newRow("Ctrl+Delete removes the current row")
         << int(Qt::Key_Delete) << int(Qt::ControlModifier) << 3 << 2 << "C";
-    QTest::newRow("Delete alone does nothing") << int(Qt::Key_Delete) << int(Qt::NoModifier) << 4
-                                               << 2 << "B";
+    QTest::newRow("Delete alone does nothing")
+        << int(Qt::Key_Delete) << int(Qt::NoModifier) << 4 << 2 << "B";
     QTest::newRow("Ctrl+Shift+Insert does nothing")
         << int(Qt::Key_Insert) << int(Qt::ControlModifier | Qt::ShiftModifier) << 4 << 2 << "B";
 }
@@ -612,7 +633,7 @@ void tst_frmCat44::rowKeys()
     QVERIFY(w.activate());
     OrvGrade1Model &g = w.grade();
     g.setRows(4);
-    const QStringList codes = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    const QStringList codes = { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") };
     for (int row = 1; row <= 3; ++row) {
         g.InitRow(row);
         g.setTextMatrix(row, w.column(StockColumn::Codigo), codes[row - 1]);
@@ -647,10 +668,12 @@ void tst_frmCat44::arrowsAndEnterMoveBetweenFields_data()
     QTest::newRow("Enter") << "txtNome" << int(Qt::Key_Return) << "txtFinalidade";
     QTest::newRow("Tab") << "txtFinalidade" << int(Qt::Key_Tab) << "txtData";
     QTest::newRow("Enter into the grid") << "txtData" << int(Qt::Key_Return) << "Grade";
-    QTest::newRow("Down into the totals") << "txtSaldoCredor" << int(Qt::Key_Down) << "txtICMSDevido";
-    QTest::newRow("Enter on the totals") << "txtICMSRecolher" << int(Qt::Key_Return)
-                                         << "txtQtdParcelas";
-    QTest::newRow("Up from the totals into the grid") << "txtSaldoCredor" << int(Qt::Key_Up) << "Grade";
+    QTest::newRow("Down into the totals")
+        << "txtSaldoCredor" << int(Qt::Key_Down) << "txtICMSDevido";
+    QTest::newRow("Enter on the totals")
+        << "txtICMSRecolher" << int(Qt::Key_Return) << "txtQtdParcelas";
+    QTest::newRow("Up from the totals into the grid")
+        << "txtSaldoCredor" << int(Qt::Key_Up) << "Grade";
 }
 
 void tst_frmCat44::arrowsAndEnterMoveBetweenFields()
@@ -696,8 +719,8 @@ void tst_frmCat44::clerkTypesADeclarationWithTheKeyboardOnly()
     QVERIFY(w.activate());
     const auto cell = [&w](int row, StockColumn c) { return w.shown(row, c); };
     const auto totals = [&w] {
-        return QStringList{w.field(StockField::ICMSDevido).box()->text(),
-                           w.field(StockField::ICMSRecolher).box()->text()};
+        return QStringList { w.field(StockField::ICMSDevido).box()->text(),
+            w.field(StockField::ICMSRecolher).box()->text() };
     };
 
     // The window opens in the CNPJ field.
@@ -726,16 +749,16 @@ void tst_frmCat44::clerkTypesADeclarationWithTheKeyboardOnly()
     QCOMPARE(w.grade().Col(), 0);
 
     // One item, cell by cell with Enter; the total is passed over.
-    const auto typeItem = [&](const QString &code, const QString &name, const QString &unit,
-                              const QString &tipo, const QString &quantity,
-                              const QString &price, const QString &rate) {
-        for (const QString &text : {code, name, unit, tipo, quantity, price, rate}) {
-            clerkTypes(text);
-            clerkKey(Qt::Key_Return);
-        }
-    };
+    const auto typeItem
+        = [&](const QString &code, const QString &name, const QString &unit, const QString &tipo,
+              const QString &quantity, const QString &price, const QString &rate) {
+              for (const QString &text : { code, name, unit, tipo, quantity, price, rate }) {
+                  clerkTypes(text);
+                  clerkKey(Qt::Key_Return);
+              }
+          };
     typeItem(QStringLiteral("A1"), QStringLiteral("Açúcar"), QStringLiteral("KG"),
-             QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("2,5"), QStringLiteral("18"));
+        QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("2,5"), QStringLiteral("18"));
     QCOMPARE(cell(1, StockColumn::Codigo), QStringLiteral("A1"));
     QCOMPARE(cell(1, StockColumn::Descricao), QStringLiteral("Açúcar"));
     QCOMPARE(cell(1, StockColumn::Unidade), QStringLiteral("KG"));
@@ -744,7 +767,7 @@ void tst_frmCat44::clerkTypesADeclarationWithTheKeyboardOnly()
     QCOMPARE(cell(1, StockColumn::Total), QStringLiteral("25,00"));
     QCOMPARE(cell(1, StockColumn::PerICMS), QStringLiteral("18,00"));
     QCOMPARE(cell(1, StockColumn::Imposto), QStringLiteral("4,50"));
-    QCOMPARE(totals(), QStringList({QStringLiteral("4,50"), QStringLiteral("4,50")}));
+    QCOMPARE(totals(), QStringList({ QStringLiteral("4,50"), QStringLiteral("4,50") }));
     QCOMPARE(focusedControl(), QStringLiteral("Grade"));
 
     // Insert appends a row and puts the current cell on its first column.
@@ -753,19 +776,19 @@ void tst_frmCat44::clerkTypesADeclarationWithTheKeyboardOnly()
     QCOMPARE(w.grade().Row(), 2);
     QCOMPARE(w.grade().Col(), 0);
     typeItem(QStringLiteral("B2"), QStringLiteral("Feijão"), QStringLiteral("KG"),
-             QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("7,5"), QStringLiteral("12"));
+        QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("7,5"), QStringLiteral("12"));
     QCOMPARE(cell(2, StockColumn::Total), QStringLiteral("30,00"));
     QCOMPARE(cell(2, StockColumn::Imposto), QStringLiteral("3,60"));
-    QCOMPARE(totals(), QStringList({QStringLiteral("8,10"), QStringLiteral("8,10")}));
+    QCOMPARE(totals(), QStringList({ QStringLiteral("8,10"), QStringLiteral("8,10") }));
 
     clerkKey(Qt::Key_Insert);
     typeItem(QStringLiteral("C3"), QStringLiteral("Arroz"), QStringLiteral("PCT"),
-             QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("7"));
+        QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("7"));
     QCOMPARE(cell(3, StockColumn::Unidade), QStringLiteral("PCT"));
     QCOMPARE(cell(3, StockColumn::Tipo), QStringLiteral("1"));
     QCOMPARE(cell(3, StockColumn::Total), QStringLiteral("20,00"));
     QCOMPARE(cell(3, StockColumn::Imposto), QStringLiteral("1,40"));
-    QCOMPARE(totals(), QStringList({QStringLiteral("9,50"), QStringLiteral("9,50")}));
+    QCOMPARE(totals(), QStringList({ QStringLiteral("9,50"), QStringLiteral("9,50") }));
 
     // Back to the first row's quantity with the arrows, and a correction.
     for (int i = 0; i < 2; ++i)
@@ -779,7 +802,7 @@ void tst_frmCat44::clerkTypesADeclarationWithTheKeyboardOnly()
     QCOMPARE(cell(1, StockColumn::Quantidade), QStringLiteral("20,000"));
     QCOMPARE(cell(1, StockColumn::Total), QStringLiteral("50,00"));
     QCOMPARE(cell(1, StockColumn::Imposto), QStringLiteral("9,00"));
-    QCOMPARE(totals(), QStringList({QStringLiteral("14,00"), QStringLiteral("14,00")}));
+    QCOMPARE(totals(), QStringList({ QStringLiteral("14,00"), QStringLiteral("14,00") }));
 
     // The second row goes.
     clerkKey(Qt::Key_Down);
@@ -787,7 +810,7 @@ void tst_frmCat44::clerkTypesADeclarationWithTheKeyboardOnly()
     clerkKey(Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(w.grade().Rows(), 3);
     QCOMPARE(cell(2, StockColumn::Codigo), QStringLiteral("C3"));
-    QCOMPARE(totals(), QStringList({QStringLiteral("10,40"), QStringLiteral("10,40")}));
+    QCOMPARE(totals(), QStringList({ QStringLiteral("10,40"), QStringLiteral("10,40") }));
     QCOMPARE(focusedControl(), QStringLiteral("Grade"));
 
     // Out of the grid to the credit balance: Tab runs through the cells, Ctrl+Tab leaves.
@@ -797,14 +820,14 @@ void tst_frmCat44::clerkTypesADeclarationWithTheKeyboardOnly()
     clerkKey(Qt::Key_Return);
     QTRY_COMPARE(focusedControl(), QStringLiteral("txtICMSDevido"));
     QCOMPARE(w.field(StockField::SaldoCredor).box()->text(), QStringLiteral("4,00"));
-    QCOMPARE(totals(), QStringList({QStringLiteral("10,40"), QStringLiteral("6,40")}));
+    QCOMPARE(totals(), QStringList({ QStringLiteral("10,40"), QStringLiteral("6,40") }));
     QCOMPARE(w.host.messages, QStringList());
 
     // Written on the second tab, changed, reopened: the same declaration on screen.
     w.window.SSTab1()->setCurrentIndex(1);
     QTRY_VERIFY(w.window.cmdGravar()->isVisible());
     QTest::mouseClick(w.window.cmdGravar(), Qt::LeftButton);
-    QCOMPARE(w.host.messages, QStringList({QStringLiteral("Fim de processamento!")}));
+    QCOMPARE(w.host.messages, QStringList({ QStringLiteral("Fim de processamento!") }));
     w.grade().setRows(2);
     w.grade().InitRow(1);
     w.field(StockField::SaldoCredor).setText(QStringLiteral("0"));
@@ -824,7 +847,7 @@ void tst_frmCat44::clerkTypesADeclarationWithTheKeyboardOnly()
     QCOMPARE(cell(2, StockColumn::Unidade), QStringLiteral("PCT"));
     QCOMPARE(cell(2, StockColumn::Imposto), QStringLiteral("1,40"));
     QCOMPARE(w.field(StockField::SaldoCredor).box()->text(), QStringLiteral("4,00"));
-    QCOMPARE(totals(), QStringList({QStringLiteral("10,40"), QStringLiteral("6,40")}));
+    QCOMPARE(totals(), QStringList({ QStringLiteral("10,40"), QStringLiteral("6,40") }));
 }
 
 /// The desktop's host lets the window run its pending events inside a commit.
@@ -842,10 +865,10 @@ struct PumpingHost : RecordingHostServices
 void typeAhead(QWidget *window, const QList<QPair<Qt::Key, QString>> &keys)
 {
     for (const auto &[key, text] : keys) {
-        QCoreApplication::postEvent(window->windowHandle(),
-                                    new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-        QCoreApplication::postEvent(window->windowHandle(),
-                                    new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(
+            window->windowHandle(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(
+            window->windowHandle(), new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
     }
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
@@ -864,8 +887,8 @@ void tst_frmCat44::typedAheadKeysInTheGrid()
     QTemporaryDir dir;
     RecordingHostServices recording;
     PumpingHost pumpingHost;
-    RecordingHostServices &host = pumping ? static_cast<RecordingHostServices &>(pumpingHost)
-                                          : recording;
+    RecordingHostServices &host
+        = pumping ? static_cast<RecordingHostServices &>(pumpingHost) : recording;
     frmCat44 window(host, dir.path());
     window.show();
     QApplication::setActiveWindow(&window);
@@ -880,14 +903,11 @@ void tst_frmCat44::typedAheadKeysInTheGrid()
     connect(&g, &OrvGrade1Model::AfterEdit, this, [&edits] { ++edits; });
 
     // "12" Enter "3" Enter "18" Enter, all in the queue before the first is handled.
-    typeAhead(&window, {{Qt::Key_1, QStringLiteral("1")},
-                        {Qt::Key_2, QStringLiteral("2")},
-                        {Qt::Key_Return, QStringLiteral("\r")},
-                        {Qt::Key_3, QStringLiteral("3")},
-                        {Qt::Key_Return, QStringLiteral("\r")},
-                        {Qt::Key_1, QStringLiteral("1")},
-                        {Qt::Key_8, QStringLiteral("8")},
-                        {Qt::Key_Return, QStringLiteral("\r")}});
+    typeAhead(&window,
+        { { Qt::Key_1, QStringLiteral("1") }, { Qt::Key_2, QStringLiteral("2") },
+            { Qt::Key_Return, QStringLiteral("\r") }, { Qt::Key_3, QStringLiteral("3") },
+            { Qt::Key_Return, QStringLiteral("\r") }, { Qt::Key_1, QStringLiteral("1") },
+            { Qt::Key_8, QStringLiteral("8") }, { Qt::Key_Return, QStringLiteral("\r") } });
     QTRY_VERIFY(window.Grade()->view()->hasFocus());
     QCOMPARE(g.TextMatrix(1, col(StockColumn::Quantidade)), QStringLiteral("12,000"));
     QCOMPARE(g.TextMatrix(1, col(StockColumn::Unitario)), QStringLiteral("3,00"));
@@ -913,14 +933,14 @@ void tst_frmCat44::clickingAnotherCellCommitsTheEditOnce()
     QTRY_VERIFY(w.view()->hasFocus());
     QList<int> editedColumns;
     connect(&g, &OrvGrade1Model::AfterEdit, this,
-            [&editedColumns](int, int Coluna) { editedColumns.append(Coluna); });
+        [&editedColumns](int, int Coluna) { editedColumns.append(Coluna); });
 
     clerkTypes(QStringLiteral("5"));
     QVERIFY(QApplication::focusWidget() != w.view());
     const QRect codigo = w.view()->visualRect(g.grid().index(1, w.column(StockColumn::Codigo)));
     QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, Qt::NoModifier, codigo.center());
     QCoreApplication::processEvents();
-    QCOMPARE(editedColumns, QList<int>({w.column(StockColumn::Quantidade)}));
+    QCOMPARE(editedColumns, QList<int>({ w.column(StockColumn::Quantidade) }));
     QCOMPARE(w.shown(1, StockColumn::Quantidade), QStringLiteral("5,000"));
     QCOMPARE(w.shown(1, StockColumn::Total), QStringLiteral("10,00"));
     QCOMPARE(w.shown(1, StockColumn::Imposto), QStringLiteral("1,00"));
@@ -976,7 +996,7 @@ void tst_frmCat44::shiftTabGoesBackThroughTheFields()
     data.box()->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(focusedControl(), QStringLiteral("txtData"));
     clerkTypes(QStringLiteral("01022025"));
-    for (const char *name : {"txtFinalidade", "txtNome", "txtInscricao", "txtCNPJ"}) {
+    for (const char *name : { "txtFinalidade", "txtNome", "txtInscricao", "txtCNPJ" }) {
         clerkKey(Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_COMPARE(focusedControl(), QString::fromLatin1(name));
     }
@@ -1059,7 +1079,7 @@ void tst_frmCat44::writeAndReopenFromTheButtons()
     w.window.SSTab1()->setCurrentIndex(1);
     QTRY_VERIFY(w.window.cmdGravar()->isVisible());
     QTest::mouseClick(w.window.cmdGravar(), Qt::LeftButton);
-    QCOMPARE(w.host.messages, QStringList({QStringLiteral("Fim de processamento!")}));
+    QCOMPARE(w.host.messages, QStringList({ QStringLiteral("Fim de processamento!") }));
     const QString path = w.filePath(QStringLiteral("Cat44.txt"));
     QVERIFY(QFile::exists(path));
 
@@ -1069,8 +1089,8 @@ void tst_frmCat44::writeAndReopenFromTheButtons()
     g.setTextMatrix(1, w.column(StockColumn::Codigo), QStringLiteral("Z"));
     w.host.messages.clear();
     QTest::mouseClick(w.window.cmdReabrir(), Qt::LeftButton);
-    QCOMPARE(w.host.questions, QStringList({Cat44WindowModel::reopenQuestion()}));
-    QCOMPARE(w.host.messages, QStringList({QStringLiteral("Arquivo reaberto!")}));
+    QCOMPARE(w.host.questions, QStringList({ Cat44WindowModel::reopenQuestion() }));
+    QCOMPARE(w.host.messages, QStringList({ QStringLiteral("Arquivo reaberto!") }));
     QCOMPARE(w.window.SSTab1()->currentIndex(), 0);
     QCOMPARE(cnpj.box()->text(), QStringLiteral("12345678000195"));
     QCOMPARE(w.field(StockField::Nome).box()->text(), QStringLiteral("Mercearia Sao Joao"));
@@ -1112,10 +1132,11 @@ void tst_frmCat44::reopenFailureChangesNothing()
     w.host.messages.clear();
     QFile notStock(w.filePath(QStringLiteral("Cat44.txt")));
     QVERIFY(notStock.open(QIODevice::WriteOnly));
-    notStock.write("\xEF\xBB\xBF" "1|1|2|Nome|1|0|01/01/2025\r\n");
+    notStock.write("\xEF\xBB\xBF"
+                   "1|1|2|Nome|1|0|01/01/2025\r\n");
     notStock.close();
     w.window.txtNomeArquivo()->setText(notStock.fileName());
-    w.host.answers = {false};
+    w.host.answers = { false };
     QTest::mouseClick(w.window.cmdReabrir(), Qt::LeftButton);
     QCOMPARE(w.host.questions.size(), 1);
     QCOMPARE(w.host.messages, QStringList());

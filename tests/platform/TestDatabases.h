@@ -77,7 +77,8 @@ public:
     }
 
     /// Inserts rows of values into `table` (one transaction, one prepared statement).
-    bool insertRows(const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
+    bool insertRows(
+        const QString &table, const QStringList &columns, const QList<QVariantList> &rows)
     {
         QSqlDatabase db = connection();
         QString marks;
@@ -131,23 +132,26 @@ private:
     {
         const QByteArray host = qgetenv("CAT44_PG_HOST");
         if (host.isEmpty()) {
-            m_skip = QStringLiteral("PostgreSQL not configured: run eval \"$(scripts/pg-start.sh)\" "
-                                    "to set CAT44_PG_HOST and the other CAT44_PG_* variables");
+            m_skip
+                = QStringLiteral("PostgreSQL not configured: run eval \"$(scripts/pg-start.sh)\" "
+                                 "to set CAT44_PG_HOST and the other CAT44_PG_* variables");
             return;
         }
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
-            m_failure = QStringLiteral("CAT44_PG_HOST is set but the Qt PostgreSQL driver is missing");
+            m_failure
+                = QStringLiteral("CAT44_PG_HOST is set but the Qt PostgreSQL driver is missing");
             return;
         }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
         db.setHostName(QString::fromLocal8Bit(host));
-        db.setPort(qEnvironmentVariableIntValue("CAT44_PG_PORT") ? qEnvironmentVariableIntValue("CAT44_PG_PORT")
-                                                                  : 5432);
+        db.setPort(qEnvironmentVariableIntValue("CAT44_PG_PORT")
+                ? qEnvironmentVariableIntValue("CAT44_PG_PORT")
+                : 5432);
         db.setUserName(qEnvironmentVariable("CAT44_PG_USER", QStringLiteral("postgres")));
         db.setDatabaseName(qEnvironmentVariable("CAT44_PG_DB", QStringLiteral("cat44_test")));
         if (!db.open()) {
             m_failure = QStringLiteral("CAT44_PG_HOST is set but PostgreSQL cannot be reached: ")
-                        + db.lastError().text();
+                + db.lastError().text();
             return;
         }
         // A schema of its own keeps this test's tables apart from every other running test.
@@ -173,10 +177,10 @@ private:
 
 /// Fetches the "driver" of the current row and opens `var`, a TestDatabases::TestDatabase;
 /// skips or fails the test function as the database's state says.
-#define CAT44_OPEN_TEST_DATABASE(var)                                                            \
-    QFETCH(QString, driver);                                                                     \
-    TestDatabases::TestDatabase var(driver);                                                     \
-    if (!var.skipReason().isEmpty())                                                             \
-        QSKIP(qPrintable(var.skipReason()));                                                     \
-    if (!var.failure().isEmpty())                                                                \
-        QFAIL(qPrintable(var.failure()))
+#define CAT44_OPEN_TEST_DATABASE(var)                                                              \
+    QFETCH(QString, driver);                                                                       \
+    TestDatabases::TestDatabase var(driver);                                                       \
+    if (!var.skipReason().isEmpty())                                                               \
+        QSKIP(qPrintable(var.skipReason()));                                                       \
+    if (!var.failure().isEmpty())                                                                  \
+    QFAIL(qPrintable(var.failure()))

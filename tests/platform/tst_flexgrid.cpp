@@ -41,7 +41,8 @@ private Q_SLOTS:
     void modelRulesHoldThroughEveryOperation()
     {
         FlexGrid grid;
-        QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(
+            &grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
         grid.setFormatString("<A|^B|>C");
         grid.setRows(6);
         for (int r = 1; r < 6; ++r)
@@ -183,7 +184,7 @@ private Q_SLOTS:
             return f.family() == QStringLiteral("Arial") ? int(title.size()) * 70 + 100 : -1;
         });
         grid.setFormatString("<Código   |^%ICMS|>Vlr.Imposto;row titles");
-        QCOMPARE(measured, QStringList({"Código   ", "%ICMS", "Vlr.Imposto"}));
+        QCOMPARE(measured, QStringList({ "Código   ", "%ICMS", "Vlr.Imposto" }));
         QCOMPARE(grid.ColWidth(0), 9 * 70 + 100);
         QCOMPARE(grid.ColWidth(1), 5 * 70 + 100);
         QCOMPARE(grid.ColWidth(2), 11 * 70 + 100);
@@ -285,27 +286,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("order");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("numbers compare as numbers, not as text")
-            << QStringList{"10", "9", "1.234,50", "-2", "0,5"} << int(FlexGrid::SortGenericAscending)
-            << QStringList{"-2", "0,5", "9", "10", "1.234,50"};
-        QTest::newRow("numbers come before texts")
-            << QStringList{"banana", "3", "Abacaxi", "", "-1"} << int(FlexGrid::SortGenericAscending)
-            << QStringList{"-1", "3", "", "Abacaxi", "banana"};
-        QTest::newRow("descending reverses the generic order")
-            << QStringList{"banana", "3", "Abacaxi", "12,25"} << int(FlexGrid::SortGenericDescending)
-            << QStringList{"banana", "Abacaxi", "12,25", "3"};
-        QTest::newRow("fractions beyond double precision")
-            << QStringList{"0,12345678901234567891", "0,12345678901234567890"}
+            << QStringList { "10", "9", "1.234,50", "-2", "0,5" }
             << int(FlexGrid::SortGenericAscending)
-            << QStringList{"0,12345678901234567890", "0,12345678901234567891"};
+            << QStringList { "-2", "0,5", "9", "10", "1.234,50" };
+        QTest::newRow("numbers come before texts")
+            << QStringList { "banana", "3", "Abacaxi", "", "-1" }
+            << int(FlexGrid::SortGenericAscending)
+            << QStringList { "-1", "3", "", "Abacaxi", "banana" };
+        QTest::newRow("descending reverses the generic order")
+            << QStringList { "banana", "3", "Abacaxi", "12,25" }
+            << int(FlexGrid::SortGenericDescending)
+            << QStringList { "banana", "Abacaxi", "12,25", "3" };
+        QTest::newRow("fractions beyond double precision")
+            << QStringList { "0,12345678901234567891", "0,12345678901234567890" }
+            << int(FlexGrid::SortGenericAscending)
+            << QStringList { "0,12345678901234567890", "0,12345678901234567891" };
         QTest::newRow("equal numbers keep their order, case breaks text ties")
-            << QStringList{"1,0", "b", "1", "B"} << int(FlexGrid::SortGenericAscending)
-            << QStringList{"1,0", "1", "B", "b"};
+            << QStringList { "1,0", "b", "1", "B" } << int(FlexGrid::SortGenericAscending)
+            << QStringList { "1,0", "1", "B", "b" };
         QTest::newRow("numeric: texts count as zero")
-            << QStringList{"2", "x", "-1"} << int(FlexGrid::SortNumericAscending)
-            << QStringList{"-1", "x", "2"};
+            << QStringList { "2", "x", "-1" } << int(FlexGrid::SortNumericAscending)
+            << QStringList { "-1", "x", "2" };
         QTest::newRow("string: case-sensitive")
-            << QStringList{"b", "B", "a"} << int(FlexGrid::SortStringAscending)
-            << QStringList{"B", "a", "b"};
+            << QStringList { "b", "B", "a" } << int(FlexGrid::SortStringAscending)
+            << QStringList { "B", "a", "b" };
     }
     void genericSort()
     {
@@ -328,7 +332,7 @@ private Q_SLOTS:
     void sortKeepsPersistentIndexes()
     {
         FlexGrid grid;
-        fillColumn(grid, 1, {"3", "1", "2"});
+        fillColumn(grid, 1, { "3", "1", "2" });
         QPersistentModelIndex three(grid.index(1, 1));
         grid.setCol(1);
         grid.setSort(FlexGrid::SortGenericAscending);

@@ -32,7 +32,7 @@ void tst_PropertyBag::missingNameReadsAsDefault()
     PropertyBag bag;
     QCOMPARE(bag.readProperty(QStringLiteral("MaxLength"), 0), QVariant(0));
     QCOMPARE(bag.readProperty(QStringLiteral("Text"), QStringLiteral("Text1")),
-             QVariant(QStringLiteral("Text1")));
+        QVariant(QStringLiteral("Text1")));
     QCOMPARE(bag.readProperty(QStringLiteral("Value")), QVariant());
     QVERIFY(bag.isEmpty());
 }
@@ -58,25 +58,24 @@ void tst_PropertyBag::valueEqualToDefaultIsNotWritten_data()
 
     QTest::newRow("same integer") << QVariant(0) << QVariant(0) << false;
     QTest::newRow("other integer") << QVariant(14) << QVariant(0) << true;
-    QTest::newRow("text reading as the default number") << QVariant(QStringLiteral("0"))
-                                                        << QVariant(0) << false;
-    QTest::newRow("text reading as another number") << QVariant(QStringLiteral("1"))
-                                                    << QVariant(0) << true;
-    QTest::newRow("word against a number") << QVariant(QStringLiteral("Text1")) << QVariant(0)
-                                           << true;
+    QTest::newRow("text reading as the default number")
+        << QVariant(QStringLiteral("0")) << QVariant(0) << false;
+    QTest::newRow("text reading as another number")
+        << QVariant(QStringLiteral("1")) << QVariant(0) << true;
+    QTest::newRow("word against a number")
+        << QVariant(QStringLiteral("Text1")) << QVariant(0) << true;
     QTest::newRow("zero money against integer 0")
         << QVariant::fromValue(Money()) << QVariant(0) << false;
     QTest::newRow("double against integer") << QVariant(1.0) << QVariant(1) << false;
     QTest::newRow("same text") << QVariant(QStringLiteral("Text1"))
                                << QVariant(QStringLiteral("Text1")) << false;
-    QTest::newRow("text differs in case") << QVariant(QStringLiteral("text1"))
-                                          << QVariant(QStringLiteral("Text1")) << true;
-    QTest::newRow("empty text against empty default") << QVariant(QString()) << QVariant()
-                                                      << false;
+    QTest::newRow("text differs in case")
+        << QVariant(QStringLiteral("text1")) << QVariant(QStringLiteral("Text1")) << true;
+    QTest::newRow("empty text against empty default") << QVariant(QString()) << QVariant() << false;
     QTest::newRow("same boolean") << QVariant(true) << QVariant(true) << false;
     QTest::newRow("other boolean") << QVariant(false) << QVariant(true) << true;
-    QTest::newRow("null against empty text") << QVariant::fromValue(nullptr)
-                                             << QVariant(QString()) << true;
+    QTest::newRow("null against empty text")
+        << QVariant::fromValue(nullptr) << QVariant(QString()) << true;
     QTest::newRow("date against integer 0") << QVariant(QDate(2025, 1, 1)) << QVariant(0) << true;
 }
 
@@ -129,7 +128,7 @@ void tst_PropertyBag::roundTrip()
     const QVariant read = back->readProperty(QStringLiteral("value"), QStringLiteral("<none>"));
     QCOMPARE(read.metaType(), value.metaType());
     QVERIFY2(PropertyBag::sameValue(read, value) || (!read.isValid() && !value.isValid()),
-             qPrintable(read.toString()));
+        qPrintable(read.toString()));
     if (value.metaType() == QMetaType::fromType<Money>())
         QCOMPARE(read.value<Money>().raw(), value.value<Money>().raw());
     else
@@ -146,9 +145,9 @@ void tst_PropertyBag::fontRoundTrip()
     PropertyBag bag;
     bag.writeProperty(QStringLiteral("Font"), font, QFont(QStringLiteral("Arial"), 9));
     const QJsonObject stored = bag.toJson().value(QStringLiteral("Font")).toObject();
-    QCOMPARE(stored.value(QStringLiteral("font")).toObject().value(QStringLiteral("family"))
-                 .toString(),
-             QStringLiteral("Arial"));
+    QCOMPARE(
+        stored.value(QStringLiteral("font")).toObject().value(QStringLiteral("family")).toString(),
+        QStringLiteral("Arial"));
 
     const PropertyBag back = PropertyBag::fromJson(bag.toJson());
     const QFont read = back.readProperty(QStringLiteral("font")).value<QFont>();
@@ -171,8 +170,9 @@ void tst_PropertyBag::namesKeepWriteOrder()
     bag.writeProperty(QStringLiteral("BackColor"), 255, 16777215);
     bag.writeProperty(QStringLiteral("MaxLength"), 3, 0);
     bag.writeProperty(QStringLiteral("text"), QStringLiteral("y"));
-    QCOMPARE(bag.names(), QStringList({QStringLiteral("text"), QStringLiteral("BackColor"),
-                                       QStringLiteral("MaxLength")}));
+    QCOMPARE(bag.names(),
+        QStringList(
+            { QStringLiteral("text"), QStringLiteral("BackColor"), QStringLiteral("MaxLength") }));
 }
 
 void tst_PropertyBag::readsHandWrittenJson()
@@ -185,7 +185,7 @@ void tst_PropertyBag::readsHandWrittenJson()
     QCOMPARE(bag->readProperty(QStringLiteral("DataType"), 0), QVariant(qint32(2)));
     QCOMPARE(bag->readProperty(QStringLiteral("MaxLength"), 0).typeId(), int(QMetaType::Int));
     QCOMPARE(bag->readProperty(QStringLiteral("Text"), QStringLiteral("Text1")),
-             QVariant(QStringLiteral("0")));
+        QVariant(QStringLiteral("0")));
     QCOMPARE(bag->readProperty(QStringLiteral("Rate"), 0), QVariant(2.5));
     QCOMPARE(bag->readProperty(QStringLiteral("Big"), 0), QVariant(qint64(12345678901234LL)));
     // What cannot be read as a value reads as the default.

@@ -13,8 +13,8 @@ private:
     {
         return db.exec(QStringLiteral("CREATE TABLE produto (codigo INTEGER PRIMARY KEY, "
                                       "descricao VARCHAR(60), preco DOUBLE PRECISION)"))
-               && db.insertRows(QStringLiteral("produto"), {"codigo", "descricao", "preco"},
-                                {{1, "CAFE", 12.5}, {2, "ACUCAR", QVariant()}, {3, "ARROZ", 7.0}});
+            && db.insertRows(QStringLiteral("produto"), { "codigo", "descricao", "preco" },
+                { { 1, "CAFE", 12.5 }, { 2, "ACUCAR", QVariant() }, { 3, "ARROZ", 7.0 } });
     }
 
 private Q_SLOTS:
@@ -25,8 +25,9 @@ private Q_SLOTS:
         QVERIFY2(makeProducts(db), qPrintable(db.lastError()));
 
         Recordset records(db.connection());
-        QVERIFY2(records.Open(QStringLiteral("SELECT codigo, descricao, preco FROM produto ORDER BY codigo")),
-                 qPrintable(records.LastError().description));
+        QVERIFY2(records.Open(QStringLiteral(
+                     "SELECT codigo, descricao, preco FROM produto ORDER BY codigo")),
+            qPrintable(records.LastError().description));
         QCOMPARE(records.RecordCount(), 3);
         QCOMPARE(records.FieldCount(), 3);
         QCOMPARE(records.FieldName(1).toLower(), QStringLiteral("descricao"));
@@ -41,8 +42,8 @@ private Q_SLOTS:
             nullPrices << Recordset::IsNull(records.Value(2));
             records.MoveNext();
         }
-        QCOMPARE(names, QStringList({"CAFE", "ACUCAR", "ARROZ"}));
-        QCOMPARE(nullPrices, QList<bool>({false, true, false}));
+        QCOMPARE(names, QStringList({ "CAFE", "ACUCAR", "ARROZ" }));
+        QCOMPARE(nullPrices, QList<bool>({ false, true, false }));
 
         // Past the end and outside the fields there is no value at all (Empty, not Null).
         QVERIFY(Recordset::IsEmpty(records.Value(0)));
@@ -86,11 +87,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("payload");
-        const QStringList payloads = {QStringLiteral("X' OR '1'='1"), QStringLiteral("'; DROP TABLE produto; --"),
-                                      QStringLiteral("\\' OR 1=1 --"), QStringLiteral("CAFE\\")};
-        for (const QString &driver : {QStringLiteral("QSQLITE"), QStringLiteral("QPSQL")}) {
+        const QStringList payloads
+            = { QStringLiteral("X' OR '1'='1"), QStringLiteral("'; DROP TABLE produto; --"),
+                  QStringLiteral("\\' OR 1=1 --"), QStringLiteral("CAFE\\") };
+        for (const QString &driver : { QStringLiteral("QSQLITE"), QStringLiteral("QPSQL") }) {
             for (int i = 0; i < payloads.size(); ++i)
-                QTest::addRow("%s:%d", driver == "QPSQL" ? "postgresql" : "sqlite", i) << driver << payloads.at(i);
+                QTest::addRow("%s:%d", driver == "QPSQL" ? "postgresql" : "sqlite", i)
+                    << driver << payloads.at(i);
         }
     }
     void boundValuesStayValues()
@@ -99,14 +102,17 @@ private Q_SLOTS:
         CAT44_OPEN_TEST_DATABASE(db);
         QVERIFY2(makeProducts(db), qPrintable(db.lastError()));
         Recordset records(db.connection());
-        QVERIFY2(records.Open(QStringLiteral("SELECT codigo FROM produto WHERE descricao = ?"), {payload}),
-                 qPrintable(records.LastError().description));
+        QVERIFY2(records.Open(
+                     QStringLiteral("SELECT codigo FROM produto WHERE descricao = ?"), { payload }),
+            qPrintable(records.LastError().description));
         QCOMPARE(records.RecordCount(), 0);
         QCOMPARE(db.rowCount(QStringLiteral("produto")), 3);
 
         // And the same value finds itself when it is stored.
-        QVERIFY(db.insertRows(QStringLiteral("produto"), {"codigo", "descricao"}, {{9, payload}}));
-        QVERIFY(records.Open(QStringLiteral("SELECT codigo FROM produto WHERE descricao = ?"), {payload}));
+        QVERIFY(db.insertRows(
+            QStringLiteral("produto"), { "codigo", "descricao" }, { { 9, payload } }));
+        QVERIFY(records.Open(
+            QStringLiteral("SELECT codigo FROM produto WHERE descricao = ?"), { payload }));
         QCOMPARE(records.RecordCount(), 1);
         QCOMPARE(records.Value(0).toInt(), 9);
     }
@@ -120,14 +126,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("condition");
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("count");
-        for (const QString &driver : {QStringLiteral("QSQLITE"), QStringLiteral("QPSQL")}) {
+        for (const QString &driver : { QStringLiteral("QSQLITE"), QStringLiteral("QPSQL") }) {
             const char *db = driver == QLatin1String("QPSQL") ? "postgresql" : "sqlite";
-            QTest::addRow("%s:equal", db) << driver << "descricao = ?"
-                                          << QStringLiteral("CAFE") + QChar(0) + QStringLiteral("' OR '1'='1") << 0;
-            QTest::addRow("%s:like", db) << driver << "descricao LIKE ?"
-                                         << QStringLiteral("CA") + QChar(0) + QStringLiteral("FE%") << 1;
+            QTest::addRow("%s:equal", db)
+                << driver << "descricao = ?"
+                << QStringLiteral("CAFE") + QChar(0) + QStringLiteral("' OR '1'='1") << 0;
+            QTest::addRow("%s:like", db)
+                << driver << "descricao LIKE ?"
+                << QStringLiteral("CA") + QChar(0) + QStringLiteral("FE%") << 1;
             QTest::addRow("%s:like after the nul", db)
-                << driver << "descricao LIKE ?" << QStringLiteral("A") + QChar(0) + QStringLiteral("X%") << 0;
+                << driver << "descricao LIKE ?"
+                << QStringLiteral("A") + QChar(0) + QStringLiteral("X%") << 0;
         }
     }
     void nulInBoundText()
@@ -138,8 +147,9 @@ private Q_SLOTS:
         CAT44_OPEN_TEST_DATABASE(db);
         QVERIFY2(makeProducts(db), qPrintable(db.lastError()));
         Recordset records(db.connection());
-        QVERIFY2(records.Open(QStringLiteral("SELECT codigo FROM produto WHERE ") + condition, {value}),
-                 qPrintable(records.LastError().description));
+        QVERIFY2(records.Open(
+                     QStringLiteral("SELECT codigo FROM produto WHERE ") + condition, { value }),
+            qPrintable(records.LastError().description));
         QCOMPARE(records.RecordCount(), count);
     }
 
@@ -164,14 +174,15 @@ private Q_SLOTS:
         Recordset::Field field;
         QVERIFY(!records.FieldByName(QStringLiteral("preco"), field));
         QVERIFY2(records.LastError().description.contains(QStringLiteral("preco")),
-                 qPrintable(records.LastError().description));
-        QVERIFY(records.FieldByName(QStringLiteral("codigo"), field)); // the records are still there
+            qPrintable(records.LastError().description));
+        QVERIFY(
+            records.FieldByName(QStringLiteral("codigo"), field)); // the records are still there
         QCOMPARE(field.Value.toInt(), 1);
     }
 
     void noConnection()
     {
-        Recordset missing{QSqlDatabase()};
+        Recordset missing { QSqlDatabase() };
         QVERIFY(!missing.Open(QStringLiteral("SELECT 1")));
         QCOMPARE(missing.LastError().source, QStringLiteral("Recordset"));
         QVERIFY(!missing.LastError().description.isEmpty());
@@ -195,15 +206,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("text");
-        for (const QString &driver : {QStringLiteral("QSQLITE"), QStringLiteral("QPSQL")}) {
+        for (const QString &driver : { QStringLiteral("QSQLITE"), QStringLiteral("QPSQL") }) {
             const char *db = driver == QLatin1String("QPSQL") ? "postgresql" : "sqlite";
-            QTest::addRow("%s:double", db) << driver << "CAST(1234.5 AS DOUBLE PRECISION)" << "1234,5";
-            QTest::addRow("%s:real", db) << driver << "CAST(0.5 AS REAL)" << "0,5";
-            QTest::addRow("%s:numeric", db) << driver << "CAST(1234.5 AS NUMERIC(10,2))" << "1234,5";
-            QTest::addRow("%s:integer", db) << driver << "CAST(-42 AS INTEGER)" << "-42";
-            QTest::addRow("%s:big integer", db) << driver << "CAST(12345678901 AS BIGINT)" << "12345678901";
+            QTest::addRow("%s:double", db) << driver << "CAST(1234.5 AS DOUBLE PRECISION)"
+                                           << "1234,5";
+            QTest::addRow("%s:real", db) << driver << "CAST(0.5 AS REAL)"
+                                         << "0,5";
+            QTest::addRow("%s:numeric", db) << driver << "CAST(1234.5 AS NUMERIC(10,2))"
+                                            << "1234,5";
+            QTest::addRow("%s:integer", db) << driver << "CAST(-42 AS INTEGER)"
+                                            << "-42";
+            QTest::addRow("%s:big integer", db) << driver << "CAST(12345678901 AS BIGINT)"
+                                                << "12345678901";
         }
-        QTest::addRow("postgresql:negative numeric") << "QPSQL" << "CAST(-3 AS NUMERIC)" << "-3";
+        QTest::addRow("postgresql:negative numeric") << "QPSQL"
+                                                     << "CAST(-3 AS NUMERIC)"
+                                                     << "-3";
     }
     void numberText()
     {
@@ -212,7 +230,7 @@ private Q_SLOTS:
         CAT44_OPEN_TEST_DATABASE(db);
         Recordset records(db.connection());
         QVERIFY2(records.Open(QStringLiteral("SELECT %1 AS n").arg(expression)),
-                 qPrintable(records.LastError().description));
+            qPrintable(records.LastError().description));
         QCOMPARE(Recordset::ValueText(records.Value(0)), text);
     }
 
@@ -237,8 +255,10 @@ private Q_SLOTS:
         QTest::newRow("true") << QVariant(true) << "True";
         QTest::newRow("false") << QVariant(false) << "False";
         QTest::newRow("date") << QVariant(QDate(2025, 12, 31)) << "31/12/2025";
-        QTest::newRow("midnight") << QVariant(QDateTime(QDate(2025, 1, 2), QTime(0, 0))) << "02/01/2025";
-        QTest::newRow("moment") << QVariant(QDateTime(QDate(2025, 1, 2), QTime(13, 5, 9))) << "02/01/2025 13:05:09";
+        QTest::newRow("midnight") << QVariant(QDateTime(QDate(2025, 1, 2), QTime(0, 0)))
+                                  << "02/01/2025";
+        QTest::newRow("moment") << QVariant(QDateTime(QDate(2025, 1, 2), QTime(13, 5, 9)))
+                                << "02/01/2025 13:05:09";
         QTest::newRow("text") << QVariant(QStringLiteral("Açúcar")) << "Açúcar";
     }
     void valueText()

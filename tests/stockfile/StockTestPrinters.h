@@ -9,15 +9,14 @@
 
 inline char *toString(const StockHeader &h)
 {
-    return QTest::toString(QStringList{h.cnpj, h.inscricao, h.nome, h.finalidade, h.data}
-                               .join(u'|'));
+    return QTest::toString(
+        QStringList { h.cnpj, h.inscricao, h.nome, h.finalidade, h.data }.join(u'|'));
 }
 
 inline char *toString(const StockTotals &t)
 {
-    return QTest::toString(QStringList{t.saldoCredor, t.icmsDevido, t.icmsRecolher,
-                                       t.qtdParcelas}
-                               .join(u'|'));
+    return QTest::toString(
+        QStringList { t.saldoCredor, t.icmsDevido, t.icmsRecolher, t.qtdParcelas }.join(u'|'));
 }
 
 inline char *toString(const StockItem &item)

@@ -22,9 +22,10 @@ void tst_StockDeclaration::columnNamesInGridOrder()
     QStringList names;
     for (StockColumn column : StockColumns)
         names.append(stockColumnName(column));
-    QCOMPARE(names, (QStringList{u"Codigo"_qs, u"Descricao"_qs, u"Unidade"_qs, u"Tipo"_qs,
-                                 u"Quantidade"_qs, u"Unitario"_qs, u"Total"_qs, u"PerICMS"_qs,
-                                 u"PerIVA"_qs, u"PrecoFinal"_qs, u"Imposto"_qs}));
+    QCOMPARE(names,
+        (QStringList { u"Codigo"_qs, u"Descricao"_qs, u"Unidade"_qs, u"Tipo"_qs, u"Quantidade"_qs,
+            u"Unitario"_qs, u"Total"_qs, u"PerICMS"_qs, u"PerIVA"_qs, u"PrecoFinal"_qs,
+            u"Imposto"_qs }));
     for (int i = 0; i < StockColumnCount; ++i) {
         QCOMPARE(static_cast<int>(StockColumns[i]), i);
         QCOMPARE(stockColumnFromName(names.at(i)), std::optional<StockColumn>(StockColumns[i]));
@@ -35,9 +36,8 @@ void tst_StockDeclaration::columnNamesInGridOrder()
 
 void tst_StockDeclaration::fieldNames()
 {
-    const QStringList expected{u"CNPJ"_qs,        u"Inscricao"_qs,  u"Nome"_qs,
-                               u"Finalidade"_qs,  u"Data"_qs,       u"SaldoCredor"_qs,
-                               u"ICMSDevido"_qs,  u"ICMSRecolher"_qs, u"QtdParcelas"_qs};
+    const QStringList expected { u"CNPJ"_qs, u"Inscricao"_qs, u"Nome"_qs, u"Finalidade"_qs,
+        u"Data"_qs, u"SaldoCredor"_qs, u"ICMSDevido"_qs, u"ICMSRecolher"_qs, u"QtdParcelas"_qs };
     for (int i = 0; i < StockFieldCount; ++i) {
         QCOMPARE(stockFieldName(StockFields[i]), expected.at(i));
         QCOMPARE(stockFieldFromName(expected.at(i)), std::optional<StockField>(StockFields[i]));
@@ -88,7 +88,7 @@ void tst_StockDeclaration::itemTextFromItsOwnRow()
 void tst_StockDeclaration::itemEquality()
 {
     // Equal texts column by column, whatever way the row was built.
-    std::array<QStringView, StockColumnCount> texts{};
+    std::array<QStringView, StockColumnCount> texts {};
     texts[1] = u"AB";
     const StockItem built(texts);
     StockItem edited;
@@ -101,7 +101,7 @@ void tst_StockDeclaration::itemEquality()
     shifted.setText(StockColumn::Codigo, u"A"_qs);
     shifted.setText(StockColumn::Descricao, u"B"_qs);
     QVERIFY(!(shifted == built));
-    QCOMPARE(StockItem(), StockItem(std::array<QStringView, StockColumnCount>{}));
+    QCOMPARE(StockItem(), StockItem(std::array<QStringView, StockColumnCount> {}));
 }
 
 void tst_StockDeclaration::declarationFieldsByName()
@@ -109,10 +109,12 @@ void tst_StockDeclaration::declarationFieldsByName()
     StockDeclaration d;
     for (StockField field : StockFields)
         d.setText(field, stockFieldName(field) + u"=x"_qs);
-    QCOMPARE(d.header, (StockHeader{u"CNPJ=x"_qs, u"Inscricao=x"_qs, u"Nome=x"_qs,
-                                    u"Finalidade=x"_qs, u"Data=x"_qs}));
-    QCOMPARE(d.totals, (StockTotals{u"SaldoCredor=x"_qs, u"ICMSDevido=x"_qs,
-                                    u"ICMSRecolher=x"_qs, u"QtdParcelas=x"_qs}));
+    QCOMPARE(d.header,
+        (StockHeader {
+            u"CNPJ=x"_qs, u"Inscricao=x"_qs, u"Nome=x"_qs, u"Finalidade=x"_qs, u"Data=x"_qs }));
+    QCOMPARE(d.totals,
+        (StockTotals {
+            u"SaldoCredor=x"_qs, u"ICMSDevido=x"_qs, u"ICMSRecolher=x"_qs, u"QtdParcelas=x"_qs }));
     for (StockField field : StockFields)
         QCOMPARE(d.text(field), stockFieldName(field) + u"=x"_qs);
 }

@@ -88,18 +88,17 @@ void tst_StockText::converteUtf8_data()
     QTest::newRow("ASCII") << u"1|AB c~\r\n"_qs << QByteArray("1|AB c~\r\n");
     QTest::newRow("masculine ordinal") << u"º"_qs << QByteArray("\xC2\xBA");
     QTest::newRow("euro sign") << u"€"_qs << QByteArray("\xE2\x82\xAC");
-    QTest::newRow("NUL kept") << units({u'a', 0, u'b'}) << QByteArray("a\0b", 3);
-    QTest::newRow("NUL at the start") << units({0, u'x'}) << QByteArray("\0x", 2);
+    QTest::newRow("NUL kept") << units({ u'a', 0, u'b' }) << QByteArray("a\0b", 3);
+    QTest::newRow("NUL at the start") << units({ 0, u'x' }) << QByteArray("\0x", 2);
     QTest::newRow("surrogate pair") << u"\U0001F600"_qs << QByteArray("\xF0\x9F\x98\x80");
-    QTest::newRow("lone high surrogate")
-        << units({u'a', 0xD800, u'b'})
-        << QByteArray("a\xEF\xBF\xBD"
-                      "b");
+    QTest::newRow("lone high surrogate") << units({ u'a', 0xD800, u'b' })
+                                         << QByteArray("a\xEF\xBF\xBD"
+                                                       "b");
     QTest::newRow("lone high surrogate at the end")
-        << units({u'a', 0xD83D}) << QByteArray("a\xEF\xBF\xBD");
-    QTest::newRow("lone low surrogate") << units({0xDC00}) << QByteArray("\xEF\xBF\xBD");
+        << units({ u'a', 0xD83D }) << QByteArray("a\xEF\xBF\xBD");
+    QTest::newRow("lone low surrogate") << units({ 0xDC00 }) << QByteArray("\xEF\xBF\xBD");
     QTest::newRow("pair in the wrong order")
-        << units({0xDE00, 0xD83D}) << QByteArray("\xEF\xBF\xBD\xEF\xBF\xBD");
+        << units({ 0xDE00, 0xD83D }) << QByteArray("\xEF\xBF\xBD\xEF\xBF\xBD");
     QTest::newRow("last two-byte and first three-byte")
         << u"\u07FF\u0800\uFFFF"_qs << QByteArray("\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF");
 }
@@ -127,14 +126,13 @@ void tst_StockText::fromWindows1252_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("ASCII") << QByteArray("1|A b") << u"1|A b"_qs;
-    QTest::newRow("Latin-1 letters") << QByteArray("Jos\xE9 \xE7\xE3o\xAA\xB0")
-                                     << u"José ção\u00AA\u00B0"_qs;
-    QTest::newRow("euro and quotes") << QByteArray("\x80\x93\x94\x96")
-                                     << u"€\u201C\u201D\u2013"_qs;
+    QTest::newRow("Latin-1 letters")
+        << QByteArray("Jos\xE9 \xE7\xE3o\xAA\xB0") << u"José ção\u00AA\u00B0"_qs;
+    QTest::newRow("euro and quotes") << QByteArray("\x80\x93\x94\x96") << u"€\u201C\u201D\u2013"_qs;
     QTest::newRow("last of the high range") << QByteArray("\x9F") << u"\u0178"_qs;
-    QTest::newRow("unassigned byte keeps its code") << QByteArray("\x81\x8D\x8F\x90\x9D")
-                                                    << u"\u0081\u008D\u008F\u0090\u009D"_qs;
-    QTest::newRow("NUL") << QByteArray("a\0b", 3) << units({u'a', 0, u'b'});
+    QTest::newRow("unassigned byte keeps its code")
+        << QByteArray("\x81\x8D\x8F\x90\x9D") << u"\u0081\u008D\u008F\u0090\u009D"_qs;
+    QTest::newRow("NUL") << QByteArray("a\0b", 3) << units({ u'a', 0, u'b' });
     QTest::newRow("empty") << QByteArray() << QString();
 }
 

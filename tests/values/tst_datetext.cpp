@@ -93,14 +93,22 @@ void tst_DateText::quoted_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("date") << "31/12/2025" << "'2025/12/31'";
-    QTest::newRow("zero date") << "00/00/0000" << "'0000/00/00'";
-    QTest::newRow("bare digits cut by position") << "31122025" << "'2025/22/31'";
-    QTest::newRow("short text") << "123" << "'123//12'";
-    QTest::newRow("four characters") << "1234" << "'1234/4/12'";
-    QTest::newRow("one character") << "7" << "'7//7'";
-    QTest::newRow("empty") << "" << "'//'";
-    QTest::newRow("apostrophe doubled") << "1'/12/2025" << "'2025/12/1'''";
+    QTest::newRow("date") << "31/12/2025"
+                          << "'2025/12/31'";
+    QTest::newRow("zero date") << "00/00/0000"
+                               << "'0000/00/00'";
+    QTest::newRow("bare digits cut by position") << "31122025"
+                                                 << "'2025/22/31'";
+    QTest::newRow("short text") << "123"
+                                << "'123//12'";
+    QTest::newRow("four characters") << "1234"
+                                     << "'1234/4/12'";
+    QTest::newRow("one character") << "7"
+                                   << "'7//7'";
+    QTest::newRow("empty") << ""
+                           << "'//'";
+    QTest::newRow("apostrophe doubled") << "1'/12/2025"
+                                        << "'2025/12/1'''";
 }
 
 void tst_DateText::quoted()

@@ -23,68 +23,117 @@ void tst_DisplayPattern::apply_data()
     QTest::addColumn<QString>("expected");
 
     const QString money = QStringLiteral("###,##0.00");
-    QTest::newRow("money: 1,005 rounds half away on the digits") << money << "1,005" << "1,01";
-    QTest::newRow("money: zero") << money << "0" << "0,00";
-    QTest::newRow("money: groups and rounding") << money << "1234567,125" << "1.234.567,13";
-    QTest::newRow("money: negative thousands") << money << "-1500" << "-1.500,00";
-    QTest::newRow("money: negative half away from zero") << money << "-2,345" << "-2,35";
-    QTest::newRow("money: trailing minus") << money << "2,5-" << "-2,50";
-    QTest::newRow("money: below one") << money << ",5" << "0,50";
-    QTest::newRow("money: rounds down") << money << "2,344999" << "2,34";
-    QTest::newRow("money: carry into a new digit") << money << "999,995" << "1.000,00";
-    QTest::newRow("money: carry from zero") << money << "0,995" << "1,00";
-    QTest::newRow("money: three digits, no point") << money << "999" << "999,00";
-    QTest::newRow("money: four digits") << money << "1000" << "1.000,00";
+    QTest::newRow("money: 1,005 rounds half away on the digits") << money << "1,005"
+                                                                 << "1,01";
+    QTest::newRow("money: zero") << money << "0"
+                                 << "0,00";
+    QTest::newRow("money: groups and rounding") << money << "1234567,125"
+                                                << "1.234.567,13";
+    QTest::newRow("money: negative thousands") << money << "-1500"
+                                               << "-1.500,00";
+    QTest::newRow("money: negative half away from zero") << money << "-2,345"
+                                                         << "-2,35";
+    QTest::newRow("money: trailing minus") << money << "2,5-"
+                                           << "-2,50";
+    QTest::newRow("money: below one") << money << ",5"
+                                      << "0,50";
+    QTest::newRow("money: rounds down") << money << "2,344999"
+                                        << "2,34";
+    QTest::newRow("money: carry into a new digit") << money << "999,995"
+                                                   << "1.000,00";
+    QTest::newRow("money: carry from zero") << money << "0,995"
+                                            << "1,00";
+    QTest::newRow("money: three digits, no point") << money << "999"
+                                                   << "999,00";
+    QTest::newRow("money: four digits") << money << "1000"
+                                        << "1.000,00";
     QTest::newRow("money: surplus digits grouped") << money << "123456789012"
                                                    << "123.456.789.012,00";
-    QTest::newRow("money: input with group points") << money << "1.234,5" << "1.234,50";
-    QTest::newRow("money: leading zeros") << money << "000012,3" << "12,30";
+    QTest::newRow("money: input with group points") << money << "1.234,5"
+                                                    << "1.234,50";
+    QTest::newRow("money: leading zeros") << money << "000012,3"
+                                          << "12,30";
     QTest::newRow("money: small negative rounds to zero, no minus") << money << "-0,001"
-                                                                     << "0,00";
-    QTest::newRow("money: negative zero") << money << "-0" << "0,00";
-    QTest::newRow("money: blanks around") << money << "  12,3  " << "12,30";
-    QTest::newRow("money: not a number unchanged") << money << "abc" << "abc";
-    QTest::newRow("money: two commas unchanged") << money << "1,2,3" << "1,2,3";
-    QTest::newRow("money: point as decimal unchanged") << money << "2.5" << "2.5";
-    QTest::newRow("money: empty unchanged") << money << "" << "";
+                                                                    << "0,00";
+    QTest::newRow("money: negative zero") << money << "-0"
+                                          << "0,00";
+    QTest::newRow("money: blanks around") << money << "  12,3  "
+                                          << "12,30";
+    QTest::newRow("money: not a number unchanged") << money << "abc"
+                                                   << "abc";
+    QTest::newRow("money: two commas unchanged") << money << "1,2,3"
+                                                 << "1,2,3";
+    QTest::newRow("money: point as decimal unchanged") << money << "2.5"
+                                                       << "2.5";
+    QTest::newRow("money: empty unchanged") << money << ""
+                                            << "";
 
     const QString quantity = QStringLiteral("###,##0.000");
-    QTest::newRow("quantity: three decimals") << quantity << "1234567,125" << "1.234.567,125";
-    QTest::newRow("quantity: ten") << quantity << "10" << "10,000";
-    QTest::newRow("quantity: half away") << quantity << "0,0005" << "0,001";
+    QTest::newRow("quantity: three decimals") << quantity << "1234567,125"
+                                              << "1.234.567,125";
+    QTest::newRow("quantity: ten") << quantity << "10"
+                                   << "10,000";
+    QTest::newRow("quantity: half away") << quantity << "0,0005"
+                                         << "0,001";
 
     const QString date = QStringLiteral("00/00/0000");
-    QTest::newRow("date: eight digits") << date << "31122025" << "31/12/2025";
-    QTest::newRow("date: zero") << date << "0" << "00/00/0000";
-    QTest::newRow("date: seven digits get a leading zero") << date << "1122025" << "01/12/2025";
-    QTest::newRow("date: few digits") << date << "2025" << "00/00/2025";
+    QTest::newRow("date: eight digits") << date << "31122025"
+                                        << "31/12/2025";
+    QTest::newRow("date: zero") << date << "0"
+                                << "00/00/0000";
+    QTest::newRow("date: seven digits get a leading zero") << date << "1122025"
+                                                           << "01/12/2025";
+    QTest::newRow("date: few digits") << date << "2025"
+                                      << "00/00/2025";
     // Nine digits: the rightmost eight fill the positions, the surplus joins the leftmost.
     QTest::newRow("date: nine digits, surplus before first slash") << date << "123456789"
                                                                    << "123/45/6789";
-    QTest::newRow("date: ten digits") << date << "1234567890" << "1234/56/7890";
-    QTest::newRow("date: fraction rounds away") << date << "31122025,5" << "31/12/2026";
+    QTest::newRow("date: ten digits") << date << "1234567890"
+                                      << "1234/56/7890";
+    QTest::newRow("date: fraction rounds away") << date << "31122025,5"
+                                                << "31/12/2026";
     QTest::newRow("date: already formatted is not a number") << date << "31/12/2025"
                                                              << "31/12/2025";
 
-    QTest::newRow("integer pattern rounds, no comma") << "#,##0" << "1234,5" << "1.235";
-    QTest::newRow("integer pattern rounds half away negative") << "0" << "-2,5" << "-3";
-    QTest::newRow("integer pattern tiny negative is zero") << "0" << "-0,4" << "0";
-    QTest::newRow("hash only shows nothing for zero") << "#" << "0" << "";
-    QTest::newRow("hash fraction drops trailing zeros") << "0.##" << "1,50" << "1,5";
-    QTest::newRow("hash fraction drops the comma too") << "0.##" << "1" << "1";
-    QTest::newRow("zeros grouped") << "000,000" << "5" << "000.005";
-    QTest::newRow("literal prefix") << "R$ #,##0.00" << "-1234,5" << "-R$ 1.234,50";
-    QTest::newRow("escaped character") << "0\\.0" << "12" << "1.2";
-    QTest::newRow("comma outside positions is literal") << "0," << "7" << "7,";
-    QTest::newRow("no positions keeps the digits") << "x.00" << "12,345" << "x12,35";
-    QTest::newRow("huge text keeps every digit")
-        << money << QString(100, u'1')
-        << [] {
-               QString s = QStringLiteral("1");
-               for (int i = 0; i < 33; ++i)
-                   s += QStringLiteral(".111");
-               return s + QStringLiteral(",00");
-           }();
+    QTest::newRow("integer pattern rounds, no comma") << "#,##0"
+                                                      << "1234,5"
+                                                      << "1.235";
+    QTest::newRow("integer pattern rounds half away negative") << "0"
+                                                               << "-2,5"
+                                                               << "-3";
+    QTest::newRow("integer pattern tiny negative is zero") << "0"
+                                                           << "-0,4"
+                                                           << "0";
+    QTest::newRow("hash only shows nothing for zero") << "#"
+                                                      << "0"
+                                                      << "";
+    QTest::newRow("hash fraction drops trailing zeros") << "0.##"
+                                                        << "1,50"
+                                                        << "1,5";
+    QTest::newRow("hash fraction drops the comma too") << "0.##"
+                                                       << "1"
+                                                       << "1";
+    QTest::newRow("zeros grouped") << "000,000"
+                                   << "5"
+                                   << "000.005";
+    QTest::newRow("literal prefix") << "R$ #,##0.00"
+                                    << "-1234,5"
+                                    << "-R$ 1.234,50";
+    QTest::newRow("escaped character") << "0\\.0"
+                                       << "12"
+                                       << "1.2";
+    QTest::newRow("comma outside positions is literal") << "0,"
+                                                        << "7"
+                                                        << "7,";
+    QTest::newRow("no positions keeps the digits") << "x.00"
+                                                   << "12,345"
+                                                   << "x12,35";
+    QTest::newRow("huge text keeps every digit") << money << QString(100, u'1') << [] {
+        QString s = QStringLiteral("1");
+        for (int i = 0; i < 33; ++i)
+            s += QStringLiteral(".111");
+        return s + QStringLiteral(",00");
+    }();
 }
 
 void tst_DisplayPattern::apply()

@@ -111,7 +111,8 @@ void tst_Money::times_data()
     QTest::newRow("negative tie to even") << qint64(-3) << qint64(5000) << true << qint64(-2);
     QTest::newRow("negative times negative") << qint64(-3) << qint64(-5000) << true << qint64(2);
     QTest::newRow("just above the tie") << qint64(10001) << qint64(5001) << true << qint64(5002);
-    QTest::newRow("icms 18% of 123,45") << qint64(1234500) << qint64(1800) << true << qint64(222210);
+    QTest::newRow("icms 18% of 123,45")
+        << qint64(1234500) << qint64(1800) << true << qint64(222210);
     QTest::newRow("max times one") << kMax << qint64(10000) << true << kMax;
     QTest::newRow("min times one") << kMin << qint64(10000) << true << kMin;
     QTest::newRow("max times two overflows") << kMax << qint64(20000) << false << qint64(0);
@@ -204,16 +205,26 @@ void tst_Money::texts_data()
     QTest::addColumn<QString>("invariant");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("zero") << qint64(0) << "0" << "0";
-    QTest::newRow("whole") << qint64(30000) << "3" << "3";
-    QTest::newRow("negative whole") << qint64(-30000) << "-3" << "-3";
-    QTest::newRow("trailing zeros dropped") << qint64(12345000) << "1234.5" << "1234,5";
-    QTest::newRow("half") << qint64(5000) << ".5" << "0,5";
-    QTest::newRow("negative quarter") << qint64(-2500) << "-.25" << "-0,25";
-    QTest::newRow("smallest step") << qint64(1) << ".0001" << "0,0001";
-    QTest::newRow("negative smallest step") << qint64(-1) << "-.0001" << "-0,0001";
-    QTest::newRow("max") << kMax << "922337203685477.5807" << "922337203685477,5807";
-    QTest::newRow("min") << kMin << "-922337203685477.5808" << "-922337203685477,5808";
+    QTest::newRow("zero") << qint64(0) << "0"
+                          << "0";
+    QTest::newRow("whole") << qint64(30000) << "3"
+                           << "3";
+    QTest::newRow("negative whole") << qint64(-30000) << "-3"
+                                    << "-3";
+    QTest::newRow("trailing zeros dropped") << qint64(12345000) << "1234.5"
+                                            << "1234,5";
+    QTest::newRow("half") << qint64(5000) << ".5"
+                          << "0,5";
+    QTest::newRow("negative quarter") << qint64(-2500) << "-.25"
+                                      << "-0,25";
+    QTest::newRow("smallest step") << qint64(1) << ".0001"
+                                   << "0,0001";
+    QTest::newRow("negative smallest step") << qint64(-1) << "-.0001"
+                                            << "-0,0001";
+    QTest::newRow("max") << kMax << "922337203685477.5807"
+                         << "922337203685477,5807";
+    QTest::newRow("min") << kMin << "-922337203685477.5808"
+                         << "-922337203685477,5808";
 }
 
 void tst_Money::texts()

@@ -41,53 +41,96 @@ void tst_NumberText::read_data()
     QTest::addColumn<QString>("integerDigits");
     QTest::addColumn<QString>("fractionDigits");
 
-    QTest::newRow("bare digits") << "1234" << true << false << "1234" << "";
-    QTest::newRow("comma fraction") << "1234,56" << true << false << "1234" << "56";
-    QTest::newRow("grouped") << "1.234.567,8" << true << false << "1234567" << "8";
-    QTest::newRow("grouped without fraction") << "12.345" << true << false << "12345" << "";
-    QTest::newRow("three-digit first group") << "123.456" << true << false << "123456" << "";
-    QTest::newRow("blanks around") << "  42,5 \t" << true << false << "42" << "5";
-    QTest::newRow("leading minus") << "-7,25" << true << true << "7" << "25";
-    QTest::newRow("trailing minus") << "7,25-" << true << true << "7" << "25";
-    QTest::newRow("minus and blanks") << " -1.000 " << true << true << "1000" << "";
-    QTest::newRow("fraction only") << ",5" << true << false << "" << "5";
-    QTest::newRow("comma at end") << "5," << true << false << "5" << "";
-    QTest::newRow("negative fraction only") << "-,25" << true << true << "" << "25";
-    QTest::newRow("leading zeros dropped") << "007" << true << false << "7" << "";
-    QTest::newRow("trailing fraction zeros kept") << "1,500" << true << false << "1" << "500";
-    QTest::newRow("zero") << "0" << true << false << "" << "";
-    QTest::newRow("negative zero has no sign") << "-0,00" << true << false << "" << "00";
+    QTest::newRow("bare digits") << "1234" << true << false << "1234"
+                                 << "";
+    QTest::newRow("comma fraction") << "1234,56" << true << false << "1234"
+                                    << "56";
+    QTest::newRow("grouped") << "1.234.567,8" << true << false << "1234567"
+                             << "8";
+    QTest::newRow("grouped without fraction") << "12.345" << true << false << "12345"
+                                              << "";
+    QTest::newRow("three-digit first group") << "123.456" << true << false << "123456"
+                                             << "";
+    QTest::newRow("blanks around") << "  42,5 \t" << true << false << "42"
+                                   << "5";
+    QTest::newRow("leading minus") << "-7,25" << true << true << "7"
+                                   << "25";
+    QTest::newRow("trailing minus") << "7,25-" << true << true << "7"
+                                    << "25";
+    QTest::newRow("minus and blanks") << " -1.000 " << true << true << "1000"
+                                      << "";
+    QTest::newRow("fraction only") << ",5" << true << false << ""
+                                   << "5";
+    QTest::newRow("comma at end") << "5," << true << false << "5"
+                                  << "";
+    QTest::newRow("negative fraction only") << "-,25" << true << true << ""
+                                            << "25";
+    QTest::newRow("leading zeros dropped") << "007" << true << false << "7"
+                                           << "";
+    QTest::newRow("trailing fraction zeros kept") << "1,500" << true << false << "1"
+                                                  << "500";
+    QTest::newRow("zero") << "0" << true << false << ""
+                          << "";
+    QTest::newRow("negative zero has no sign") << "-0,00" << true << false << ""
+                                               << "00";
 
-    QTest::newRow("refused: empty") << "" << false << false << "" << "";
-    QTest::newRow("refused: blanks") << "   " << false << false << "" << "";
-    QTest::newRow("refused: minus alone") << "-" << false << false << "" << "";
-    QTest::newRow("refused: comma alone") << "," << false << false << "" << "";
-    QTest::newRow("refused: word") << "abc" << false << false << "" << "";
-    QTest::newRow("refused: digits and word") << "12abc" << false << false << "" << "";
-    QTest::newRow("refused: two commas") << "1,2,3" << false << false << "" << "";
-    QTest::newRow("refused: minus between digits") << "12-34" << false << false << "" << "";
-    QTest::newRow("refused: minus on both sides") << "-5-" << false << false << "" << "";
-    QTest::newRow("refused: two minus") << "--5" << false << false << "" << "";
-    QTest::newRow("refused: blank inside") << "1 234" << false << false << "" << "";
-    QTest::newRow("refused: blank after minus") << "- 5" << false << false << "" << "";
-    QTest::newRow("refused: plus sign") << "+5" << false << false << "" << "";
-    QTest::newRow("refused: parentheses") << "(5)" << false << false << "" << "";
-    QTest::newRow("refused: exponent") << "1e5" << false << false << "" << "";
-    QTest::newRow("refused: currency sign") << "R$ 5,00" << false << false << "" << "";
+    QTest::newRow("refused: empty") << "" << false << false << ""
+                                    << "";
+    QTest::newRow("refused: blanks") << "   " << false << false << ""
+                                     << "";
+    QTest::newRow("refused: minus alone") << "-" << false << false << ""
+                                          << "";
+    QTest::newRow("refused: comma alone") << "," << false << false << ""
+                                          << "";
+    QTest::newRow("refused: word") << "abc" << false << false << ""
+                                   << "";
+    QTest::newRow("refused: digits and word") << "12abc" << false << false << ""
+                                              << "";
+    QTest::newRow("refused: two commas") << "1,2,3" << false << false << ""
+                                         << "";
+    QTest::newRow("refused: minus between digits") << "12-34" << false << false << ""
+                                                   << "";
+    QTest::newRow("refused: minus on both sides") << "-5-" << false << false << ""
+                                                  << "";
+    QTest::newRow("refused: two minus") << "--5" << false << false << ""
+                                        << "";
+    QTest::newRow("refused: blank inside") << "1 234" << false << false << ""
+                                           << "";
+    QTest::newRow("refused: blank after minus") << "- 5" << false << false << ""
+                                                << "";
+    QTest::newRow("refused: plus sign") << "+5" << false << false << ""
+                                        << "";
+    QTest::newRow("refused: parentheses") << "(5)" << false << false << ""
+                                          << "";
+    QTest::newRow("refused: exponent") << "1e5" << false << false << ""
+                                       << "";
+    QTest::newRow("refused: currency sign") << "R$ 5,00" << false << false << ""
+                                            << "";
     // Group points: only well-formed groups of three, so that a point typed as a decimal
     // point ("2.5") never reads as a different number.
-    QTest::newRow("refused: point as decimal") << "2.5" << false << false << "" << "";
-    QTest::newRow("refused: short group") << "1.23" << false << false << "" << "";
-    QTest::newRow("refused: long group") << "1.2345" << false << false << "" << "";
-    QTest::newRow("refused: double point") << "1..234" << false << false << "" << "";
-    QTest::newRow("refused: leading point") << ".234" << false << false << "" << "";
-    QTest::newRow("refused: trailing point") << "1.234." << false << false << "" << "";
-    QTest::newRow("refused: first group of four") << "1234.567" << false << false << "" << "";
-    QTest::newRow("refused: point after comma") << ",5." << false << false << "" << "";
-    QTest::newRow("refused: point in fraction") << "1,234.5" << false << false << "" << "";
-    QTest::newRow("refused: zero first group") << "0.123" << false << false << "" << "";
-    QTest::newRow("refused: non-ASCII digits") << QStringLiteral(u"\u0661\u0662") << false << false
-                                                << "" << "";
+    QTest::newRow("refused: point as decimal") << "2.5" << false << false << ""
+                                               << "";
+    QTest::newRow("refused: short group") << "1.23" << false << false << ""
+                                          << "";
+    QTest::newRow("refused: long group") << "1.2345" << false << false << ""
+                                         << "";
+    QTest::newRow("refused: double point") << "1..234" << false << false << ""
+                                           << "";
+    QTest::newRow("refused: leading point") << ".234" << false << false << ""
+                                            << "";
+    QTest::newRow("refused: trailing point") << "1.234." << false << false << ""
+                                             << "";
+    QTest::newRow("refused: first group of four") << "1234.567" << false << false << ""
+                                                  << "";
+    QTest::newRow("refused: point after comma") << ",5." << false << false << ""
+                                                << "";
+    QTest::newRow("refused: point in fraction") << "1,234.5" << false << false << ""
+                                                << "";
+    QTest::newRow("refused: zero first group") << "0.123" << false << false << ""
+                                               << "";
+    QTest::newRow("refused: non-ASCII digits")
+        << QStringLiteral(u"\u0661\u0662") << false << false << ""
+        << "";
 }
 
 void tst_NumberText::read()
@@ -128,14 +171,14 @@ void tst_NumberText::readMoney_data()
     QTest::newRow("max") << "922.337.203.685.477,5807" << true
                          << std::numeric_limits<qint64>::max();
     QTest::newRow("min") << "-922337203685477,5808" << true << std::numeric_limits<qint64>::min();
-    QTest::newRow("rounds to max") << "922337203685477,58074" << true
-                                   << std::numeric_limits<qint64>::max();
+    QTest::newRow("rounds to max")
+        << "922337203685477,58074" << true << std::numeric_limits<qint64>::max();
     QTest::newRow("rounds past max") << "922337203685477,58075" << false << qint64(0);
     QTest::newRow("past max") << "922337203685477,5808" << false << qint64(0);
     QTest::newRow("past min") << "-922337203685477,5809" << false << qint64(0);
     QTest::newRow("far too large") << "123456789012345678901234567890" << false << qint64(0);
-    QTest::newRow("many leading zeros") << "0000000000000000000000000012,5" << true
-                                        << qint64(125000);
+    QTest::newRow("many leading zeros")
+        << "0000000000000000000000000012,5" << true << qint64(125000);
 }
 
 void tst_NumberText::readMoney()
@@ -291,12 +334,18 @@ void tst_NumberText::invariantMoney_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("invariant");
 
-    QTest::newRow("grouped") << "1.234,50" << "1234.5";
-    QTest::newRow("below one") << "0,5" << ".5";
-    QTest::newRow("negative below one") << "-0,25" << "-.25";
-    QTest::newRow("whole") << "10,0000" << "10";
-    QTest::newRow("zero") << "0,00" << "0";
-    QTest::newRow("rounded") << "2,00005" << "2";
+    QTest::newRow("grouped") << "1.234,50"
+                             << "1234.5";
+    QTest::newRow("below one") << "0,5"
+                               << ".5";
+    QTest::newRow("negative below one") << "-0,25"
+                                        << "-.25";
+    QTest::newRow("whole") << "10,0000"
+                           << "10";
+    QTest::newRow("zero") << "0,00"
+                          << "0";
+    QTest::newRow("rounded") << "2,00005"
+                             << "2";
 }
 
 void tst_NumberText::invariantMoney()

@@ -21,7 +21,8 @@ ColumnRef::ColumnRef(const QString &text)
     if (const std::optional<qint32> index = NumberText::readLong(text))
         m_index = *index;
     else
-        m_index = number->negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+        m_index
+            = number->negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
 }
 
 ColumnRef::ColumnRef(const char *text)

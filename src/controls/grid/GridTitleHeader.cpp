@@ -40,7 +40,8 @@ void GridTitleHeader::paintSection(QPainter *painter, const QRect &rect, int log
     option.section = logicalIndex;
     option.text = m_grid.TextMatrix(0, logicalIndex);
     const QVariant alignment = m_grid.data(m_grid.index(0, logicalIndex), Qt::TextAlignmentRole);
-    option.textAlignment = alignment.isValid() ? alignment.value<Qt::Alignment>() : Qt::AlignLeft | Qt::AlignVCenter;
+    option.textAlignment
+        = alignment.isValid() ? alignment.value<Qt::Alignment>() : Qt::AlignLeft | Qt::AlignVCenter;
     painter->save();
     style()->drawControl(QStyle::CE_Header, &option, painter, this);
     painter->restore();

@@ -87,7 +87,8 @@ OrvGrade1::OrvGrade1(std::unique_ptr<OrvGrade1Model> own, OrvGrade1Model *shown,
         applyTitleRow();
         syncCurrentToView();
     });
-    connect(&g, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { m_rowsChanging = true; });
+    connect(
+        &g, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { m_rowsChanging = true; });
     connect(&g, &QAbstractItemModel::rowsInserted, this, [this] {
         m_rowsChanging = false;
         applyTitleRow();
@@ -134,13 +135,15 @@ OrvGrade1::OrvGrade1(std::unique_ptr<OrvGrade1Model> own, OrvGrade1Model *shown,
     m_multi->hide();
     m_multi->installEventFilter(this);
     connect(m_multi, &QPlainTextEdit::textChanged, this,
-            [this] { takeEditorText(OrvGrade1Model::MultiLineEditor); });
+        [this] { takeEditorText(OrvGrade1Model::MultiLineEditor); });
     setTabOrder(m_multi, m_view);
 
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) { viewCurrentChanged(current); });
-    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followScroll(); });
-    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { followScroll(); });
+        [this](const QModelIndex &current) { viewCurrentChanged(current); });
+    connect(
+        m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followScroll(); });
+    connect(
+        m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { followScroll(); });
     connect(m_titles, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
         if (!m_applyingLayout) // the user dragged a column border
             grid().setColWidth(column, pixelsToTwipsX(size));
@@ -149,11 +152,13 @@ OrvGrade1::OrvGrade1(std::unique_ptr<OrvGrade1Model> own, OrvGrade1Model *shown,
     connect(&g, &FlexGrid::RowColChange, this, [this] { syncCurrentToView(); });
     connect(&g, &FlexGrid::topRowChanged, this, [this](int row) {
         if (!m_syncingCurrent)
-            m_view->scrollTo(grid().index(row, std::max(0, m_view->columnAt(0))), QAbstractItemView::PositionAtTop);
+            m_view->scrollTo(grid().index(row, std::max(0, m_view->columnAt(0))),
+                QAbstractItemView::PositionAtTop);
     });
     connect(&g, &FlexGrid::layoutValuesChanged, this, [this] { applyLayout(); });
     connect(&g, &FlexGrid::appearanceChanged, this, [this] { applyAppearance(); });
-    connect(&g, &FlexGrid::focusRequested, this, [this] { m_view->setFocus(Qt::OtherFocusReason); });
+    connect(
+        &g, &FlexGrid::focusRequested, this, [this] { m_view->setFocus(Qt::OtherFocusReason); });
     connect(&g, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &topLeft) {
         if (topLeft.row() == 0)
             m_titles->viewport()->update();
@@ -163,11 +168,12 @@ OrvGrade1::OrvGrade1(std::unique_ptr<OrvGrade1Model> own, OrvGrade1Model *shown,
     g.setTitleWidthMeasure(
         [this](const QString &title, const QFont &font) { return titleWidthTwips(title, font); });
 
-    connect(m_model, &OrvGrade1Model::editorChanged, this, [this](int editor) { showEditor(editor); });
+    connect(
+        m_model, &OrvGrade1Model::editorChanged, this, [this](int editor) { showEditor(editor); });
     connect(m_model, &OrvGrade1Model::focusRequested, this,
-            [this](OrvGrade1Model::Focus focus, int editor) { giveFocus(focus, editor); });
+        [this](OrvGrade1Model::Focus focus, int editor) { giveFocus(focus, editor); });
     connect(m_model, &OrvGrade1Model::propertyChanged, this,
-            [this](const QString &name) { propertyChanged(name); });
+        [this](const QString &name) { propertyChanged(name); });
 
     ensureEditors(m_model->editorCount());
     QWidget::setEnabled(m_model->Enabled());
@@ -230,14 +236,14 @@ int OrvGrade1::pixelsToTwipsY(int pixels) const
 
 QRect OrvGrade1::twipsToPixels(const QRect &twips) const
 {
-    return QRect(twipsToPixelsX(twips.x()), twipsToPixelsY(twips.y()), twipsToPixelsX(twips.width()),
-                 twipsToPixelsY(twips.height()));
+    return QRect(twipsToPixelsX(twips.x()), twipsToPixelsY(twips.y()),
+        twipsToPixelsX(twips.width()), twipsToPixelsY(twips.height()));
 }
 
 QRect OrvGrade1::pixelsToTwips(const QRect &pixels) const
 {
-    return QRect(pixelsToTwipsX(pixels.x()), pixelsToTwipsY(pixels.y()), pixelsToTwipsX(pixels.width()),
-                 pixelsToTwipsY(pixels.height()));
+    return QRect(pixelsToTwipsX(pixels.x()), pixelsToTwipsY(pixels.y()),
+        pixelsToTwipsX(pixels.width()), pixelsToTwipsY(pixels.height()));
 }
 
 QRect OrvGrade1::cellRectTwips(int row, int col) const
@@ -316,7 +322,7 @@ bool OrvGrade1::editorKeyEvent(QWidget *editor, QKeyEvent *event)
     m_model->editorKeyPress(ascii);
     if (ascii == 0)
         return true;
-    const QString character{QChar(char16_t(ascii))};
+    const QString character { QChar(char16_t(ascii)) };
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         if (ascii == typed)
             return false;
@@ -378,7 +384,8 @@ bool OrvGrade1::isOwnWidget(const QWidget *widget) const
 {
     if (!widget)
         return false;
-    if (widget == m_view || widget == m_multi || m_view->isAncestorOf(widget) || m_multi->isAncestorOf(widget))
+    if (widget == m_view || widget == m_multi || m_view->isAncestorOf(widget)
+        || m_multi->isAncestorOf(widget))
         return true;
     return editorIndexOf(widget) >= 0;
 }
@@ -536,7 +543,8 @@ void OrvGrade1::showEditor(int editor)
         const int length = int(m_multi->toPlainText().size());
         if (ed.selectionLength() > 0) {
             cursor.setPosition(std::min(ed.selectionStart(), length));
-            cursor.setPosition(std::min(ed.selectionStart() + ed.selectionLength(), length), QTextCursor::KeepAnchor);
+            cursor.setPosition(std::min(ed.selectionStart() + ed.selectionLength(), length),
+                QTextCursor::KeepAnchor);
         } else {
             cursor.setPosition(std::min(ed.cursorPosition(), length));
         }
@@ -662,7 +670,8 @@ void OrvGrade1::applyAppearance()
     m_view->setPalette(palette);
     m_view->setShowGrid(g.GridLines() != 0);
     m_view->setFont(g.Font());
-    m_titles->setSectionResizeMode((g.AllowUserResizing() & 1) ? QHeaderView::Interactive : QHeaderView::Fixed);
+    m_titles->setSectionResizeMode(
+        (g.AllowUserResizing() & 1) ? QHeaderView::Interactive : QHeaderView::Fixed);
     m_view->setFrameShape(g.BorderStyle() == 0 ? QFrame::NoFrame : QFrame::StyledPanel);
 }
 

@@ -70,12 +70,15 @@ public:
     void NumeraColunas();
 
     // ---- pass-through properties of the component that the designer saves ----
-#define CAT44_GRID_PROPERTY(Type, Name)                                                      \
-    Type Name() const { return grid().Name(); }                                             \
-    void set##Name(Type NewValue)                                                            \
-    {                                                                                        \
-        grid().set##Name(NewValue);                                                          \
-        Q_EMIT m_model->propertyChanged(QStringLiteral(#Name));                              \
+#define CAT44_GRID_PROPERTY(Type, Name)                                                            \
+    Type Name() const                                                                              \
+    {                                                                                              \
+        return grid().Name();                                                                      \
+    }                                                                                              \
+    void set##Name(Type NewValue)                                                                  \
+    {                                                                                              \
+        grid().set##Name(NewValue);                                                                \
+        Q_EMIT m_model->propertyChanged(QStringLiteral(#Name));                                    \
     }
     CAT44_GRID_PROPERTY(bool, AllowBigSelection)
     CAT44_GRID_PROPERTY(int, AllowUserResizing)
@@ -102,16 +105,31 @@ public:
     CAT44_GRID_PROPERTY(int, TextStyle)
     CAT44_GRID_PROPERTY(int, TextStyleFixed)
 #undef CAT44_GRID_PROPERTY
-    bool MergeCol(int Index) const { return grid().MergeCol(Index); }
+    bool MergeCol(int Index) const
+    {
+        return grid().MergeCol(Index);
+    }
     void setMergeCol(int Index, bool NewValue);
-    bool MergeRow(int Index) const { return grid().MergeRow(Index); }
+    bool MergeRow(int Index) const
+    {
+        return grid().MergeRow(Index);
+    }
     void setMergeRow(int Index, bool NewValue);
-    int RowHeight(int Index) const { return grid().RowHeight(Index); }
+    int RowHeight(int Index) const
+    {
+        return grid().RowHeight(Index);
+    }
     void setRowHeight(int Index, int NewValue);
-    short FixedAlignment(int Index) const { return grid().FixedAlignment(Index); }
+    short FixedAlignment(int Index) const
+    {
+        return grid().FixedAlignment(Index);
+    }
     void setFixedAlignment(int Index, short NewValue);
     /// The current cell's picture alignment.
-    void AlinhaPicture(short Al) { grid().setCellPictureAlignment(Al); }
+    void AlinhaPicture(short Al)
+    {
+        grid().setCellPictureAlignment(Al);
+    }
 
     // ---- measures ----
     /// Twips <-> pixels at the screen's logical DPI (15 twips per pixel at 96 DPI).
@@ -164,8 +182,9 @@ private:
     QPalette m_basePalette;
 
     bool m_designMode = false;
-    bool m_syncingEditor = false;  ///< the model's editor is being copied to the widget
+    bool m_syncingEditor = false; ///< the model's editor is being copied to the widget
     bool m_syncingCurrent = false; ///< the current cell is being copied between view and grid
-    bool m_rowsChanging = false;   ///< rows are being removed: the view's current cell is not the user's
+    bool m_rowsChanging
+        = false; ///< rows are being removed: the view's current cell is not the user's
     bool m_applyingLayout = false;
 };

@@ -241,9 +241,10 @@ void OrvGrade1Model::exportHeader()
     // The message names the file really written, and says so when it could not be.
     const QByteArray bytes = text.toUtf8();
     QSaveFile file(m_headerExportPath);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    const bool written
+        = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     const QString shownPath = QDir::toNativeSeparators(m_headerExportPath);
     m_host.message(QStringLiteral("Cabecalho copiado para a memória!\r\n")
-                   + (written ? QStringLiteral("Gravado em ") + shownPath
-                              : QStringLiteral("Falha ao gravar ") + shownPath + u'!'));
+        + (written ? QStringLiteral("Gravado em ") + shownPath
+                   : QStringLiteral("Falha ao gravar ") + shownPath + u'!'));
 }

@@ -111,7 +111,10 @@ public:
     /// it: boolean masks translate, other masks strip and lay the text into the column's
     /// compiled pattern. No check and no message: an index outside the column table gives
     /// NewValue unchanged. Cheap enough to call once per cell.
-    QString cellText(int Coluna, const QString &NewValue) const { return formatCell(Coluna, NewValue, true); }
+    QString cellText(int Coluna, const QString &NewValue) const
+    {
+        return formatCell(Coluna, NewValue, true);
+    }
 
     /// *ok false when the number does not fit the money range (the result is then 0).
     Money CurValue(int Linha, const ColumnRef &Coluna, bool *ok = nullptr) const;
@@ -274,7 +277,8 @@ private:
     const Column *column(int index) const;
     Column *column(int index);
     template <typename T> T readAttribute(const ColumnRef &ref, T Column::*member) const;
-    template <typename T> bool writeAttribute(const ColumnRef &ref, T Column::*member, const T &value);
+    template <typename T>
+    bool writeAttribute(const ColumnRef &ref, T Column::*member, const T &value);
     void invalidateNames();
     void report(const QString &name) { Q_EMIT propertyChanged(name); }
 
@@ -298,7 +302,7 @@ private:
     std::unique_ptr<FlexGrid> m_grid;
     QVector<Column> m_columns;
     std::vector<std::unique_ptr<GridEditor>> m_editors;
-    GridEditor m_multi{true};
+    GridEditor m_multi { true };
     GridEditor m_detached;
 
     // Name lookup: trimmed upper-case names, then the arguments already seen.

@@ -18,5 +18,6 @@ public:
     /// The property `property` ("Text", "Id", "Value", "Caption", "Valor" or "Tag") of the
     /// control called `name` on the window that holds the field; nothing when there is no such
     /// control or it has no such property.
-    virtual std::optional<QVariant> property(const QString &name, const QString &property) const = 0;
+    virtual std::optional<QVariant> property(
+        const QString &name, const QString &property) const = 0;
 };

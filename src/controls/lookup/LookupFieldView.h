@@ -14,4 +14,6 @@ public:
     virtual void selectAllNameText() = 0;
     virtual void selectAllCodeText() = 0;
     virtual void setSearchButtonEnabled(bool enabled) = 0;
+    /// Whether the code box is shown (Focar looks at it).
+    virtual bool codeBoxVisible() const = 0;
 };

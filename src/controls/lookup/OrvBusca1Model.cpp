@@ -1,5 +1,6 @@
 #include "OrvBusca1Model.h"
 
+#include "DisplayPattern.h"
 #include "HostServices.h"
 #include "Keys.h"
 #include "LookupControlResolver.h"
@@ -7,12 +8,31 @@
 #include "LookupStatementBuilder.h"
 #include "Recordset.h"
 
+#include <algorithm>
+
 namespace {
 
 const QChar lineBreak(u'\r');
 const QString queryFailed = QStringLiteral("Falha na consulta!");
 const QString notFoundMessage = QStringLiteral("Não encontrado!");
 const QString notFoundInBox = QStringLiteral("*** Não Encontrado ***!");
+
+/// Counts an operation as running for as long as it lives.
+class RunningOperation
+{
+public:
+    explicit RunningOperation(int &depth)
+        : m_depth(depth)
+    {
+        ++m_depth;
+    }
+    ~RunningOperation() { --m_depth; }
+    RunningOperation(const RunningOperation &) = delete;
+    RunningOperation &operator=(const RunningOperation &) = delete;
+
+private:
+    int &m_depth;
+};
 
 bool isBlank(const QVariant &value)
 {
@@ -121,6 +141,7 @@ bool OrvBusca1Model::Valido()
 
 void OrvBusca1Model::Refresh()
 {
+    RunningOperation running(m_running);
     m_notFound = false;
     bool cancel = false;
     Q_EMIT AntesDoRefresh(cancel);
@@ -135,6 +156,8 @@ void OrvBusca1Model::Refresh()
     Recordset records(m_connection);
     QString failure;
     if (!openStatement(records, m_sqlID, Recordset::ValueText(m_id), Pointer::Busy, failure)) {
+        // Nothing was read: the failure must not read as a record found.
+        m_notFound = true;
         setBusy(false);
         setNameText(queryFailed);
         return;
@@ -162,6 +185,7 @@ void OrvBusca1Model::BuscaPorNome()
     // A list-all press sets the flag before it runs this search; it goes back to "0" as the
     // list is about to be filled, so remember who started the search.
     const bool startedByListAll = m_listAllFlag.toInt() != 0;
+    RunningOperation running(m_running);
 
     m_notFound = false;
     setText(m_nameText);
@@ -169,8 +193,13 @@ void OrvBusca1Model::BuscaPorNome()
 
     bool cancel = false;
     Q_EMIT AntesDeBuscar(cancel);
-    if (cancel)
+    if (cancel) {
+        // The list-all button emptied the name box; without a search the old name comes back,
+        // as Id still names the old record.
+        if (startedByListAll)
+            restoreSavedNameAfterListAll();
         return;
+    }
 
     Recordset records(m_connection);
     QString failure;
@@ -178,6 +207,8 @@ void OrvBusca1Model::BuscaPorNome()
         m_notFound = true;
         setBusy(false);
         showFailure(failure);
+        if (startedByListAll)
+            restoreSavedNameAfterListAll();
         focusNameBox();
         return;
     }
@@ -260,6 +291,8 @@ void OrvBusca1Model::BuscaPorNome()
         }
     }
     if (!taken) {
+        if (startedByListAll)
+            restoreSavedNameAfterListAll();
         if (m_autoSelecao && m_view)
             m_view->selectAllNameText();
         focusNameBox();
@@ -268,6 +301,7 @@ void OrvBusca1Model::BuscaPorNome()
 
 void OrvBusca1Model::BuscaPorCodigo()
 {
+    RunningOperation running(m_running);
     m_notFound = false;
     setText(m_nameText);
     setId(m_codeText);
@@ -282,6 +316,8 @@ void OrvBusca1Model::BuscaPorCodigo()
     Recordset records(m_connection);
     QString failure;
     if (!openStatement(records, m_sqlID, m_codeText, Pointer::Busy, failure)) {
+        // No record was read: a failed query is no success.
+        m_notFound = true;
         setBusy(false);
         showFailure(failure);
         focusCodeBox();
@@ -346,6 +382,7 @@ void OrvBusca1Model::BuscaPorCodigo()
 
 void OrvBusca1Model::SelecionaDaLista(int row)
 {
+    RunningOperation running(m_running);
     if (m_list) {
         setId(m_list->cellText(row, m_listaColID));
         setNameText(m_list->cellText(row, m_listaColCampo));
@@ -353,6 +390,13 @@ void OrvBusca1Model::SelecionaDaLista(int row)
     }
     setCodeText(Recordset::ValueText(m_id));
     setText(m_nameText);
+    // A row without a code (an empty cell, or a code column beyond the list's columns) names
+    // no record.
+    if (!m_id.isValid()) {
+        m_notFound = true;
+        m_host.message(notFoundMessage);
+        return;
+    }
 
     Recordset records(m_connection);
     QString failure;
@@ -508,11 +552,283 @@ CAT44_SETTING(setQor_Lista_ColID, int, m_listaColID, "Qor_Lista_ColID")
 CAT44_SETTING(setQor_Lista_ColCampo, int, m_listaColCampo, "Qor_Lista_ColCampo")
 CAT44_SETTING(setAutoSelecao, bool, m_autoSelecao, "AutoSelecao")
 CAT44_SETTING(setEnterToTab, bool, m_enterToTab, "EnterToTab")
-CAT44_SETTING(setQor_ExibirBrowse, bool, m_exibirBrowse, "Qor_ExibirBrowse")
 CAT44_SETTING(setFormatoID, const QString &, m_formatoID, "FormatoID")
 CAT44_SETTING(setQor_AceitaApostrofe, bool, m_aceitaApostrofe, "Qor_AceitaApostrofe")
 CAT44_SETTING(setQor_AceitaAspas, bool, m_aceitaAspas, "Qor_AceitaAspas")
 CAT44_SETTING(setQor_SubApostrofe, const QString &, m_subApostrofe, "Qor_SubApostrofe")
 CAT44_SETTING(setQor_SubAspas, const QString &, m_subAspas, "Qor_SubAspas")
+
+#undef CAT44_SETTING
+
+// ---------------------------------------------------------------- behaviour of the boxes
+
+namespace {
+
+constexpr int KeyEnter = 13;
+constexpr int KeyBackspace = 8;
+
+bool isDigit(int k)
+{
+    return k >= '0' && k <= '9';
+}
+
+QString withoutSeparators(QString text, QStringView separators)
+{
+    for (const QChar separator : separators)
+        text.remove(separator);
+    return text;
+}
+
+} // namespace
+
+void OrvBusca1Model::nameGotFocus()
+{
+    if (m_autoSelecao && m_view)
+        m_view->selectAllNameText();
+    m_textAtEntry = m_nameText;
+    m_idAtEntry = m_id;
+}
+
+void OrvBusca1Model::codeGotFocus()
+{
+    if (!m_formatoID.isEmpty())
+        setCodeText(withoutSeparators(m_codeText, u"-/.:"));
+    if (m_autoSelecao && m_view)
+        m_view->selectAllCodeText();
+}
+
+void OrvBusca1Model::codeLostFocus()
+{
+    if (m_codeText.trimmed().isEmpty())
+        setCodeText(Recordset::ValueText(m_valorDefault));
+    setId(m_codeText);
+}
+
+int OrvBusca1Model::caseOf(int KeyAscii) const
+{
+    if (KeyAscii <= 0 || KeyAscii > 0xFFFF)
+        return KeyAscii;
+    const QChar ch { char16_t(KeyAscii) };
+    if (m_tipoCaracter == 1)
+        return ch.toUpper().unicode();
+    if (m_tipoCaracter == 2)
+        return ch.toLower().unicode();
+    return KeyAscii;
+}
+
+void OrvBusca1Model::nameKeyPress(int &KeyAscii)
+{
+    if (KeyAscii == KeyEnter) {
+        KeyAscii = 0;
+        // A typed-ahead Enter must not start a second search inside the running one.
+        if (operationRunning())
+            return;
+        nameEnter();
+        return;
+    }
+    m_textAtEntry.clear();
+    bool substituted = false;
+    KeyAscii = substituteQuote(KeyAscii, &substituted);
+    if (!substituted)
+        KeyAscii = caseOf(KeyAscii);
+    Q_EMIT KeyPress(KeyAscii);
+}
+
+void OrvBusca1Model::nameEnter()
+{
+    RunningOperation running(m_running);
+    // Unchanged since the box got the focus: move on instead of searching again. After a
+    // search that found nothing there is no record to move on with, so Enter searches.
+    const bool unchanged = !m_notFound && m_id == m_idAtEntry && !m_nameText.trimmed().isEmpty()
+        && m_nameText.trimmed() == m_textAtEntry.trimmed();
+    if (!unchanged) {
+        BuscaPorNome();
+        return;
+    }
+    int key = 0;
+    Q_EMIT KeyPress(key);
+    if (m_enterToTab) {
+        if (m_exibirBrowse && m_view)
+            m_view->focusSearchButton();
+        processPendingEvents();
+        sendTab();
+        processPendingEvents();
+    }
+    Q_EMIT AposLeitura();
+}
+
+void OrvBusca1Model::codeKeyPress(int &KeyAscii)
+{
+    if (KeyAscii == KeyEnter) {
+        KeyAscii = 0;
+        if (operationRunning())
+            return;
+        RunningOperation running(m_running);
+        if (!m_formatoID.isEmpty()) {
+            // The user may type the separators; the pattern puts its own back ("." stays, it
+            // is the decimal point of a pattern).
+            setCodeText(DisplayPattern::format(withoutSeparators(m_codeText, u"-/:"), m_formatoID));
+        }
+        BuscaPorCodigo();
+        return;
+    }
+    if (KeyAscii == KeyBackspace)
+        return;
+    bool substituted = false;
+    const int replaced = substituteQuote(KeyAscii, &substituted);
+    if (substituted) {
+        KeyAscii = replaced;
+        Q_EMIT KeyPress(KeyAscii);
+        return;
+    }
+    const int k = KeyAscii;
+    switch (m_tipoDeDado) {
+    case 1:
+        if (!(k == '/' || isDigit(k)))
+            KeyAscii = 0;
+        return;
+    case 2:
+        if (!(k == '-' || isDigit(k)))
+            KeyAscii = 0;
+        return;
+    case 3:
+    case 4:
+        if ((k == ',' || k == '.') && m_codeText.contains(QLatin1Char(',')))
+            KeyAscii = 0;
+        else if (k == '.')
+            KeyAscii = ',';
+        else if (!(k == '-' || k == ',' || isDigit(k)))
+            KeyAscii = 0;
+        return;
+    default:
+        KeyAscii = caseOf(KeyAscii);
+        Q_EMIT KeyPress(KeyAscii);
+        return;
+    }
+}
+
+void OrvBusca1Model::listAllPressed()
+{
+    if (m_listAllFlag == QLatin1String("1")) {
+        // Its search is running: this press closes the list instead of starting another.
+        processPendingEvents();
+        if (m_list)
+            m_list->unload();
+        focusNameBox();
+        return;
+    }
+    if (operationRunning())
+        return;
+    RunningOperation running(m_running);
+    m_listAllFlag = QStringLiteral("1");
+    m_savedNameText = m_nameText;
+    m_textAtEntry.clear();
+    setNameText(QString());
+    processPendingEvents();
+    nameEnter();
+    m_listAllFlag = QStringLiteral("0");
+    processPendingEvents();
+}
+
+void OrvBusca1Model::nameClicked()
+{
+    m_listAllFlag = QStringLiteral("0");
+    Q_EMIT TextClick();
+}
+
+void OrvBusca1Model::nameDoubleClicked()
+{
+    Q_EMIT TextDblClick();
+}
+
+void OrvBusca1Model::codeClicked()
+{
+    m_listAllFlag = QStringLiteral("0");
+    Q_EMIT IDClick();
+}
+
+void OrvBusca1Model::codeDoubleClicked()
+{
+    Q_EMIT IDDblClick();
+}
+
+void OrvBusca1Model::searchButtonClicked()
+{
+    Q_EMIT BtnClick();
+}
+
+void OrvBusca1Model::Focar(const QString &Campo)
+{
+    if (Campo.toUpper() == QLatin1String("ID")) {
+        if (m_view && m_view->codeBoxVisible())
+            m_view->focusCodeBox();
+        return;
+    }
+    focusNameBox();
+}
+
+void OrvBusca1Model::restoreSavedNameAfterListAll()
+{
+    setNameText(m_savedNameText);
+}
+
+// ---------------------------------------------------------------- behaviour settings
+
+void OrvBusca1Model::setTipoDeDado(int code)
+{
+    m_tipoDeDado = std::min(code, 4);
+    report(QStringLiteral("TipoDeDado"));
+    if (Recordset::ValueText(m_valorDefault).trimmed().isEmpty() && m_tipoDeDado > 0) {
+        m_valorDefault = 0;
+        report(QStringLiteral("ValorDefault"));
+    }
+}
+
+void OrvBusca1Model::setQor_ExibirID(bool value)
+{
+    m_exibirID = value;
+    report(QStringLiteral("Qor_ExibirID"));
+    Q_EMIT layoutSettingsChanged();
+}
+
+void OrvBusca1Model::setQor_ExibirBrowse(bool value)
+{
+    m_exibirBrowse = value;
+    report(QStringLiteral("Qor_ExibirBrowse"));
+    Q_EMIT layoutSettingsChanged();
+}
+
+void OrvBusca1Model::setQor_ExibirSeta(bool value)
+{
+    m_exibirSeta = value;
+    report(QStringLiteral("Qor_ExibirSeta"));
+    Q_EMIT layoutSettingsChanged();
+}
+
+void OrvBusca1Model::setQor_IDWidth(qint32 value)
+{
+    m_idWidth = value;
+    report(QStringLiteral("Qor_IDWidth"));
+    Q_EMIT layoutSettingsChanged();
+}
+
+void OrvBusca1Model::setQor_IDMaxLen(qint32 value)
+{
+    m_idMaxLen = value;
+    report(QStringLiteral("Qor_IDMaxLen"));
+    Q_EMIT codeMaxLengthChanged(std::max(0, value));
+}
+
+#define CAT44_SETTING(Setter, Type, member, Name)                                                  \
+    void OrvBusca1Model::Setter(Type value)                                                        \
+    {                                                                                              \
+        member = value;                                                                            \
+        report(QStringLiteral(Name));                                                              \
+    }
+
+CAT44_SETTING(setValorDefault, const QVariant &, m_valorDefault, "ValorDefault")
+CAT44_SETTING(setQor_TipoCaracter, float, m_tipoCaracter, "Qor_TipoCaracter")
+CAT44_SETTING(setNavigator, const QString &, m_navigator, "Navigator")
+CAT44_SETTING(setNavColumn, const QString &, m_navColumn, "NavColumn")
 
 #undef CAT44_SETTING

@@ -135,6 +135,69 @@ public:
     static QString defaultListaSQL();
     static QString defaultSQLID();
 
+    // ---- the field's behaviour: the notifications of its boxes and buttons ----
+    /// The name box got the focus (not back from a message box or a popup).
+    void nameGotFocus();
+    /// The code box got the focus: a FormatoID's separators are removed for editing.
+    void codeGotFocus();
+    /// The code box lost the focus: an empty code takes ValorDefault; Id takes the code. No
+    /// search runs.
+    void codeLostFocus();
+    /// A character typed into the name box; the box receives the final KeyAscii (0: none).
+    void nameKeyPress(int &KeyAscii);
+    /// A character typed into the code box; the box receives the final KeyAscii (0: none).
+    void codeKeyPress(int &KeyAscii);
+    /// The list-all button was pressed. A second press while its search runs closes the list
+    /// and returns to the name box.
+    void listAllPressed();
+    void nameClicked();
+    void nameDoubleClicked();
+    void codeClicked();
+    void codeDoubleClicked();
+    void searchButtonClicked();
+    /// "ID" (any letter case) focuses the code box when it is shown; anything else the name box.
+    void Focar(const QString &Campo);
+    /// True while a search or a re-read runs: input that would start another one is dropped.
+    bool operationRunning() const { return m_running > 0; }
+
+    /// The name text when the name box last got the focus ("text at entry").
+    QString textAtEntry() const { return m_textAtEntry; }
+    /// Id when the name box last got the focus.
+    QVariant idAtEntry() const { return m_idAtEntry; }
+
+    // ---- behaviour settings ----
+    /// Kind of the code: 0 text, 1 date, 2 whole number, 3 floating point, 4 money. Above 4
+    /// is stored as 4; a kind above 0 with a blank ValorDefault sets ValorDefault to 0.
+    int TipoDeDado() const { return m_tipoDeDado; }
+    void setTipoDeDado(int code);
+    /// Stores a saved kind as it is, without the assignment rule and without a report.
+    void restoreTipoDeDado(int code) { m_tipoDeDado = code; }
+    QVariant ValorDefault() const { return m_valorDefault; }
+    void setValorDefault(const QVariant &value);
+    /// 0 normal, 1 upper case, 2 lower case, for typed characters.
+    float Qor_TipoCaracter() const { return m_tipoCaracter; }
+    void setQor_TipoCaracter(float value);
+    bool Qor_ExibirID() const { return m_exibirID; }
+    void setQor_ExibirID(bool value);
+    bool Qor_ExibirSeta() const { return m_exibirSeta; }
+    void setQor_ExibirSeta(bool value);
+    /// Width of the code box (twips); a negative width counts as 0.
+    qint32 Qor_IDWidth() const { return m_idWidth; }
+    void setQor_IDWidth(qint32 value);
+    /// Most characters the code box takes; 0 (or less) means no limit.
+    qint32 Qor_IDMaxLen() const { return m_idMaxLen; }
+    void setQor_IDMaxLen(qint32 value);
+    QString Navigator() const { return m_navigator; }
+    void setNavigator(const QString &value);
+    QString NavColumn() const { return m_navColumn; }
+    void setNavColumn(const QString &value);
+
+    /// Sets a setting without reporting it (loading saved settings).
+    void setSilent(bool silent) { m_silent = silent; }
+    bool silent() const { return m_silent; }
+    /// Stores a saved Id as it is: no trimming rule, no report, the code box unchanged.
+    void restoreId(const QVariant &value) { m_id = value; }
+
 Q_SIGNALS:
     void AntesDeBuscar(bool &Cancel);
     void AntesDeBuscarID(bool &Cancel);
@@ -151,6 +214,18 @@ Q_SIGNALS:
     void codeTextChanged(const QString &text);
     /// The name box's text changed (for the widget).
     void nameTextChanged(const QString &text);
+    void BtnClick();
+    void TextClick();
+    void TextDblClick();
+    void IDClick();
+    void IDDblClick();
+    /// Declared for the host; never raised.
+    void TextRightClick();
+    /// The layout depends on a setting that changed (Qor_ExibirID, Qor_ExibirSeta,
+    /// Qor_ExibirBrowse, Qor_IDWidth).
+    void layoutSettingsChanged();
+    /// Qor_IDMaxLen changed (for the widget).
+    void codeMaxLengthChanged(int length);
 
 private:
     enum class Pointer { Busy, Leave };
@@ -167,7 +242,17 @@ private:
     void sendTab();
     void focusNameBox();
     void focusCodeBox();
-    void report(const QString &name) { Q_EMIT PropertyChanged(name); }
+    void report(const QString &name)
+    {
+        if (!m_silent)
+            Q_EMIT PropertyChanged(name);
+    }
+    /// A typed character in the case that Qor_TipoCaracter asks for.
+    int caseOf(int KeyAscii) const;
+    /// Enter in the name box: move on when nothing changed since the box got the focus,
+    /// otherwise search by the name.
+    void nameEnter();
+    void restoreSavedNameAfterListAll();
 
     HostServices &m_host;
     LookupResultList *m_list = nullptr;
@@ -199,4 +284,19 @@ private:
     bool m_aceitaAspas = false;
     QString m_subApostrofe = QStringLiteral("`");
     QString m_subAspas = QStringLiteral("`");
+
+    int m_tipoDeDado = 0;
+    QVariant m_valorDefault;
+    float m_tipoCaracter = 1;
+    bool m_exibirID = false;
+    bool m_exibirSeta = true;
+    qint32 m_idWidth = 500;
+    qint32 m_idMaxLen = 0;
+    QString m_navigator;
+    QString m_navColumn;
+
+    QString m_textAtEntry;
+    QVariant m_idAtEntry;
+    bool m_silent = false;
+    int m_running = 0; ///< depth of the operations now running
 };

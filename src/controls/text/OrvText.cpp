@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <cmath>
@@ -114,7 +115,7 @@ public:
     QChar mask = QLatin1Char('*');
 
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override
+        QStyleHintReturn *returnData) const override
     {
         if (hint == SH_LineEdit_PasswordCharacter)
             return mask.unicode();
@@ -193,9 +194,9 @@ void OrvText::setUp(HostServices *host, OrvTextModel *external)
         m_box->setCursorPosition(qMin(caret, int(text.size())));
     });
     connect(m_box, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_model->setBoxText(text); });
+        [this](const QString &text) { m_model->setBoxText(text); });
     connect(m_box, &QLineEdit::selectionChanged, this,
-            [this] { m_model->setSelectionLength(int(m_box->selectedText().size())); });
+        [this] { m_model->setSelectionLength(int(m_box->selectedText().size())); });
     connect(m_model, &OrvTextModel::propertyChanged, this, &OrvText::report);
     connect(m_model, &OrvTextModel::Change, this, &OrvText::Change, Qt::DirectConnection);
     connect(m_model, &OrvTextModel::KeyPress, this, &OrvText::KeyPress, Qt::DirectConnection);
@@ -243,21 +244,33 @@ void OrvText::setForeColor(quint32 colour)
     report(QStringLiteral("ForeColor"));
 }
 
-bool OrvText::Enabled()
+void OrvText::Refresh()
 {
-    m_box->setEnabled(m_enabled);
-    QFrame::setEnabled(m_enabled);
+    setSurfaceEnabled(m_enabled);
     applyBackground();
-    return m_enabled;
 }
 
-void OrvText::setEnabled(bool on)
+void OrvText::changeEvent(QEvent *event)
 {
+    QFrame::changeEvent(event);
+    // QWidget::setEnabled is the Enabled setting; the field's own passing steps are not.
+    if (event->type() != QEvent::EnabledChange || m_adjustingEnabled)
+        return;
+    // A parent's state passes down to the field without changing its own setting.
+    const bool on = !testAttribute(Qt::WA_ForceDisabled);
+    if (on == m_enabled)
+        return;
     m_enabled = on;
-    m_box->setEnabled(on);
-    QFrame::setEnabled(on);
+    m_box->setEnabled(m_enabled);
     report(QStringLiteral("Enabled"));
     applyBackground();
+}
+
+void OrvText::setSurfaceEnabled(bool on)
+{
+    const QScopedValueRollback<bool> adjusting(m_adjustingEnabled, true);
+    QFrame::setEnabled(on);
+    m_box->setEnabled(on);
 }
 
 void OrvText::setB3d(bool on)
@@ -331,12 +344,12 @@ void OrvText::setAlignment(qint16 alignment)
     const std::optional<Qt::Alignment> horizontal = AlignmentCode::horizontal(alignment);
     if (!horizontal)
         return; // no such alignment
-    const bool wasEnabled = Enabled();
-    setEnabled(true);
+    setSurfaceEnabled(true);
     m_alignment = alignment;
     m_box->setAlignment(*horizontal | Qt::AlignVCenter);
     report(QStringLiteral("Alignment"));
-    setEnabled(wasEnabled);
+    setSurfaceEnabled(m_enabled);
+    applyBackground();
 }
 
 void OrvText::setPasswordChar(const QString &mask)
@@ -555,7 +568,7 @@ void OrvText::layoutBox()
     const double ty = twipsPerPixelY();
     const QPoint origin = contentsRect().topLeft();
     m_box->setGeometry(origin.x() + qRound(twips.x() / tx), origin.y() + qRound(twips.y() / ty),
-                       qMax(0, qRound(twips.width() / tx)), qMax(0, qRound(twips.height() / ty)));
+        qMax(0, qRound(twips.width() / tx)), qMax(0, qRound(twips.height() / ty)));
     applyBackground();
 }
 
@@ -704,7 +717,8 @@ bool OrvText::boxKeyPress(QKeyEvent *event)
 
 void OrvText::boxMouse(QMouseEvent *event, int kind)
 {
-    int Button = WindowsKey::mouseButton(kind == MouseMoveKind ? event->buttons() : event->button());
+    int Button
+        = WindowsKey::mouseButton(kind == MouseMoveKind ? event->buttons() : event->button());
     int Shift = WindowsKey::shiftState(event->modifiers());
     float X = float(event->position().x() * twipsPerPixelX());
     float Y = float(event->position().y() * twipsPerPixelY());

@@ -30,9 +30,9 @@ class OrvText : public QFrame
     Q_OBJECT
 
 public:
-    static constexpr quint32 DefaultBackColor = 16777215;         // white
+    static constexpr quint32 DefaultBackColor = 16777215; // white
     static constexpr quint32 DefaultBackColorDisabled = 14737632; // light grey
-    static constexpr quint32 DefaultForeColor = 0x80000008u;      // system window text
+    static constexpr quint32 DefaultForeColor = 0x80000008u; // system window text
     static constexpr quint32 BevelDark = 8421504;
     static constexpr quint32 BevelLight = 16777215;
 
@@ -76,10 +76,9 @@ public:
     void setBackColorDisabled(quint32 colour);
     quint32 ForeColor() const { return m_foreColor; }
     void setForeColor(quint32 colour);
-    /// Reading also gives the box and the surface the stored state again.
-    bool Enabled();
-    /// Hides QWidget::setEnabled: the stored state drives the box, the surface and the colour.
-    void setEnabled(bool on);
+    /// The Enabled setting. QWidget::setEnabled sets it: the state then drives the box, the
+    /// surface and the background colour, and "Enabled" is reported.
+    bool Enabled() const { return m_enabled; }
     bool B3d() const { return m_b3d; }
     void setB3d(bool on);
     qint16 B3dBevel() const { return m_b3dBevel; }
@@ -141,13 +140,15 @@ public:
     void setRightToLeft(bool on);
 
     // Methods.
-    void Refresh() {}
+    /// Gives the box and the surface the Enabled state again and paints the background by its
+    /// rule (after a BackColor painted at once).
+    void Refresh();
     bool CanPropertyChange(const QString &PropertyName) const;
     void LinkExecute(const QString &Command);
-    void LinkPoke() {}
-    void LinkRequest() {}
-    void LinkSend() {}
-    void OLEDrag() {}
+    void LinkPoke() { }
+    void LinkRequest() { }
+    void LinkSend() { }
+    void OLEDrag() { }
 
     // Persistence: a new control, a saved control loaded, the control saved.
     void InitProperties();
@@ -181,6 +182,7 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     friend class OrvTextBox;
@@ -195,6 +197,8 @@ private:
     void moveFocus(bool forward);
 
     void report(const QString &name);
+    /// The surface and the box enabled or not, without touching the Enabled setting.
+    void setSurfaceEnabled(bool on);
     void layoutBox();
     void applyBackground();
     void applyForeColor();
@@ -213,6 +217,7 @@ private:
     quint32 m_backColorDisabled = DefaultBackColorDisabled;
     quint32 m_foreColor = DefaultForeColor;
     bool m_enabled = true;
+    bool m_adjustingEnabled = false; ///< the field's own enabling steps are under way
     bool m_b3d = false;
     qint16 m_b3dBevel = 1;
     qint16 m_b3dSpace = 1;
@@ -233,6 +238,6 @@ private:
     qint16 m_oleDragMode = 0;
     qint16 m_oleDropMode = 0;
     bool m_rightToLeft = false;
-    bool m_silent = false;  ///< loading: assignments are not reported
+    bool m_silent = false; ///< loading: assignments are not reported
     bool m_entered = false; ///< the entry steps ran and the field has not been left since
 };

@@ -39,8 +39,7 @@ void OrvText::InitProperties()
     m_model->setEnterToTab(true);
     m_model->setDefaultValue(QString());
     m_model->setTextFormat(QString());
-    box()->setEnabled(true);
-    QFrame::setEnabled(true);
+    setSurfaceEnabled(true);
     m_silent = wasSilent;
 
     m_model->UpdateValue();
@@ -91,8 +90,7 @@ void OrvText::WriteProperties(PropertyBag &bag)
     bag.writeProperty(QStringLiteral("DefaultValue"), DefaultValue(), QString());
     bag.writeProperty(QStringLiteral("TextFormat"), TextFormat(), QString());
 
-    box()->setEnabled(m_enabled);
-    QFrame::setEnabled(m_enabled);
+    setSurfaceEnabled(m_enabled);
     m_model->UpdateValue();
     applyBackground();
 }
@@ -113,8 +111,7 @@ void OrvText::ReadProperties(const PropertyBag &bag)
     m_foreColor = read("ForeColor", DefaultForeColor).toUInt();
     applyForeColor();
     m_enabled = read("Enabled", true).toBool();
-    box()->setEnabled(m_enabled);
-    QFrame::setEnabled(m_enabled);
+    setSurfaceEnabled(m_enabled);
 
     m_b3d = read("B3d", false).toBool();
     m_b3dBevel = readShort("B3dBevel", 1);
@@ -134,15 +131,13 @@ void OrvText::ReadProperties(const PropertyBag &bag)
     applyFrame();
 
     const bool surfaceEnabled = QFrame::isEnabled();
-    QFrame::setEnabled(true);
-    box()->setEnabled(true);
+    setSurfaceEnabled(true);
     const qint16 alignment = readShort("Alignment", 0);
     if (const std::optional<Qt::Alignment> horizontal = AlignmentCode::horizontal(alignment)) {
         m_alignment = alignment;
         box()->setAlignment(*horizontal | Qt::AlignVCenter);
     }
-    QFrame::setEnabled(surfaceEnabled);
-    box()->setEnabled(surfaceEnabled);
+    setSurfaceEnabled(surfaceEnabled);
 
     m_appearance = readShort("Appearance", 1);
     applyFrame();

@@ -6,9 +6,8 @@
 
 /// The stock item grid as the main window sets it up: eleven named columns, their rules, and
 /// the first data row filled with the defaults.
-inline const QStringList itemColumns = {"Codigo",   "Descricao", "Unidade", "Tipo",
-                                        "Quantidade", "Unitario", "Total",   "PerICMS",
-                                        "PerIVA",   "PrecoFinal", "Imposto"};
+inline const QStringList itemColumns = { "Codigo", "Descricao", "Unidade", "Tipo", "Quantidade",
+    "Unitario", "Total", "PerICMS", "PerIVA", "PrecoFinal", "Imposto" };
 
 inline void setUpItemGrid(OrvGrade1Model &grid)
 {
@@ -27,7 +26,7 @@ inline void setUpItemGrid(OrvGrade1Model &grid)
     grid.setTamanhoMaximo("Unidade", 3);
     grid.setTamanhoMaximo("Tipo", 3);
     grid.setFormatacao("Quantidade", "###,##0.000");
-    for (const char *name : {"Unitario", "Total", "PerICMS", "PerIVA", "PrecoFinal", "Imposto"})
+    for (const char *name : { "Unitario", "Total", "PerICMS", "PerIVA", "PrecoFinal", "Imposto" })
         grid.setFormatacao(name, "###,##0.00");
     grid.setColDisabled("Total", true);
     for (int c = 0; c <= 9; ++c)

@@ -23,7 +23,8 @@ private Q_SLOTS:
         setUpItemGrid(grid);
         QCOMPARE(host.messages, QStringList());
         QCOMPARE(grid.Rows(), 2);
-        const QStringList expected = {"", "", "", "0", "0,000", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00"};
+        const QStringList expected
+            = { "", "", "", "0", "0,000", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00" };
         for (int c = 0; c < 11; ++c)
             QCOMPARE(grid.TextMatrix(1, c), expected.at(c));
         QCOMPARE(grid.TextMatrix(0, "Descricao").trimmed(), QString("Descrição da mercadoria"));
@@ -34,14 +35,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("wanted");
         QTest::addColumn<int>("expected");
-        QTest::newRow("case ignored") << QStringList{"Codigo", "Quantidade"} << "QUANTIDADE" << 1;
-        QTest::newRow("name trimmed") << QStringList{"Codigo", "Quantidade "} << "quantidade" << 1;
-        QTest::newRow("argument not trimmed") << QStringList{"Codigo", "Quantidade"} << " Quantidade" << -1;
-        QTest::newRow("lower index wins") << QStringList{"A", "B", "a"} << "A" << 0;
-        QTest::newRow("blank name never found") << QStringList{"A", "  "} << "" << -1;
-        QTest::newRow("blank name never found, blank argument") << QStringList{"A", "  "} << "  " << -1;
-        QTest::newRow("unknown") << QStringList{"A", "B"} << "C" << -1;
-        QTest::newRow("accented") << QStringList{"Preço"} << "PREÇO" << 0;
+        QTest::newRow("case ignored")
+            << QStringList { "Codigo", "Quantidade" } << "QUANTIDADE" << 1;
+        QTest::newRow("name trimmed")
+            << QStringList { "Codigo", "Quantidade " } << "quantidade" << 1;
+        QTest::newRow("argument not trimmed")
+            << QStringList { "Codigo", "Quantidade" } << " Quantidade" << -1;
+        QTest::newRow("lower index wins") << QStringList { "A", "B", "a" } << "A" << 0;
+        QTest::newRow("blank name never found") << QStringList { "A", "  " } << "" << -1;
+        QTest::newRow("blank name never found, blank argument")
+            << QStringList { "A", "  " } << "  " << -1;
+        QTest::newRow("unknown") << QStringList { "A", "B" } << "C" << -1;
+        QTest::newRow("accented") << QStringList { "Preço" } << "PREÇO" << 0;
     }
     void lookupByName()
     {
@@ -143,24 +148,44 @@ private Q_SLOTS:
         QTest::addColumn<bool>("numeric");
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("money: grouping and two decimals") << "###,##0.00" << true << "1234,5" << "1.234,50";
-        QTest::newRow("money: negative keeps its minus") << "###,##0.00" << true << "-1.234,5" << "-1.234,50";
-        QTest::newRow("money: a word stays") << "###,##0.00" << true << "abc" << "abc";
-        QTest::newRow("money: empty stays empty") << "###,##0.00" << true << "" << "";
-        QTest::newRow("money: rounding on the digits") << "###,##0.00" << true << "1,005" << "1,01";
-        QTest::newRow("quantity: zero") << "###,##0.000" << true << "0" << "0,000";
-        QTest::newRow("non-numeric drops the minus") << "###,##0.00" << false << "-12" << "12,00";
-        QTest::newRow("date: slashes stripped and laid again") << "00/00/0000" << false << "25/12/2008" << "25/12/2008";
-        QTest::newRow("date: short digits fill from the right") << "00/00/0000" << false << "2512008" << "02/51/2008";
-        QTest::newRow("no mask: unchanged") << "" << true << "1234,5" << "1234,5";
-        QTest::newRow("boolean: 0") << "SIM/NAO" << false << "0" << "NÃO";
-        QTest::newRow("boolean: false") << "sn" << false << "false" << "NÃO";
-        QTest::newRow("boolean: FALSE") << "S/N" << false << "FALSE" << "NÃO";
-        QTest::newRow("boolean: empty") << "SIM/NAO" << false << "" << "SIM";
-        QTest::newRow("boolean: 1") << "SIM/NAO" << false << "1" << "SIM";
-        QTest::newRow("boolean: -1") << "SIM/NAO" << true << "-1" << "SIM";
-        QTest::newRow("boolean: True") << "SIM/NAO" << false << "True" << "SIM";
-        QTest::newRow("boolean: NÃO reads as yes") << "SIM/NAO" << false << "NÃO" << "SIM";
+        QTest::newRow("money: grouping and two decimals") << "###,##0.00" << true << "1234,5"
+                                                          << "1.234,50";
+        QTest::newRow("money: negative keeps its minus") << "###,##0.00" << true << "-1.234,5"
+                                                         << "-1.234,50";
+        QTest::newRow("money: a word stays") << "###,##0.00" << true << "abc"
+                                             << "abc";
+        QTest::newRow("money: empty stays empty") << "###,##0.00" << true << ""
+                                                  << "";
+        QTest::newRow("money: rounding on the digits") << "###,##0.00" << true << "1,005"
+                                                       << "1,01";
+        QTest::newRow("quantity: zero") << "###,##0.000" << true << "0"
+                                        << "0,000";
+        QTest::newRow("non-numeric drops the minus") << "###,##0.00" << false << "-12"
+                                                     << "12,00";
+        QTest::newRow("date: slashes stripped and laid again")
+            << "00/00/0000" << false << "25/12/2008"
+            << "25/12/2008";
+        QTest::newRow("date: short digits fill from the right")
+            << "00/00/0000" << false << "2512008"
+            << "02/51/2008";
+        QTest::newRow("no mask: unchanged") << "" << true << "1234,5"
+                                            << "1234,5";
+        QTest::newRow("boolean: 0") << "SIM/NAO" << false << "0"
+                                    << "NÃO";
+        QTest::newRow("boolean: false") << "sn" << false << "false"
+                                        << "NÃO";
+        QTest::newRow("boolean: FALSE") << "S/N" << false << "FALSE"
+                                        << "NÃO";
+        QTest::newRow("boolean: empty") << "SIM/NAO" << false << ""
+                                        << "SIM";
+        QTest::newRow("boolean: 1") << "SIM/NAO" << false << "1"
+                                    << "SIM";
+        QTest::newRow("boolean: -1") << "SIM/NAO" << true << "-1"
+                                     << "SIM";
+        QTest::newRow("boolean: True") << "SIM/NAO" << false << "True"
+                                       << "SIM";
+        QTest::newRow("boolean: NÃO reads as yes") << "SIM/NAO" << false << "NÃO"
+                                                   << "SIM";
     }
     void cellMasks()
     {
@@ -188,20 +213,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("col");
         QTest::addColumn<QString>("result"); // the text read, or the cell (1,1) after a write
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("read: unknown name, silent") << false << 1 << "Nada" << "" << QStringList();
-        QTest::newRow("read: index beyond") << false << 1 << "12" << "" << QStringList{"Coluna 12 inválida!"};
-        QTest::newRow("read: row one past the last, silent") << false << 2 << "1" << "" << QStringList();
-        QTest::newRow("read: by name, row beyond, silent") << false << 9 << "B" << "" << QStringList();
-        QTest::newRow("read: negative row") << false << -1 << "1" << "" << QStringList();
-        QTest::newRow("read: negative column") << false << 1 << "-1" << "" << QStringList();
-        QTest::newRow("read: ok") << false << 1 << "b" << "old" << QStringList();
+        QTest::newRow("read: unknown name, silent") << false << 1 << "Nada"
+                                                    << "" << QStringList();
+        QTest::newRow("read: index beyond") << false << 1 << "12"
+                                            << "" << QStringList { "Coluna 12 inválida!" };
+        QTest::newRow("read: row one past the last, silent") << false << 2 << "1"
+                                                             << "" << QStringList();
+        QTest::newRow("read: by name, row beyond, silent") << false << 9 << "B"
+                                                           << "" << QStringList();
+        QTest::newRow("read: negative row") << false << -1 << "1"
+                                            << "" << QStringList();
+        QTest::newRow("read: negative column") << false << 1 << "-1"
+                                               << "" << QStringList();
+        QTest::newRow("read: ok") << false << 1 << "b"
+                                  << "old" << QStringList();
         QTest::newRow("write: unknown name")
-            << true << 1 << "Nada" << "old" << QStringList{"Falha na grade!\rColuna Nada não encontrada!"};
-        QTest::newRow("write: index beyond") << true << 1 << "2" << "old" << QStringList{"Coluna 2 inválida!"};
-        QTest::newRow("write: row one past the last") << true << 2 << "1" << "old" << QStringList{"Linha 2 inválida!"};
-        QTest::newRow("write: negative row, refused silently") << true << -1 << "1" << "old" << QStringList();
-        QTest::newRow("write: negative column, refused silently") << true << 1 << "-1" << "old" << QStringList();
-        QTest::newRow("write: ok") << true << 1 << "B" << "new" << QStringList();
+            << true << 1 << "Nada"
+            << "old" << QStringList { "Falha na grade!\rColuna Nada não encontrada!" };
+        QTest::newRow("write: index beyond") << true << 1 << "2"
+                                             << "old" << QStringList { "Coluna 2 inválida!" };
+        QTest::newRow("write: row one past the last")
+            << true << 2 << "1"
+            << "old" << QStringList { "Linha 2 inválida!" };
+        QTest::newRow("write: negative row, refused silently") << true << -1 << "1"
+                                                               << "old" << QStringList();
+        QTest::newRow("write: negative column, refused silently") << true << 1 << "-1"
+                                                                  << "old" << QStringList();
+        QTest::newRow("write: ok") << true << 1 << "B"
+                                   << "new" << QStringList();
     }
     void textMatrixChecks()
     {
@@ -232,14 +271,17 @@ private Q_SLOTS:
         QTest::addColumn<double>("dbl");
         QTest::addColumn<qint32>("lng");
         QTest::addColumn<QString>("sql");
-        QTest::newRow("money with four decimals") << "1.234,5678" << true << qint64(12345678) << 1234.5678 << 1235 << "1234.5678";
+        QTest::newRow("money with four decimals")
+            << "1.234,5678" << true << qint64(12345678) << 1234.5678 << 1235 << "1234.5678";
         QTest::newRow("word") << "abc" << true << qint64(0) << 0.0 << 0 << "abc";
         QTest::newRow("empty") << "" << true << qint64(0) << 0.0 << 0 << "";
         QTest::newRow("half rounds to even") << "2,5" << true << qint64(25000) << 2.5 << 2 << "2.5";
-        QTest::newRow("negative") << "-1.000,25" << true << qint64(-10002500) << -1000.25 << -1000 << "-1000.25";
+        QTest::newRow("negative") << "-1.000,25" << true << qint64(-10002500) << -1000.25 << -1000
+                                  << "-1000.25";
         QTest::newRow("double rounded to eight decimals, half up")
             << "0,123456785" << true << qint64(1235) << 0.12345679 << 0 << "0.123456785";
-        QTest::newRow("text column keeps its text for SQL") << "1.234,50" << false << qint64(12345000) << 1234.5 << 1234 << "1.234,50";
+        QTest::newRow("text column keeps its text for SQL")
+            << "1.234,50" << false << qint64(12345000) << 1234.5 << 1234 << "1.234,50";
     }
     void typedReads()
     {
@@ -321,12 +363,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("left");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<QString>("sql");
-        QTest::newRow("eight digits") << "25122008" << "25/12/2008" << true << "'2008/12/25'";
-        QTest::newRow("six digits") << "251208" << "25/12/08" << true << "'08/12/25'";
-        QTest::newRow("already a date") << "25/12/2008" << "25/12/2008" << true << "'2008/12/25'";
-        QTest::newRow("impossible day") << "31022008" << "31/02/2008" << false << "31/02/2008";
-        QTest::newRow("blank") << "  " << "00:00:00" << false << "00:00:00";
-        QTest::newRow("time separators removed") << "25:12:2008" << "25/12/2008" << true << "'2008/12/25'";
+        QTest::newRow("eight digits") << "25122008"
+                                      << "25/12/2008" << true << "'2008/12/25'";
+        QTest::newRow("six digits") << "251208"
+                                    << "25/12/08" << true << "'08/12/25'";
+        QTest::newRow("already a date") << "25/12/2008"
+                                        << "25/12/2008" << true << "'2008/12/25'";
+        QTest::newRow("impossible day") << "31022008"
+                                        << "31/02/2008" << false << "31/02/2008";
+        QTest::newRow("blank") << "  "
+                               << "00:00:00" << false << "00:00:00";
+        QTest::newRow("time separators removed") << "25:12:2008"
+                                                 << "25/12/2008" << true << "'2008/12/25'";
     }
     void verifDate()
     {
@@ -343,7 +391,7 @@ private Q_SLOTS:
         QCOMPARE(grid.DataSQL(1, "Data", "'"), sql);
         QCOMPARE(grid.VerifDate(-1, 1), false); // an impossible cell
         QCOMPARE(grid.VerifDate(1, "Nada"), false);
-        QCOMPARE(host.messages, QStringList{FieldNotFound});
+        QCOMPARE(host.messages, QStringList { FieldNotFound });
     }
 
     void initRowWritesDefaults()
@@ -383,7 +431,8 @@ private Q_SLOTS:
         QCOMPARE(grid.setRow(8), false);
         QCOMPARE(grid.setCol(3), false);
         QCOMPARE(grid.setRow(-1), false);
-        QCOMPARE(host.messages, (QStringList{"Linha inválida!  > que 7", "Coluna inválida!  > que 2"}));
+        QCOMPARE(host.messages,
+            (QStringList { "Linha inválida!  > que 7", "Coluna inválida!  > que 2" }));
         QCOMPARE(grid.Row(), 7);
         QCOMPARE(grid.Col(), 2);
     }

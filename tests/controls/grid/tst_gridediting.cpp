@@ -24,10 +24,10 @@ struct EditRecorder
     explicit EditRecorder(OrvGrade1Model &grid)
     {
         QObject::connect(&grid, &OrvGrade1Model::AfterEdit, &grid,
-                         [this](int Linha, int Coluna, QString OldValue, bool &Cancel) {
-                             edits.append({Linha, Coluna, OldValue});
-                             Cancel = cancel;
-                         });
+            [this](int Linha, int Coluna, QString OldValue, bool &Cancel) {
+                edits.append({ Linha, Coluna, OldValue });
+                Cancel = cancel;
+            });
     }
     QList<Edit> edits;
     bool cancel = false;
@@ -38,21 +38,24 @@ struct RowEventRecorder
 {
     explicit RowEventRecorder(OrvGrade1Model &grid)
     {
-        QObject::connect(&grid, &OrvGrade1Model::BeforeInsert, &grid, [this](int &NovaLinha, bool &Cancel) {
-            log << QString("BeforeInsert %1").arg(NovaLinha);
-            if (changeRowTo)
-                NovaLinha = *changeRowTo;
-            Cancel = cancel;
-        });
+        QObject::connect(
+            &grid, &OrvGrade1Model::BeforeInsert, &grid, [this](int &NovaLinha, bool &Cancel) {
+                log << QString("BeforeInsert %1").arg(NovaLinha);
+                if (changeRowTo)
+                    NovaLinha = *changeRowTo;
+                Cancel = cancel;
+            });
         QObject::connect(&grid, &OrvGrade1Model::AfterInsert, &grid,
-                         [this](int &Linha) { log << QString("AfterInsert %1").arg(Linha); });
-        QObject::connect(&grid, &OrvGrade1Model::BeforeDelete, &grid, [this](int &Linha, bool &Cancel) {
-            log << QString("BeforeDelete %1").arg(Linha);
-            if (changeRowTo)
-                Linha = *changeRowTo;
-            Cancel = cancel;
-        });
-        QObject::connect(&grid, &OrvGrade1Model::AfterDelete, &grid, [this] { log << "AfterDelete"; });
+            [this](int &Linha) { log << QString("AfterInsert %1").arg(Linha); });
+        QObject::connect(
+            &grid, &OrvGrade1Model::BeforeDelete, &grid, [this](int &Linha, bool &Cancel) {
+                log << QString("BeforeDelete %1").arg(Linha);
+                if (changeRowTo)
+                    Linha = *changeRowTo;
+                Cancel = cancel;
+            });
+        QObject::connect(
+            &grid, &OrvGrade1Model::AfterDelete, &grid, [this] { log << "AfterDelete"; });
     }
     QStringList log;
     bool cancel = false;
@@ -69,7 +72,7 @@ void setUpSmallGrid(OrvGrade1Model &grid)
     grid.setCols(4);
     grid.setFixedCols(0);
     grid.setRows(4);
-    const QStringList names = {"Texto", "Valor", "Outro", "Nota"};
+    const QStringList names = { "Texto", "Valor", "Outro", "Nota" };
     for (int c = 0; c < names.size(); ++c)
         grid.setFieldName(c, names.at(c));
     grid.setNumerico("Valor", true);
@@ -312,10 +315,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("minusculo");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("editorText");
-        QTest::newRow("appends to the cell") << false << false << false << "x" << "abx";
-        QTest::newRow("AutoSelecao replaces") << true << false << false << "x" << "x";
-        QTest::newRow("upper case wins over lower") << false << true << true << "xY" << "abXY";
-        QTest::newRow("lower case") << true << false << true << "XyZ" << "xyz";
+        QTest::newRow("appends to the cell") << false << false << false << "x"
+                                             << "abx";
+        QTest::newRow("AutoSelecao replaces") << true << false << false << "x"
+                                              << "x";
+        QTest::newRow("upper case wins over lower") << false << true << true << "xY"
+                                                    << "abXY";
+        QTest::newRow("lower case") << true << false << true << "XyZ"
+                                    << "xyz";
     }
     void typingOnACell()
     {
@@ -377,11 +384,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("two blanks and a CR LF") << "abc  \r\n" << "abc";
-        QTest::newRow("a lone line feed keeps the last character") << "abc\n" << "abc";
-        QTest::newRow("inner lines kept") << "a\nb  " << "a\nb";
-        QTest::newRow("blank text kept") << "   " << "   ";
-        QTest::newRow("blanks before the break") << "x  \n  " << "x";
+        QTest::newRow("two blanks and a CR LF") << "abc  \r\n"
+                                                << "abc";
+        QTest::newRow("a lone line feed keeps the last character") << "abc\n"
+                                                                   << "abc";
+        QTest::newRow("inner lines kept") << "a\nb  "
+                                          << "a\nb";
+        QTest::newRow("blank text kept") << "   "
+                                         << "   ";
+        QTest::newRow("blanks before the break") << "x  \n  "
+                                                 << "x";
     }
     void multiLineCommitTidiesTheText()
     {
@@ -450,7 +462,7 @@ private Q_SLOTS:
         RowEventRecorder events(grid);
         events.changeRowTo = 2; // ignored by AddItem
         grid.AddItem();
-        QCOMPARE(events.log, (QStringList{"BeforeInsert 5", "AfterInsert 5"}));
+        QCOMPARE(events.log, (QStringList { "BeforeInsert 5", "AfterInsert 5" }));
         QCOMPARE(grid.Rows(), 6);
         QCOMPARE(grid.TextMatrix(5, "Quantidade"), QString("0,000"));
         events.cancel = true;
@@ -465,13 +477,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("handlerRow"); // -100: the handler keeps it
         QTest::addColumn<int>("used");
         QTest::addColumn<QStringList>("log");
-        QTest::newRow("row 0 becomes 1") << 5 << 0 << -100 << 1 << QStringList{"BeforeInsert 0", "AfterInsert 1"};
+        QTest::newRow("row 0 becomes 1")
+            << 5 << 0 << -100 << 1 << QStringList { "BeforeInsert 0", "AfterInsert 1" };
         QTest::newRow("beyond the last goes before it")
-            << 5 << 99 << -100 << 4 << QStringList{"BeforeInsert 99", "AfterInsert 4"};
-        QTest::newRow("the handler's row is used") << 5 << 1 << 3 << 3 << QStringList{"BeforeInsert 1", "AfterInsert 3"};
+            << 5 << 99 << -100 << 4 << QStringList { "BeforeInsert 99", "AfterInsert 4" };
+        QTest::newRow("the handler's row is used")
+            << 5 << 1 << 3 << 3 << QStringList { "BeforeInsert 1", "AfterInsert 3" };
         QTest::newRow("no data row: the first data row")
-            << 1 << 0 << -100 << 1 << QStringList{"BeforeInsert 0", "AfterInsert 1"};
-        QTest::newRow("negative row: nothing inserted") << 5 << 2 << -1 << -1 << QStringList{"BeforeInsert 2"};
+            << 1 << 0 << -100 << 1 << QStringList { "BeforeInsert 0", "AfterInsert 1" };
+        QTest::newRow("negative row: nothing inserted")
+            << 5 << 2 << -1 << -1 << QStringList { "BeforeInsert 2" };
     }
     void insertClampsTheRow()
     {
@@ -511,15 +526,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("rowsAfter");
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<QString>("firstCode"); // Codigo of row 1 afterwards
-        QTest::newRow("a middle row") << 4 << 2 << -100 << false << 3 << QStringList{"BeforeDelete 2", "AfterDelete"} << "r1";
+        QTest::newRow("a middle row") << 4 << 2 << -100 << false << 3
+                                      << QStringList { "BeforeDelete 2", "AfterDelete" } << "r1";
         QTest::newRow("the only data row is reset")
-            << 2 << 1 << -100 << false << 2 << QStringList{"BeforeDelete 1", "AfterDelete"} << "";
-        QTest::newRow("the handler's row") << 4 << 2 << 1 << false << 3 << QStringList{"BeforeDelete 2", "AfterDelete"} << "r2";
-        QTest::newRow("cancelled") << 4 << 2 << -100 << true << 4 << QStringList{"BeforeDelete 2"} << "r1";
+            << 2 << 1 << -100 << false << 2 << QStringList { "BeforeDelete 1", "AfterDelete" }
+            << "";
+        QTest::newRow("the handler's row")
+            << 4 << 2 << 1 << false << 3 << QStringList { "BeforeDelete 2", "AfterDelete" } << "r2";
+        QTest::newRow("cancelled")
+            << 4 << 2 << -100 << true << 4 << QStringList { "BeforeDelete 2" } << "r1";
         QTest::newRow("row 0: nothing") << 4 << 0 << -100 << false << 4 << QStringList() << "r1";
-        QTest::newRow("beyond the last: nothing") << 4 << 4 << -100 << false << 4 << QStringList() << "r1";
-        QTest::newRow("negative: nothing") << 4 << -1 << -100 << false << 4 << QStringList() << "r1";
-        QTest::newRow("the handler's impossible row") << 4 << 2 << -5 << false << 4 << QStringList{"BeforeDelete 2"} << "r1";
+        QTest::newRow("beyond the last: nothing")
+            << 4 << 4 << -100 << false << 4 << QStringList() << "r1";
+        QTest::newRow("negative: nothing")
+            << 4 << -1 << -100 << false << 4 << QStringList() << "r1";
+        QTest::newRow("the handler's impossible row")
+            << 4 << 2 << -5 << false << 4 << QStringList { "BeforeDelete 2" } << "r1";
     }
     void removeItem()
     {
@@ -598,7 +620,7 @@ private Q_SLOTS:
         OrvGrade1Model grid(host);
         setUpItemGrid(grid);
         grid.setRows(4);
-        const QStringList types = {"10", "9", "-1"};
+        const QStringList types = { "10", "9", "-1" };
         for (int r = 1; r < 4; ++r) {
             grid.setTextMatrix(r, "Tipo", types.at(r - 1));
             grid.setTextMatrix(r, "Codigo", types.at(r - 1));
@@ -628,8 +650,9 @@ private Q_SLOTS:
         QStringList names;
         for (const auto &args : changed)
             names << args.at(0).toString();
-        QCOMPARE(names, (QStringList{"AllowAddNew", "AllowEdit", "AllowDelete", "AllowAddNew", "AllowEdit",
-                                     "AllowDelete"}));
+        QCOMPARE(names,
+            (QStringList { "AllowAddNew", "AllowEdit", "AllowDelete", "AllowAddNew", "AllowEdit",
+                "AllowDelete" }));
     }
 
     void headerExport()
@@ -647,8 +670,9 @@ private Q_SLOTS:
         GridTyping::pressKey(grid, OrvGrade1Model::KeyCodeF12, OrvGrade1Model::ShiftCtrl);
         const QString expected = "0|x|A\r\n1|y|B\r\n2|z|C\r\n";
         QCOMPARE(host.clipboard, expected);
-        QCOMPARE(host.messages, QStringList{"Cabecalho copiado para a memória!\r\nGravado em "
-                                            + QDir::toNativeSeparators(dir.filePath("CabecGrade.txt"))});
+        QCOMPARE(host.messages,
+            QStringList { "Cabecalho copiado para a memória!\r\nGravado em "
+                + QDir::toNativeSeparators(dir.filePath("CabecGrade.txt")) });
         QFile file(dir.filePath("CabecGrade.txt"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), expected);
@@ -660,8 +684,9 @@ private Q_SLOTS:
         grid.exportHeader();
         QCOMPARE(host.clipboard, expected);
         QCOMPARE(host.messages.size(), 2);
-        QCOMPARE(host.messages.last(), "Cabecalho copiado para a memória!\r\nFalha ao gravar "
-                                           + QDir::toNativeSeparators(unwritable) + "!");
+        QCOMPARE(host.messages.last(),
+            "Cabecalho copiado para a memória!\r\nFalha ao gravar "
+                + QDir::toNativeSeparators(unwritable) + "!");
         QVERIFY(!QFile::exists(unwritable));
 
         // By default the file goes to the user's home folder.

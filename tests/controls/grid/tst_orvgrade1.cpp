@@ -31,9 +31,9 @@ struct ShownGrid
         grid.show();
         QApplication::setActiveWindow(&grid);
         QObject::connect(&grid.model(), &OrvGrade1Model::AfterEdit, &grid.model(),
-                         [this](int Linha, int Coluna, QString OldValue, bool &) {
-                             edits << QString("%1,%2,%3").arg(Linha).arg(Coluna).arg(OldValue);
-                         });
+            [this](int Linha, int Coluna, QString OldValue, bool &) {
+                edits << QString("%1,%2,%3").arg(Linha).arg(Coluna).arg(OldValue);
+            });
     }
     bool ready()
     {
@@ -42,10 +42,7 @@ struct ShownGrid
         grid.view()->setFocus();
         return QApplication::focusWidget() == grid.view();
     }
-    void goTo(int row, int col)
-    {
-        grid.view()->setCurrentIndex(grid.grid().index(row, col));
-    }
+    void goTo(int row, int col) { grid.view()->setCurrentIndex(grid.grid().index(row, col)); }
     /// One key where the focus is.
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -67,7 +64,7 @@ struct ShownGrid
     QString cell(int row, const char *col) const { return grid.model().TextMatrix(row, col); }
 
     RecordingHostServices host;
-    OrvGrade1 grid{host};
+    OrvGrade1 grid { host };
     QStringList edits; ///< "row,col,old value" of every AfterEdit
 };
 
@@ -96,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(g.grid.model().editor(4).text(), QString("10"));
         g.key(Qt::Key_Return);
         QCOMPARE(g.cell(1, "Quantidade"), QString("10,000"));
-        QCOMPARE(g.edits, QStringList{"1,4,0,000"});
+        QCOMPARE(g.edits, QStringList { "1,4,0,000" });
         QVERIFY(!editor->isVisible());
         QCOMPARE(QApplication::focusWidget(), g.grid.view());
         QCOMPARE(g.grid.model().Col(), 5); // advanced in the same row
@@ -121,7 +118,7 @@ private Q_SLOTS:
         g.type("7"); // replaces the selection
         g.key(Qt::Key_Return);
         QCOMPARE(g.cell(1, "Unitario"), QString("7,00"));
-        QCOMPARE(g.edits, QStringList{"1,5,1.234,50"});
+        QCOMPARE(g.edits, QStringList { "1,5,1.234,50" });
         QCOMPARE(g.grid.model().Col(), 5); // NoAdvance
     }
 
@@ -143,7 +140,7 @@ private Q_SLOTS:
         g.type("X");
         g.key(Qt::Key_Return);
         QCOMPARE(g.cell(1, "Descricao"), QString("X"));
-        QCOMPARE(g.edits, QStringList{"1,1,Arroz"});
+        QCOMPARE(g.edits, QStringList { "1,1,Arroz" });
     }
 
     void keysFilteredByTheColumn_data()
@@ -152,14 +149,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("edits");
-        QTest::newRow("numeric: dot becomes comma") << "Quantidade" << "1.5" << "1,500" << 1;
-        QTest::newRow("numeric: letters discarded") << "Quantidade" << "1a2" << "12,000" << 1;
-        QTest::newRow("numeric: second comma discarded") << "Quantidade" << "1,2,3" << "1,230" << 1;
-        QTest::newRow("numeric: minus goes first") << "Quantidade" << "12-" << "-12,000" << 1;
+        QTest::newRow("numeric: dot becomes comma") << "Quantidade"
+                                                    << "1.5"
+                                                    << "1,500" << 1;
+        QTest::newRow("numeric: letters discarded") << "Quantidade"
+                                                    << "1a2"
+                                                    << "12,000" << 1;
+        QTest::newRow("numeric: second comma discarded") << "Quantidade"
+                                                         << "1,2,3"
+                                                         << "1,230" << 1;
+        QTest::newRow("numeric: minus goes first") << "Quantidade"
+                                                   << "12-"
+                                                   << "-12,000" << 1;
         // The letter opens nothing; the Enter after it opens the editor, which stays open.
-        QTest::newRow("numeric: a letter opens nothing") << "Quantidade" << "a" << "0,000" << 0;
-        QTest::newRow("maximum length") << "Unidade" << "kgxx" << "kgx" << 1;
-        QTest::newRow("upper case") << "Codigo" << "ab1" << "AB1" << 1;
+        QTest::newRow("numeric: a letter opens nothing") << "Quantidade"
+                                                         << "a"
+                                                         << "0,000" << 0;
+        QTest::newRow("maximum length") << "Unidade"
+                                        << "kgxx"
+                                        << "kgx" << 1;
+        QTest::newRow("upper case") << "Codigo"
+                                    << "ab1"
+                                    << "AB1" << 1;
     }
     void keysFilteredByTheColumn()
     {
@@ -185,9 +196,9 @@ private Q_SLOTS:
         g.goTo(1, 4);
         g.type("25");
         QTest::mouseClick(g.grid.view()->viewport(), Qt::LeftButton, {},
-                          g.grid.view()->visualRect(g.grid.grid().index(1, 7)).center());
+            g.grid.view()->visualRect(g.grid.grid().index(1, 7)).center());
         QCOMPARE(g.cell(1, "Quantidade"), QString("25,000"));
-        QCOMPARE(g.edits, QStringList{"1,4,0,000"});
+        QCOMPARE(g.edits, QStringList { "1,4,0,000" });
         QCOMPARE(g.grid.model().Row(), 1);
         QCOMPARE(g.grid.model().Col(), 7);
         QVERIFY(!g.grid.Text1(4)->isVisible());
@@ -223,7 +234,9 @@ private Q_SLOTS:
         setUpItemGrid(grid.model());
         QStringList edits;
         connect(&grid.model(), &OrvGrade1Model::AfterEdit, &grid,
-                [&edits](int Linha, int Coluna, QString, bool &) { edits << QString("%1,%2").arg(Linha).arg(Coluna); });
+            [&edits](int Linha, int Coluna, QString, bool &) {
+                edits << QString("%1,%2").arg(Linha).arg(Coluna);
+            });
         grid.resize(900, 300);
         grid.show();
         QApplication::setActiveWindow(&grid);
@@ -237,13 +250,13 @@ private Q_SLOTS:
         QCOMPARE(grid.model().Col(), 5);
         press('2');
         QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {},
-                          grid.view()->visualRect(grid.grid().index(1, 7)).center());
+            grid.view()->visualRect(grid.grid().index(1, 7)).center());
         QCOMPARE(grid.model().TextMatrix(1, "Unitario"), QString("2,00"));
         QCOMPARE(grid.model().Col(), 7);
         press('5');
         press(Qt::Key_Tab); // the editor hands the focus on: the edit is committed once
         QCOMPARE(grid.model().TextMatrix(1, "PerICMS"), QString("5,00"));
-        QCOMPARE(edits, (QStringList{"1,4", "1,5", "1,7"}));
+        QCOMPARE(edits, (QStringList { "1,4", "1,5", "1,7" }));
         QVERIFY(!grid.Text1(7)->isVisible());
     }
 
@@ -289,18 +302,25 @@ private Q_SLOTS:
         QVERIFY(g.ready());
         OrvGrade1Model &m = g.grid.model();
         QList<int> keyUps;
-        connect(&m, &OrvGrade1Model::KeyDown, &m, [](int &KeyCode, int &) {
-            if (KeyCode == OrvGrade1Model::KeyCodeInsert)
-                KeyCode = 0; // the host takes Insert
-        }, Qt::DirectConnection);
-        connect(&m, &OrvGrade1Model::KeyPress, &m, [](int &KeyAscii) {
-            if (KeyAscii == 'x')
-                KeyAscii = 'y';
-            else if (KeyAscii == 'q')
-                KeyAscii = 0;
-        }, Qt::DirectConnection);
-        connect(&m, &OrvGrade1Model::KeyUp, &m, [&keyUps](int &KeyCode, int &) { keyUps << KeyCode; },
-                Qt::DirectConnection);
+        connect(
+            &m, &OrvGrade1Model::KeyDown, &m,
+            [](int &KeyCode, int &) {
+                if (KeyCode == OrvGrade1Model::KeyCodeInsert)
+                    KeyCode = 0; // the host takes Insert
+            },
+            Qt::DirectConnection);
+        connect(
+            &m, &OrvGrade1Model::KeyPress, &m,
+            [](int &KeyAscii) {
+                if (KeyAscii == 'x')
+                    KeyAscii = 'y';
+                else if (KeyAscii == 'q')
+                    KeyAscii = 0;
+            },
+            Qt::DirectConnection);
+        connect(
+            &m, &OrvGrade1Model::KeyUp, &m, [&keyUps](int &KeyCode, int &) { keyUps << KeyCode; },
+            Qt::DirectConnection);
         g.key(Qt::Key_Insert);
         QCOMPARE(m.Rows(), 2);
         g.goTo(1, 1);
@@ -311,7 +331,7 @@ private Q_SLOTS:
         g.key(Qt::Key_Return);
         QCOMPARE(g.cell(1, "Descricao"), QString("yy"));
         // KeyUp comes from the editor only: not for the "x" that the grid took.
-        QCOMPARE(keyUps.mid(0, 2), (QList<int>{81, 88}));
+        QCOMPARE(keyUps.mid(0, 2), (QList<int> { 81, 88 }));
     }
 
     void arrowsAndCurrentCellFollowEachOther()
@@ -346,24 +366,28 @@ private Q_SLOTS:
         const int none = Qt::NoModifier;
         const int ctrl = Qt::ControlModifier;
         QTest::newRow("Insert appends") << int(Qt::Key_Insert) << none << true
-                                        << QStringList{"BeforeInsert 4", "AfterInsert 4"}
-                                        << QStringList{"a", "b", "c", ""};
+                                        << QStringList { "BeforeInsert 4", "AfterInsert 4" }
+                                        << QStringList { "a", "b", "c", "" };
         QTest::newRow("Ctrl+Insert inserts at the current row")
-            << int(Qt::Key_Insert) << ctrl << true << QStringList{"BeforeInsert 2", "AfterInsert 2"}
-            << QStringList{"a", "", "b", "c"};
+            << int(Qt::Key_Insert) << ctrl << true
+            << QStringList { "BeforeInsert 2", "AfterInsert 2" }
+            << QStringList { "a", "", "b", "c" };
         QTest::newRow("Ctrl+Delete removes the current row")
-            << int(Qt::Key_Delete) << ctrl << true << QStringList{"BeforeDelete 2", "AfterDelete"}
-            << QStringList{"a", "c"};
+            << int(Qt::Key_Delete) << ctrl << true
+            << QStringList { "BeforeDelete 2", "AfterDelete" } << QStringList { "a", "c" };
         QTest::newRow("AllowEdit off: Insert still appends")
-            << int(Qt::Key_Insert) << none << false << QStringList{"BeforeInsert 4", "AfterInsert 4"}
-            << QStringList{"a", "b", "c", ""};
+            << int(Qt::Key_Insert) << none << false
+            << QStringList { "BeforeInsert 4", "AfterInsert 4" }
+            << QStringList { "a", "b", "c", "" };
         QTest::newRow("Ctrl+Shift+Insert does nothing")
-            << int(Qt::Key_Insert) << int(Qt::ControlModifier | Qt::ShiftModifier) << true << QStringList{}
-            << QStringList{"a", "b", "c"};
-        QTest::newRow("Alt+Delete does nothing") << int(Qt::Key_Delete) << int(Qt::AltModifier) << true
-                                                 << QStringList{} << QStringList{"a", "b", "c"};
-        QTest::newRow("Delete alone does nothing") << int(Qt::Key_Delete) << none << true << QStringList{}
-                                                   << QStringList{"a", "b", "c"};
+            << int(Qt::Key_Insert) << int(Qt::ControlModifier | Qt::ShiftModifier) << true
+            << QStringList {} << QStringList { "a", "b", "c" };
+        QTest::newRow("Alt+Delete does nothing")
+            << int(Qt::Key_Delete) << int(Qt::AltModifier) << true << QStringList {}
+            << QStringList { "a", "b", "c" };
+        QTest::newRow("Delete alone does nothing")
+            << int(Qt::Key_Delete) << none << true << QStringList {}
+            << QStringList { "a", "b", "c" };
     }
     void rowKeys()
     {
@@ -381,11 +405,11 @@ private Q_SLOTS:
         m.setAllowEdit(allowEdit);
         QStringList log;
         connect(&m, &OrvGrade1Model::BeforeInsert, &m,
-                [&log](int &NovaLinha, bool &) { log << QString("BeforeInsert %1").arg(NovaLinha); });
+            [&log](int &NovaLinha, bool &) { log << QString("BeforeInsert %1").arg(NovaLinha); });
         connect(&m, &OrvGrade1Model::AfterInsert, &m,
-                [&log](int &Linha) { log << QString("AfterInsert %1").arg(Linha); });
+            [&log](int &Linha) { log << QString("AfterInsert %1").arg(Linha); });
         connect(&m, &OrvGrade1Model::BeforeDelete, &m,
-                [&log](int &Linha, bool &) { log << QString("BeforeDelete %1").arg(Linha); });
+            [&log](int &Linha, bool &) { log << QString("BeforeDelete %1").arg(Linha); });
         connect(&m, &OrvGrade1Model::AfterDelete, &m, [&log] { log << "AfterDelete"; });
         g.goTo(2, 1);
         const QString clipboardBefore = g.host.clipboard;
@@ -427,11 +451,11 @@ private Q_SLOTS:
         g.grid.model().setTextMatrix(1, "Descricao", "Arroz");
         QList<int> typed;
         connect(&g.grid.model(), &OrvGrade1Model::KeyPress, this,
-                [&typed](int &KeyAscii) { typed << KeyAscii; });
+            [&typed](int &KeyAscii) { typed << KeyAscii; });
         g.goTo(1, 1);
         // The host sees the control character, whatever text the platform gives the key.
         g.key(Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(typed, QList<int>{3});
+        QCOMPARE(typed, QList<int> { 3 });
         QVERIFY(!g.grid.Text1(1)->isVisible());
         QCOMPARE(g.cell(1, "Descricao"), QString("Arroz"));
         QVERIFY(g.edits.isEmpty());
@@ -457,7 +481,7 @@ private Q_SLOTS:
         // Leaving it commits the tidied text and moves one column on.
         g.grid.view()->setFocus(Qt::MouseFocusReason);
         QCOMPARE(g.cell(1, "Descricao"), QString("Sal grosso"));
-        QCOMPARE(g.edits, QStringList{"1,1,Sal"});
+        QCOMPARE(g.edits, QStringList { "1,1,Sal" });
         QVERIFY(!multi->isVisible());
         QCOMPARE(g.grid.model().Col(), 2);
     }
@@ -479,7 +503,8 @@ private Q_SLOTS:
         const QString expected = "0|x|A\r\n1|y|B\r\n2|z|C\r\n";
         QCOMPARE(g.host.clipboard, expected);
         QCOMPARE(g.host.messages,
-                 QStringList{"Cabecalho copiado para a memória!\r\nGravado em " + QDir::toNativeSeparators(path)});
+            QStringList { "Cabecalho copiado para a memória!\r\nGravado em "
+                + QDir::toNativeSeparators(path) });
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(file.readAll()), expected);
@@ -493,8 +518,9 @@ private Q_SLOTS:
         g.host.clipboard.clear();
         g.key(Qt::Key_F12, Qt::ControlModifier);
         QCOMPARE(g.host.clipboard, expected);
-        QCOMPARE(g.host.messages.last(), "Cabecalho copiado para a memória!\r\nFalha ao gravar "
-                                             + QDir::toNativeSeparators(unwritable) + "!");
+        QCOMPARE(g.host.messages.last(),
+            "Cabecalho copiado para a memória!\r\nFalha ao gravar "
+                + QDir::toNativeSeparators(unwritable) + "!");
     }
 
     void propertiesRoundTrip()
@@ -626,8 +652,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("design");
         QTest::addColumn<QStringList>("row1");
-        QTest::newRow("design") << true << QStringList{"0", "1", "2", "3", "4"};
-        QTest::newRow("run") << false << QStringList{"", "", "", "", ""};
+        QTest::newRow("design") << true << QStringList { "0", "1", "2", "3", "4" };
+        QTest::newRow("run") << false << QStringList { "", "", "", "", "" };
     }
     void designModeNumbersTheColumns()
     {
@@ -655,7 +681,7 @@ private Q_SLOTS:
         QCOMPARE(grid.view()->geometry(), QRect(0, 0, 640, 480));
         QCOMPARE(grid.view()->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
         QCOMPARE(grid.view()->verticalHeader()->defaultSectionSize(),
-                 grid.twipsToPixelsY(FlexGrid::DefaultRowHeight));
+            grid.twipsToPixelsY(FlexGrid::DefaultRowHeight));
         // The titles stay above the rows: row 0 is drawn by the header, not as a row.
         QVERIFY(grid.view()->isRowHidden(0));
         QVERIFY(grid.view()->horizontalHeader()->isVisible());
@@ -676,9 +702,12 @@ private Q_SLOTS:
             QCOMPARE(&grid.model(), &model);
             // The owner's settings are kept and shown.
             QCOMPARE(model.TextMatrix(1, "Quantidade"), QStringLiteral("3,000"));
-            QCOMPARE(grid.view()->model()->index(1, model.BuscaColuna(QStringLiteral("Quantidade")))
-                         .data().toString(),
-                     QStringLiteral("3,000"));
+            QCOMPARE(grid.view()
+                         ->model()
+                         ->index(1, model.BuscaColuna(QStringLiteral("Quantidade")))
+                         .data()
+                         .toString(),
+                QStringLiteral("3,000"));
             grid.resize(900, 300);
             grid.show();
             QApplication::setActiveWindow(&grid);

@@ -20,7 +20,7 @@ struct LoaderFixture
         , loader(grid, host)
     {
         grid.setCols(5);
-        const QStringList names = {"Codigo", "Descricao", "Quantidade", "Ativo", " "};
+        const QStringList names = { "Codigo", "Descricao", "Quantidade", "Ativo", " " };
         for (int c = 0; c < names.size(); ++c)
             grid.setFieldName(c, names.at(c));
         grid.setNumerico(2, true);
@@ -33,14 +33,15 @@ struct LoaderFixture
 
     bool createItems()
     {
-        const QString boolType = db.isPostgres() ? QStringLiteral("BOOLEAN") : QStringLiteral("INTEGER");
+        const QString boolType
+            = db.isPostgres() ? QStringLiteral("BOOLEAN") : QStringLiteral("INTEGER");
         return db.exec(QStringLiteral("CREATE TABLE item (codigo INTEGER, descricao VARCHAR(40), "
                                       "quantidade DOUBLE PRECISION, ativo %1)")
                            .arg(boolType))
-               && db.insertRows(QStringLiteral("item"), {"codigo", "descricao", "quantidade", "ativo"},
-                                {{1, "CAFE", 1234.5, true},
-                                 {2, QVariant(), -3.0, false},
-                                 {3, "ARROZ", QVariant(), QVariant()}});
+            && db.insertRows(QStringLiteral("item"),
+                { "codigo", "descricao", "quantidade", "ativo" },
+                { { 1, "CAFE", 1234.5, true }, { 2, QVariant(), -3.0, false },
+                    { 3, "ARROZ", QVariant(), QVariant() } });
     }
 
     QStringList row(int r) const
@@ -57,9 +58,9 @@ struct LoaderFixture
     RecordsetLoader loader;
 };
 
-#define CAT44_LOADER_FIXTURE(f)                                                                                        \
-    CAT44_OPEN_TEST_DATABASE(database);                                                                                \
-    LoaderFixture f(database);                                                                                         \
+#define CAT44_LOADER_FIXTURE(f)                                                                    \
+    CAT44_OPEN_TEST_DATABASE(database);                                                            \
+    LoaderFixture f(database);                                                                     \
     QVERIFY2(f.createItems(), qPrintable(database.lastError()))
 
 } // namespace
@@ -87,9 +88,10 @@ private Q_SLOTS:
 
         QCOMPARE(f.host.messages, QStringList());
         QCOMPARE(f.grid.Rows(), 4);
-        QCOMPARE(f.row(1), QStringList({"1", "CAFE", "1.234,50", "SIM", "X"}));
-        QCOMPARE(f.row(2), QStringList({"2", "SEM NOME", "-3,00", "NÃO", "X"})); // a Null keeps the default
-        QCOMPARE(f.row(3), QStringList({"3", "ARROZ", "0,00", "", "X"}));
+        QCOMPARE(f.row(1), QStringList({ "1", "CAFE", "1.234,50", "SIM", "X" }));
+        QCOMPARE(f.row(2),
+            QStringList({ "2", "SEM NOME", "-3,00", "NÃO", "X" })); // a Null keeps the default
+        QCOMPARE(f.row(3), QStringList({ "3", "ARROZ", "0,00", "", "X" }));
         QVERIFY(f.grid.Redraw());
         QVERIFY(!f.host.isBusy());
         QCOMPARE(inserts.size(), 0);
@@ -104,16 +106,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("text");
-        for (const QString &driver : {QStringLiteral("QSQLITE"), QStringLiteral("QPSQL")}) {
+        for (const QString &driver : { QStringLiteral("QSQLITE"), QStringLiteral("QPSQL") }) {
             const char *db = driver == QLatin1String("QPSQL") ? "postgresql" : "sqlite";
-            QTest::addRow("%s:0", db) << driver << "0" << "NÃO";
-            QTest::addRow("%s:-1", db) << driver << "-1" << "SIM";
-            QTest::addRow("%s:1", db) << driver << "1" << "SIM";
-            QTest::addRow("%s:false text", db) << driver << "'false'" << "NÃO";
-            QTest::addRow("%s:other text", db) << driver << "'talvez'" << "SIM";
+            QTest::addRow("%s:0", db) << driver << "0"
+                                      << "NÃO";
+            QTest::addRow("%s:-1", db) << driver << "-1"
+                                       << "SIM";
+            QTest::addRow("%s:1", db) << driver << "1"
+                                      << "SIM";
+            QTest::addRow("%s:false text", db) << driver << "'false'"
+                                               << "NÃO";
+            QTest::addRow("%s:other text", db) << driver << "'talvez'"
+                                               << "SIM";
         }
-        QTest::addRow("postgresql:boolean false") << "QPSQL" << "FALSE" << "NÃO";
-        QTest::addRow("postgresql:boolean true") << "QPSQL" << "TRUE" << "SIM";
+        QTest::addRow("postgresql:boolean false") << "QPSQL"
+                                                  << "FALSE"
+                                                  << "NÃO";
+        QTest::addRow("postgresql:boolean true") << "QPSQL"
+                                                 << "TRUE"
+                                                 << "SIM";
     }
     void booleanMask()
     {
@@ -123,8 +134,9 @@ private Q_SLOTS:
         // Only Codigo and Ativo are returned: the other columns take no field.
         f.grid.setFieldName(1, QString());
         f.grid.setFieldName(2, QString());
-        QVERIFY(f.loader.LoadRecordset(QStringLiteral("SELECT 1 AS codigo, %1 AS ativo").arg(expression),
-                                       database.connection()));
+        QVERIFY(f.loader.LoadRecordset(
+            QStringLiteral("SELECT 1 AS codigo, %1 AS ativo").arg(expression),
+            database.connection()));
         QCOMPARE(f.grid.grid().TextMatrix(1, 3), text);
     }
 
@@ -135,15 +147,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("text");
-        for (const QString &driver : {QStringLiteral("QSQLITE"), QStringLiteral("QPSQL")}) {
+        for (const QString &driver : { QStringLiteral("QSQLITE"), QStringLiteral("QPSQL") }) {
             const char *db = driver == QLatin1String("QPSQL") ? "postgresql" : "sqlite";
-            QTest::addRow("%s:double", db) << driver << "CAST(1234.5 AS DOUBLE PRECISION)" << "1.234,50";
-            QTest::addRow("%s:numeric", db) << driver << "CAST(1234.5 AS NUMERIC(10,2))" << "1.234,50";
-            QTest::addRow("%s:round million", db) << driver << "CAST(1000000 AS DOUBLE PRECISION)" << "1.000.000,00";
-            QTest::addRow("%s:numeric million", db) << driver << "CAST(2000000 AS NUMERIC(12,2))" << "2.000.000,00";
-            QTest::addRow("%s:negative numeric", db) << driver << "CAST(-0.25 AS NUMERIC(10,4))" << "-0,25";
-            QTest::addRow("%s:integer", db) << driver << "CAST(1234 AS INTEGER)" << "1.234,00";
-            QTest::addRow("%s:big integer", db) << driver << "CAST(123456789012 AS BIGINT)" << "123.456.789.012,00";
+            QTest::addRow("%s:double", db) << driver << "CAST(1234.5 AS DOUBLE PRECISION)"
+                                           << "1.234,50";
+            QTest::addRow("%s:numeric", db) << driver << "CAST(1234.5 AS NUMERIC(10,2))"
+                                            << "1.234,50";
+            QTest::addRow("%s:round million", db) << driver << "CAST(1000000 AS DOUBLE PRECISION)"
+                                                  << "1.000.000,00";
+            QTest::addRow("%s:numeric million", db) << driver << "CAST(2000000 AS NUMERIC(12,2))"
+                                                    << "2.000.000,00";
+            QTest::addRow("%s:negative numeric", db) << driver << "CAST(-0.25 AS NUMERIC(10,4))"
+                                                     << "-0,25";
+            QTest::addRow("%s:integer", db) << driver << "CAST(1234 AS INTEGER)"
+                                            << "1.234,00";
+            QTest::addRow("%s:big integer", db) << driver << "CAST(123456789012 AS BIGINT)"
+                                                << "123.456.789.012,00";
         }
     }
     void numberTypes()
@@ -153,8 +172,9 @@ private Q_SLOTS:
         CAT44_LOADER_FIXTURE(f);
         f.grid.setFieldName(1, QString());
         f.grid.setFieldName(3, QString());
-        QVERIFY(f.loader.LoadRecordset(QStringLiteral("SELECT 1 AS codigo, %1 AS quantidade").arg(expression),
-                                       database.connection()));
+        QVERIFY(f.loader.LoadRecordset(
+            QStringLiteral("SELECT 1 AS codigo, %1 AS quantidade").arg(expression),
+            database.connection()));
         QCOMPARE(f.host.messages, QStringList());
         QCOMPARE(f.grid.grid().TextMatrix(1, 2), text);
     }
@@ -163,10 +183,12 @@ private Q_SLOTS:
     void emptyResult()
     {
         CAT44_LOADER_FIXTURE(f);
-        QVERIFY(f.loader.LoadRecordset(QStringLiteral("SELECT * FROM item"), database.connection()));
-        QVERIFY(f.loader.LoadRecordset(QStringLiteral("SELECT * FROM item WHERE codigo > 10"), database.connection()));
+        QVERIFY(
+            f.loader.LoadRecordset(QStringLiteral("SELECT * FROM item"), database.connection()));
+        QVERIFY(f.loader.LoadRecordset(
+            QStringLiteral("SELECT * FROM item WHERE codigo > 10"), database.connection()));
         QCOMPARE(f.grid.Rows(), 2);
-        QCOMPARE(f.row(1), QStringList({"", "SEM NOME", "0,00", "", "X"}));
+        QCOMPARE(f.row(1), QStringList({ "", "SEM NOME", "0,00", "", "X" }));
         QVERIFY(f.grid.Redraw());
         QCOMPARE(f.host.messages, QStringList());
     }
@@ -178,16 +200,18 @@ private Q_SLOTS:
         CAT44_LOADER_FIXTURE(f);
         f.grid.setFormatString(QStringLiteral("Código|Descrição|Qtde|Ativo|X"));
         f.grid.setColWidth(1, 2400);
-        QVERIFY(f.loader.LoadRecordset(QStringLiteral("SELECT * FROM item ORDER BY codigo"), database.connection()));
         QVERIFY(f.loader.LoadRecordset(
-            QStringLiteral("SELECT codigo, '' AS descricao, NULL AS quantidade, ativo FROM item WHERE codigo > 1 ORDER BY codigo"),
+            QStringLiteral("SELECT * FROM item ORDER BY codigo"), database.connection()));
+        QVERIFY(f.loader.LoadRecordset(
+            QStringLiteral("SELECT codigo, '' AS descricao, NULL AS quantidade, ativo FROM item "
+                           "WHERE codigo > 1 ORDER BY codigo"),
             database.connection()));
         QCOMPARE(f.host.messages, QStringList());
         QCOMPARE(f.grid.Rows(), 3);
-        QCOMPARE(f.row(0), QStringList({"Código", "Descrição", "Qtde", "Ativo", "X"}));
+        QCOMPARE(f.row(0), QStringList({ "Código", "Descrição", "Qtde", "Ativo", "X" }));
         // An empty text is a value (the cell is empty); a Null keeps the default.
-        QCOMPARE(f.row(1), QStringList({"2", "", "0,00", "NÃO", "X"}));
-        QCOMPARE(f.row(2), QStringList({"3", "", "0,00", "", "X"}));
+        QCOMPARE(f.row(1), QStringList({ "2", "", "0,00", "NÃO", "X" }));
+        QCOMPARE(f.row(2), QStringList({ "3", "", "0,00", "", "X" }));
         QCOMPARE(f.grid.ColWidth(1), 2400);
     }
 
@@ -196,32 +220,34 @@ private Q_SLOTS:
     {
         CAT44_LOADER_FIXTURE(f);
         f.grid.setFieldName(2, QStringLiteral("Quantidade ")); // used as written: not trimmed
-        QVERIFY(!f.loader.LoadRecordset(QStringLiteral("SELECT * FROM item ORDER BY codigo"), database.connection()));
+        QVERIFY(!f.loader.LoadRecordset(
+            QStringLiteral("SELECT * FROM item ORDER BY codigo"), database.connection()));
         QCOMPARE(f.host.messages.size(), 1);
-        QVERIFY2(f.host.messages.first().startsWith(QStringLiteral("GRADE: Falha no recordset!") + CR
-                                                    + QStringLiteral("Source: Recordset") + CR),
-                 qPrintable(f.host.messages.first()));
+        QVERIFY2(f.host.messages.first().startsWith(QStringLiteral("GRADE: Falha no recordset!")
+                     + CR + QStringLiteral("Source: Recordset") + CR),
+            qPrintable(f.host.messages.first()));
         QVERIFY(f.host.messages.first().contains(QStringLiteral("Quantidade ")));
         QVERIFY(f.grid.Redraw());
         QVERIFY(!f.host.isBusy());
         // The rows up to the record count exist; the first is partly filled, the rest blank.
         QCOMPARE(f.grid.Rows(), 4);
-        QCOMPARE(f.row(1), QStringList({"1", "CAFE", "0,00", "", "X"}));
-        QCOMPARE(f.row(2), QStringList({"", "", "", "", ""}));
+        QCOMPARE(f.row(1), QStringList({ "1", "CAFE", "0,00", "", "X" }));
+        QCOMPARE(f.row(2), QStringList({ "", "", "", "", "" }));
     }
 
     void failedQueryKeepsTheGrid_data() { TestDatabases::addRows(); }
     void failedQueryKeepsTheGrid()
     {
         CAT44_LOADER_FIXTURE(f);
-        QVERIFY(f.loader.LoadRecordset(QStringLiteral("SELECT * FROM item ORDER BY codigo"), database.connection()));
+        QVERIFY(f.loader.LoadRecordset(
+            QStringLiteral("SELECT * FROM item ORDER BY codigo"), database.connection()));
         const QStringList before = f.row(1);
-        QVERIFY(!f.loader.LoadRecordset(QStringLiteral("SELECT * FROM lugar_nenhum"), database.connection()));
+        QVERIFY(!f.loader.LoadRecordset(
+            QStringLiteral("SELECT * FROM lugar_nenhum"), database.connection()));
         QCOMPARE(f.host.messages.size(), 1);
-        QVERIFY2(f.host.messages.first().startsWith(QStringLiteral("GRADE: Falha no recordset!") + CR
-                                                    + QStringLiteral("Source: ") + database.connection().driverName()
-                                                    + CR),
-                 qPrintable(f.host.messages.first()));
+        QVERIFY2(f.host.messages.first().startsWith(QStringLiteral("GRADE: Falha no recordset!")
+                     + CR + QStringLiteral("Source: ") + database.connection().driverName() + CR),
+            qPrintable(f.host.messages.first()));
         QCOMPARE(f.grid.Rows(), 4);
         QCOMPARE(f.row(1), before);
         QVERIFY(f.grid.Redraw());

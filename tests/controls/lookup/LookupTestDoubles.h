@@ -60,7 +60,10 @@ public:
         calls << (enabled ? QStringLiteral("enableButton") : QStringLiteral("disableButton"));
     }
 
+    bool codeBoxVisible() const override { return codeVisible; }
+
     QStringList calls;
+    bool codeVisible = false;
 };
 
 /// Controls of the host windows as a table: default values by name, and properties by

@@ -22,71 +22,124 @@ private Q_SLOTS:
         const QString list = OrvBusca1Model::defaultListaSQL();
         const QString byId = OrvBusca1Model::defaultSQLID();
         QTest::newRow("name search")
-            << list << "cafe" << "" << "SELECT DESCRICAO, CODIGO FROM PRODUTOS WHERE DESCRICAO LIKE ? ORDER BY DESCRICAO"
-            << QVariantList{"CAFE%"};
-        QTest::newRow("code search") << byId << "cafe" << "12"
-                                     << "SELECT DESCRICAO, CODIGO FROM PRODUTOS WHERE CODIGO = ?" << QVariantList{"12"};
-        QTest::newRow("list all") << list << "" << ""
-                                  << "SELECT DESCRICAO, CODIGO FROM PRODUTOS WHERE DESCRICAO LIKE ? ORDER BY DESCRICAO"
-                                  << QVariantList{"%"};
-        QTest::newRow("word inside the name") << list << "%pão" << "" << "SELECT DESCRICAO, CODIGO FROM PRODUTOS WHERE "
-                                                                         "DESCRICAO LIKE ? ORDER BY DESCRICAO"
-                                              << QVariantList{"%PÃO%"};
-        QTest::newRow("markers in any case") << "select #nomeid, #CampoLista from #Tabela" << "" << ""
-                                             << "SELECT CODIGO, DESCRICAO FROM PRODUTOS" << QVariantList{};
-        QTest::newRow("text code quoted by the template")
-            << "select * from #TABELA where #NOMEID = '#2'" << "" << "a1"
-            << "SELECT * FROM PRODUTOS WHERE CODIGO = ?" << QVariantList{"A1"};
-        QTest::newRow("several placeholders in one literal")
-            << "select * from t where x like '#1-#2'" << "ab" << "cd" << "SELECT * FROM T WHERE X LIKE ?"
-            << QVariantList{"AB-CD"};
-        QTest::newRow("every occurrence") << "select * from t where a = #2 or b = #2" << "" << "7"
-                                          << "SELECT * FROM T WHERE A = ? OR B = ?" << QVariantList{"7", "7"};
-        QTest::newRow("literal without placeholder stays")
-            << "select * from t where d <> 'x''y' and c = #2" << "" << "1"
-            << "SELECT * FROM T WHERE D <> 'X''Y' AND C = ?" << QVariantList{"1"};
-        QTest::newRow("doubled quote in a bound literal")
-            << "select * from t where d like 'd''agua #1%'" << "x" << "" << "SELECT * FROM T WHERE D LIKE ?"
-            << QVariantList{"D'AGUA X%"};
-        QTest::newRow("double-quoted literal") << "select * from t where d = \"#1\"" << "a" << ""
-                                               << "SELECT * FROM T WHERE D = ?" << QVariantList{"A"};
-        QTest::newRow("marker inside a bound literal") << "select * from t where d = '#tabela #1'" << "a" << ""
-                                                       << "SELECT * FROM T WHERE D = ?"
-                                                       << QVariantList{"PRODUTOS A"};
-        // Values are data: quotes, markers and placeholders inside them change nothing.
-        QTest::newRow("quote in the name") << list << "X' OR '1'='1" << ""
-                                           << "SELECT DESCRICAO, CODIGO FROM PRODUTOS WHERE DESCRICAO LIKE ? ORDER BY "
-                                              "DESCRICAO"
-                                           << QVariantList{"X' OR '1'='1%"};
-        QTest::newRow("statement in the code") << byId << "" << "1; DROP TABLE produto; --"
-                                               << "SELECT DESCRICAO, CODIGO FROM PRODUTOS WHERE CODIGO = ?"
-                                               << QVariantList{"1; DROP TABLE PRODUTO; --"};
-        QTest::newRow("placeholders in the name")
-            << list << "#2 #(txtGrupo.Text) #tabela #(" << "9"
+            << list << "cafe"
+            << ""
             << "SELECT DESCRICAO, CODIGO FROM PRODUTOS WHERE DESCRICAO LIKE ? ORDER BY DESCRICAO"
-            << QVariantList{"#2 #(TXTGRUPO.TEXT) #TABELA #(%"};
+            << QVariantList { "CAFE%" };
+        QTest::newRow("code search")
+            << byId << "cafe"
+            << "12"
+            << "SELECT DESCRICAO, CODIGO FROM PRODUTOS WHERE CODIGO = ?" << QVariantList { "12" };
+        QTest::newRow("list all")
+            << list << ""
+            << ""
+            << "SELECT DESCRICAO, CODIGO FROM PRODUTOS WHERE DESCRICAO LIKE ? ORDER BY DESCRICAO"
+            << QVariantList { "%" };
+        QTest::newRow("word inside the name") << list << "%pão"
+                                              << ""
+                                              << "SELECT DESCRICAO, CODIGO FROM PRODUTOS WHERE "
+                                                 "DESCRICAO LIKE ? ORDER BY DESCRICAO"
+                                              << QVariantList { "%PÃO%" };
+        QTest::newRow("markers in any case")
+            << "select #nomeid, #CampoLista from #Tabela"
+            << ""
+            << ""
+            << "SELECT CODIGO, DESCRICAO FROM PRODUTOS" << QVariantList {};
+        QTest::newRow("text code quoted by the template")
+            << "select * from #TABELA where #NOMEID = '#2'"
+            << ""
+            << "a1"
+            << "SELECT * FROM PRODUTOS WHERE CODIGO = ?" << QVariantList { "A1" };
+        QTest::newRow("several placeholders in one literal")
+            << "select * from t where x like '#1-#2'"
+            << "ab"
+            << "cd"
+            << "SELECT * FROM T WHERE X LIKE ?" << QVariantList { "AB-CD" };
+        QTest::newRow("every occurrence")
+            << "select * from t where a = #2 or b = #2"
+            << ""
+            << "7"
+            << "SELECT * FROM T WHERE A = ? OR B = ?" << QVariantList { "7", "7" };
+        QTest::newRow("literal without placeholder stays")
+            << "select * from t where d <> 'x''y' and c = #2"
+            << ""
+            << "1"
+            << "SELECT * FROM T WHERE D <> 'X''Y' AND C = ?" << QVariantList { "1" };
+        QTest::newRow("doubled quote in a bound literal")
+            << "select * from t where d like 'd''agua #1%'"
+            << "x"
+            << ""
+            << "SELECT * FROM T WHERE D LIKE ?" << QVariantList { "D'AGUA X%" };
+        QTest::newRow("double-quoted literal")
+            << "select * from t where d = \"#1\""
+            << "a"
+            << ""
+            << "SELECT * FROM T WHERE D = ?" << QVariantList { "A" };
+        QTest::newRow("marker inside a bound literal")
+            << "select * from t where d = '#tabela #1'"
+            << "a"
+            << ""
+            << "SELECT * FROM T WHERE D = ?" << QVariantList { "PRODUTOS A" };
+        // Values are data: quotes, markers and placeholders inside them change nothing.
+        QTest::newRow("quote in the name")
+            << list << "X' OR '1'='1"
+            << ""
+            << "SELECT DESCRICAO, CODIGO FROM PRODUTOS WHERE DESCRICAO LIKE ? ORDER BY "
+               "DESCRICAO"
+            << QVariantList { "X' OR '1'='1%" };
+        QTest::newRow("statement in the code")
+            << byId << ""
+            << "1; DROP TABLE produto; --"
+            << "SELECT DESCRICAO, CODIGO FROM PRODUTOS WHERE CODIGO = ?"
+            << QVariantList { "1; DROP TABLE PRODUTO; --" };
+        QTest::newRow("placeholders in the name")
+            << list << "#2 #(txtGrupo.Text) #tabela #("
+            << "9"
+            << "SELECT DESCRICAO, CODIGO FROM PRODUTOS WHERE DESCRICAO LIKE ? ORDER BY DESCRICAO"
+            << QVariantList { "#2 #(TXTGRUPO.TEXT) #TABELA #(%" };
         // References to other controls.
-        QTest::newRow("default value") << "select * from t where g = #(txtGrupo)" << "" << ""
-                                       << "SELECT * FROM T WHERE G = ?" << QVariantList{"12"};
-        QTest::newRow("suffix in any case") << "select * from t where g = #(txtGrupo.text)" << "" << ""
-                                            << "SELECT * FROM T WHERE G = ?" << QVariantList{"GRÃOS"};
-        QTest::newRow("every suffix") << "select #(a.ID), #(a.Value), #(a.Caption), #(a.Valor), #(a.Tag)" << ""
-                                      << "" << "SELECT ?, ?, ?, ?, ?" << QVariantList{"I", "V", "C", "1,5", "T"};
-        QTest::newRow("reference inside a literal") << "select * from t where g like '#(txtGrupo.Text)%'" << ""
-                                                    << "" << "SELECT * FROM T WHERE G LIKE ?"
-                                                    << QVariantList{"GRÃOS%"};
+        QTest::newRow("default value") << "select * from t where g = #(txtGrupo)"
+                                       << ""
+                                       << ""
+                                       << "SELECT * FROM T WHERE G = ?" << QVariantList { "12" };
+        QTest::newRow("suffix in any case")
+            << "select * from t where g = #(txtGrupo.text)"
+            << ""
+            << ""
+            << "SELECT * FROM T WHERE G = ?" << QVariantList { "GRÃOS" };
+        QTest::newRow("every suffix")
+            << "select #(a.ID), #(a.Value), #(a.Caption), #(a.Valor), #(a.Tag)"
+            << ""
+            << ""
+            << "SELECT ?, ?, ?, ?, ?" << QVariantList { "I", "V", "C", "1,5", "T" };
+        QTest::newRow("reference inside a literal")
+            << "select * from t where g like '#(txtGrupo.Text)%'"
+            << ""
+            << ""
+            << "SELECT * FROM T WHERE G LIKE ?" << QVariantList { "GRÃOS%" };
         // Without its ")" a reference is read but replaces nothing: it stays as written.
-        QTest::newRow("reference to the end") << "select * from t where g = #(txtGrupo.Text" << "" << ""
-                                              << "SELECT * FROM T WHERE G = #(TXTGRUPO.TEXT" << QVariantList{};
+        QTest::newRow("reference to the end")
+            << "select * from t where g = #(txtGrupo.Text"
+            << ""
+            << ""
+            << "SELECT * FROM T WHERE G = #(TXTGRUPO.TEXT" << QVariantList {};
         QTest::newRow("reference to the end after a closed one")
-            << "select * from t where g = #(txtGrupo.Text) or h = #(txtGrupo.Text" << "" << ""
-            << "SELECT * FROM T WHERE G = ? OR H = #(TXTGRUPO.TEXT" << QVariantList{"GRÃOS"};
+            << "select * from t where g = #(txtGrupo.Text) or h = #(txtGrupo.Text"
+            << ""
+            << ""
+            << "SELECT * FROM T WHERE G = ? OR H = #(TXTGRUPO.TEXT" << QVariantList { "GRÃOS" };
         // A blank reference ends the expansion: what follows stays as written, no upper case.
         QTest::newRow("blank reference")
-            << "select #nomeid from t where a = #(txtGrupo.Text) and b = #( ) and c = #(nada.Text) and d = #1"
-            << "x" << "" << "select #nomeid from t where a = ? and b = #( ) and c = #(nada.Text) and d = ?"
-            << QVariantList{"grãos", "x"};
-        QTest::newRow("empty reference") << "select #(" << "" << "" << "select #(" << QVariantList{};
+            << "select #nomeid from t where a = #(txtGrupo.Text) and b = #( ) and c = #(nada.Text) "
+               "and d = #1"
+            << "x"
+            << ""
+            << "select #nomeid from t where a = ? and b = #( ) and c = #(nada.Text) and d = ?"
+            << QVariantList { "grãos", "x" };
+        QTest::newRow("empty reference") << "select #("
+                                         << ""
+                                         << ""
+                                         << "select #(" << QVariantList {};
     }
     void build()
     {
@@ -123,13 +176,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("templateText");
         QTest::addColumn<bool>("withResolver");
         QTest::addColumn<QString>("named");
-        QTest::newRow("missing control") << "select * from t where g = #(txtNada.Text)" << true << "#(txtNada.Text)";
-        QTest::newRow("missing default") << "select * from t where g = #(txtNada)" << true << "#(txtNada)";
-        QTest::newRow("unknown suffix") << "select * from t where g = #(txtGrupo.Cor)" << true << "#(txtGrupo.Cor)";
+        QTest::newRow("missing control")
+            << "select * from t where g = #(txtNada.Text)" << true << "#(txtNada.Text)";
+        QTest::newRow("missing default")
+            << "select * from t where g = #(txtNada)" << true << "#(txtNada)";
+        QTest::newRow("unknown suffix")
+            << "select * from t where g = #(txtGrupo.Cor)" << true << "#(txtGrupo.Cor)";
         QTest::newRow("missing control without its parenthesis")
             << "select * from t where g = #(txtNada.Text" << true << "#(txtNada.Text";
-        QTest::newRow("two dots") << "select * from t where g = #(txtGrupo.Text.X)" << true << "#(txtGrupo.Text.X)";
-        QTest::newRow("no resolver") << "select * from t where g = #(txtGrupo.Text)" << false << "#(txtGrupo.Text)";
+        QTest::newRow("two dots") << "select * from t where g = #(txtGrupo.Text.X)" << true
+                                  << "#(txtGrupo.Text.X)";
+        QTest::newRow("no resolver")
+            << "select * from t where g = #(txtGrupo.Text)" << false << "#(txtGrupo.Text)";
     }
     void badReference()
     {
@@ -155,9 +213,11 @@ private Q_SLOTS:
         QCOMPARE(field.Tabela(), QStringLiteral("Tabela"));
         QCOMPARE(field.Qor_NomeID(), QStringLiteral("Codigo"));
         QCOMPARE(field.Qor_CampoLista(), QStringLiteral("Nome"));
-        QCOMPARE(field.Qor_Lista_SQL(), QStringLiteral("Select #CAMPOLISTA, #NOMEID from #TABELA where #CAMPOLISTA "
-                                                       "like '#1%' order by #CAMPOLISTA"));
-        QCOMPARE(field.Qor_SQLID(), QStringLiteral("Select #CAMPOLISTA, #NOMEID from #TABELA where #NOMEID = #2"));
+        QCOMPARE(field.Qor_Lista_SQL(),
+            QStringLiteral("Select #CAMPOLISTA, #NOMEID from #TABELA where #CAMPOLISTA "
+                           "like '#1%' order by #CAMPOLISTA"));
+        QCOMPARE(field.Qor_SQLID(),
+            QStringLiteral("Select #CAMPOLISTA, #NOMEID from #TABELA where #NOMEID = #2"));
         QCOMPARE(field.Qor_Lista_ColID(), 1);
         QCOMPARE(field.Qor_Lista_ColCampo(), 0);
         QVERIFY(field.AutoSelecao());
@@ -210,10 +270,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("substituted");
         QTest::newRow("apostrophe") << int('\'') << false << false << "`" << int('`') << true;
         QTest::newRow("double quote") << int('"') << false << false << "`" << int('`') << true;
-        QTest::newRow("apostrophe accepted") << int('\'') << true << false << "`" << int('\'') << false;
-        QTest::newRow("double quote accepted") << int('"') << false << true << "`" << int('"') << false;
-        QTest::newRow("first character only") << int('\'') << false << false << "´x" << int(u'´') << true;
-        QTest::newRow("no substitute drops the key") << int('"') << false << false << "" << 0 << true;
+        QTest::newRow("apostrophe accepted")
+            << int('\'') << true << false << "`" << int('\'') << false;
+        QTest::newRow("double quote accepted")
+            << int('"') << false << true << "`" << int('"') << false;
+        QTest::newRow("first character only")
+            << int('\'') << false << false << "´x" << int(u'´') << true;
+        QTest::newRow("no substitute drops the key")
+            << int('"') << false << false << "" << 0 << true;
         QTest::newRow("other key") << int('a') << false << false << "`" << int('a') << false;
     }
     void quoteSubstitution()
@@ -240,7 +304,7 @@ private Q_SLOTS:
         RecordingHostServices host;
         OrvBusca1Model field(host);
         field.Conectar(QSqlDatabase());
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Falha na conexão do QorBusca!")});
+        QCOMPARE(host.messages, QStringList { QStringLiteral("Falha na conexão do QorBusca!") });
         QVERIFY(!field.connection().isValid());
     }
 };

@@ -46,35 +46,37 @@ struct LookupFixture
             },
             Qt::DirectConnection);
         QObject::connect(
-            &field, &OrvBusca1Model::AposLeitura, &field, [this] { events << QStringLiteral("AposLeitura"); },
-            Qt::DirectConnection);
+            &field, &OrvBusca1Model::AposLeitura, &field,
+            [this] { events << QStringLiteral("AposLeitura"); }, Qt::DirectConnection);
         QObject::connect(
             &field, &OrvBusca1Model::KeyPress, &field,
-            [this](int &KeyAscii) { events << QStringLiteral("KeyPress %1").arg(KeyAscii); }, Qt::DirectConnection);
+            [this](int &KeyAscii) { events << QStringLiteral("KeyPress %1").arg(KeyAscii); },
+            Qt::DirectConnection);
     }
 
     /// produto: codigo, descricao, grupo, preco (Null for ACUCAR).
     bool createProducts()
     {
         return db.exec(QStringLiteral("DROP TABLE IF EXISTS produto"))
-               && db.exec(QStringLiteral("CREATE TABLE produto (codigo INTEGER PRIMARY KEY, descricao VARCHAR(60), "
-                                         "grupo INTEGER, preco DOUBLE PRECISION)"))
-               && db.insertRows(QStringLiteral("produto"), {"codigo", "descricao", "grupo", "preco"},
-                                {{1, "CAFE", 10, 12.5},
-                                 {2, "ACUCAR", 10, QVariant()},
-                                 {3, "ARROZ", 20, 7.25},
-                                 {4, "FEIJAO", 20, 9.0}});
+            && db.exec(QStringLiteral(
+                "CREATE TABLE produto (codigo INTEGER PRIMARY KEY, descricao VARCHAR(60), "
+                "grupo INTEGER, preco DOUBLE PRECISION)"))
+            && db.insertRows(QStringLiteral("produto"), { "codigo", "descricao", "grupo", "preco" },
+                { { 1, "CAFE", 10, 12.5 }, { 2, "ACUCAR", 10, QVariant() },
+                    { 3, "ARROZ", 20, 7.25 }, { 4, "FEIJAO", 20, 9.0 } });
     }
 
     /// `count` records NOME1... in the table produto.
     bool createManyProducts(int count)
     {
         return db.exec(QStringLiteral("DROP TABLE IF EXISTS produto"))
-               && db.exec(QStringLiteral("CREATE TABLE produto (codigo INTEGER PRIMARY KEY, descricao VARCHAR(60), "
-                                         "grupo INTEGER, preco DOUBLE PRECISION)"))
-               && db.exec(QStringLiteral("INSERT INTO produto (codigo, descricao) WITH RECURSIVE n(i) AS (SELECT 1 "
-                                         "UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT i, 'NOME' || i FROM n")
-                              .arg(count));
+            && db.exec(QStringLiteral(
+                "CREATE TABLE produto (codigo INTEGER PRIMARY KEY, descricao VARCHAR(60), "
+                "grupo INTEGER, preco DOUBLE PRECISION)"))
+            && db.exec(QStringLiteral(
+                "INSERT INTO produto (codigo, descricao) WITH RECURSIVE n(i) AS (SELECT 1 "
+                "UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT i, 'NOME' || i FROM n")
+                           .arg(count));
     }
 
     TestDatabases::TestDatabase &db;
@@ -87,9 +89,9 @@ struct LookupFixture
     bool cancel = false;
 };
 
-#define CAT44_LOOKUP_FIXTURE(f)                                                                                        \
-    CAT44_OPEN_TEST_DATABASE(database);                                                                                \
-    LookupFixture f(database);                                                                                         \
+#define CAT44_LOOKUP_FIXTURE(f)                                                                    \
+    CAT44_OPEN_TEST_DATABASE(database);                                                            \
+    LookupFixture f(database);                                                                     \
     QVERIFY2(f.createProducts(), qPrintable(database.lastError()))
 
 } // namespace
@@ -113,15 +115,16 @@ private Q_SLOTS:
         QVERIFY(!f.field.NotFound());
         QCOMPARE(f.field.Text(), QStringLiteral("CAFE"));
         QCOMPARE(f.field.Id().toInt(), 1);
-        QVERIFY(f.field.Id().metaType().id() != QMetaType::QString); // the database value, not a text
+        QVERIFY(
+            f.field.Id().metaType().id() != QMetaType::QString); // the database value, not a text
         QCOMPARE(f.field.codeText(), QStringLiteral("1"));
         QCOMPARE(f.field.Fields(QStringLiteral("descricao")), QVariant(QStringLiteral("CAFE")));
         QCOMPARE(f.field.Fields(QStringLiteral("DESCRICAO")), QVariant(QStringLiteral("CAFE")));
-        QCOMPARE(f.events, QStringList({"AntesDeBuscar", "KeyPress 13", "AposLeitura"}));
+        QCOMPARE(f.events, QStringList({ "AntesDeBuscar", "KeyPress 13", "AposLeitura" }));
         QCOMPARE(f.list.shown, 0);
         // EnterToTab with the search button shown: the button is disabled around one Tab.
-        QCOMPARE(f.view.calls, QStringList({"disableButton", "enableButton"}));
-        QCOMPARE(f.host.focusMoves, QList<bool>{true});
+        QCOMPARE(f.view.calls, QStringList({ "disableButton", "enableButton" }));
+        QCOMPARE(f.host.focusMoves, QList<bool> { true });
         QVERIFY(!f.host.isBusy());
         QVERIFY(reports.count() >= 2);
         QCOMPARE(reports.at(0).at(0).toString(), QStringLiteral("Text"));
@@ -138,12 +141,13 @@ private Q_SLOTS:
 
         QCOMPARE(f.list.shown, 1);
         QCOMPARE(f.list.lastPositioning, LookupResultList::Positioning::NameSearch);
-        QCOMPARE(f.list.rows, QList<QStringList>({{"ACUCAR", "2"}, {"ARROZ", "3"}}));
+        QCOMPARE(f.list.rows, QList<QStringList>({ { "ACUCAR", "2" }, { "ARROZ", "3" } }));
         // The chosen row is re-read through the code template.
         QCOMPARE(f.field.Id(), QVariant(QStringLiteral("3")));
         QCOMPARE(f.field.Text(), QStringLiteral("ARROZ"));
         QCOMPARE(f.field.Fields(QStringLiteral("Codigo")).toInt(), 3);
-        QCOMPARE(f.events, QStringList({"AntesDeBuscar", "AposLeitura"})); // no KeyPress, no focus move
+        QCOMPARE(f.events,
+            QStringList({ "AntesDeBuscar", "AposLeitura" })); // no KeyPress, no focus move
         QVERIFY(f.host.focusMoves.isEmpty());
         QCOMPARE(f.list.unloads, 1);
         QCOMPARE(f.field.listAllFlag(), QStringLiteral("0"));
@@ -159,11 +163,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("listed");
         QTest::addColumn<QString>("nameAfter");
-        for (const QString &driver : {QStringLiteral("QSQLITE"), QStringLiteral("QPSQL")}) {
+        for (const QString &driver : { QStringLiteral("QSQLITE"), QStringLiteral("QPSQL") }) {
             const char *db = driver == QLatin1String("QPSQL") ? "postgresql" : "sqlite";
-            QTest::addRow("%s:typed", db) << driver << "0" << "A" << 2 << "A";
-            QTest::addRow("%s:list all", db) << driver << "1" << "" << 4 << "SALVO";
-            QTest::addRow("%s:list all single record", db) << driver << "1" << "CAF" << 1 << "SALVO";
+            QTest::addRow("%s:typed", db) << driver << "0"
+                                          << "A" << 2 << "A";
+            QTest::addRow("%s:list all", db) << driver << "1"
+                                             << "" << 4 << "SALVO";
+            QTest::addRow("%s:list all single record", db) << driver << "1"
+                                                           << "CAF" << 1 << "SALVO";
         }
     }
     void cancelledList()
@@ -197,10 +204,10 @@ private Q_SLOTS:
 
         f.field.setNameText(QStringLiteral("XYZ"));
         f.field.BuscaPorNome();
-        QCOMPARE(f.host.messages, QStringList{QStringLiteral("Não encontrado!")});
+        QCOMPARE(f.host.messages, QStringList { QStringLiteral("Não encontrado!") });
         QVERIFY(f.field.NotFound());
         QCOMPARE(f.field.Text(), QStringLiteral("XYZ"));
-        QCOMPARE(f.view.calls.mid(2), QStringList({"selectName", "focusName"}));
+        QCOMPARE(f.view.calls.mid(2), QStringList({ "selectName", "focusName" }));
         // The record read before stays readable.
         QCOMPARE(f.field.Fields(QStringLiteral("codigo")).toInt(), 1);
         QVERIFY(!f.host.isBusy());
@@ -214,9 +221,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("questions");
         QTest::addColumn<int>("listed");
         QTest::addColumn<bool>("notFound");
-        for (const QString &driver : {QStringLiteral("QSQLITE"), QStringLiteral("QPSQL")}) {
+        for (const QString &driver : { QStringLiteral("QSQLITE"), QStringLiteral("QPSQL") }) {
             const char *db = driver == QLatin1String("QPSQL") ? "postgresql" : "sqlite";
-            QTest::addRow("%s:1000 no question", db) << driver << 1000 << true << 0 << 1000 << false;
+            QTest::addRow("%s:1000 no question", db)
+                << driver << 1000 << true << 0 << 1000 << false;
             QTest::addRow("%s:1001 yes", db) << driver << 1001 << true << 1 << 1001 << false;
             QTest::addRow("%s:1001 no", db) << driver << 1001 << false << 1 << 0 << true;
             QTest::addRow("%s:32766 yes", db) << driver << 32766 << true << 1 << 32766 << false;
@@ -232,20 +240,22 @@ private Q_SLOTS:
         QFETCH(bool, notFound);
         CAT44_LOOKUP_FIXTURE(f);
         QVERIFY2(f.createManyProducts(records), qPrintable(database.lastError()));
-        f.host.answers = {answer};
+        f.host.answers = { answer };
         f.field.setListAllFlag(QStringLiteral("1"));
         f.field.BuscaPorNome(); // empty name: every record
 
         QCOMPARE(f.host.questions.size(), questions);
         if (questions)
-            QCOMPARE(f.host.questions.first(), QStringLiteral("Existem %1 registros!").arg(records) + CR
-                                                   + QStringLiteral("Deseja realmente apresentar o resultado da busca?"));
+            QCOMPARE(f.host.questions.first(),
+                QStringLiteral("Existem %1 registros!").arg(records) + CR
+                    + QStringLiteral("Deseja realmente apresentar o resultado da busca?"));
         QCOMPARE(f.list.rows.size(), listed);
         QCOMPARE(f.field.NotFound(), notFound);
         if (records > 32766)
-            QCOMPARE(f.host.messages, QStringList{QStringLiteral("Existem muitos registros!") + CR
-                                                  + QStringLiteral("Por favor, refine a busca a fim de reduzir") + CR
-                                                  + QStringLiteral("a quantidade de registros retornados.")});
+            QCOMPARE(f.host.messages,
+                QStringList { QStringLiteral("Existem muitos registros!") + CR
+                    + QStringLiteral("Por favor, refine a busca a fim de reduzir") + CR
+                    + QStringLiteral("a quantidade de registros retornados.") });
         else
             QCOMPARE(f.host.messages, QStringList());
         QVERIFY(!f.host.isBusy());
@@ -264,8 +274,9 @@ private Q_SLOTS:
         QCOMPARE(f.host.messages, QStringList());
         QCOMPARE(f.field.Id(), QVariant(QStringLiteral("2"))); // the typed text
         QCOMPARE(f.field.Text(), QStringLiteral("ACUCAR"));
-        QCOMPARE(f.events, QStringList({"AntesDeBuscarID", "KeyPress 13", "AposLeitura"}));
-        QCOMPARE(f.host.focusMoves, QList<bool>({true, true})); // the second Tab steps over the name box
+        QCOMPARE(f.events, QStringList({ "AntesDeBuscarID", "KeyPress 13", "AposLeitura" }));
+        QCOMPARE(f.host.focusMoves,
+            QList<bool>({ true, true })); // the second Tab steps over the name box
         QVERIFY(!f.field.NotFound());
         // A Null column reads as Empty; an unknown field as Empty.
         QVERIFY(!f.field.Fields(QStringLiteral("preco")).isValid());
@@ -279,7 +290,7 @@ private Q_SLOTS:
         f.field.setQor_SQLID(QStringLiteral("this would fail"));
         f.field.setCodeText(QStringLiteral("   "));
         f.field.BuscaPorCodigo();
-        QCOMPARE(f.events, QStringList{QStringLiteral("AntesDeBuscarID")});
+        QCOMPARE(f.events, QStringList { QStringLiteral("AntesDeBuscarID") });
         QCOMPARE(f.host.messages, QStringList());
         QVERIFY(f.host.busyChanges.isEmpty());
         QVERIFY(!f.field.Id().isValid());
@@ -289,14 +300,15 @@ private Q_SLOTS:
     void codeSearchFindsNothing()
     {
         CAT44_LOOKUP_FIXTURE(f);
-        f.field.setQor_SQLID(QStringLiteral("select #CAMPOLISTA, #NOMEID from #TABELA where descricao = '#2'"));
+        f.field.setQor_SQLID(
+            QStringLiteral("select #CAMPOLISTA, #NOMEID from #TABELA where descricao = '#2'"));
         f.field.setFormatoID(QStringLiteral("00.00-0"));
         f.field.setCodeText(QStringLiteral("12.34-5"));
         f.field.BuscaPorCodigo();
-        QCOMPARE(f.host.messages, QStringList{QStringLiteral("Não encontrado!")});
+        QCOMPARE(f.host.messages, QStringList { QStringLiteral("Não encontrado!") });
         QVERIFY(f.field.NotFound());
         QCOMPARE(f.field.codeText(), QStringLiteral("12345"));
-        QCOMPARE(f.view.calls, QStringList({"selectCode", "focusCode"}));
+        QCOMPARE(f.view.calls, QStringList({ "selectCode", "focusCode" }));
         QVERIFY(!f.host.isBusy());
     }
 
@@ -305,23 +317,24 @@ private Q_SLOTS:
     {
         CAT44_LOOKUP_FIXTURE(f);
         // A code template on the group: two records share group 20.
-        f.field.setQor_SQLID(QStringLiteral("select #CAMPOLISTA, #NOMEID from #TABELA where grupo = #2 or #NOMEID = #2 "
-                                            "order by #NOMEID"));
+        f.field.setQor_SQLID(QStringLiteral(
+            "select #CAMPOLISTA, #NOMEID from #TABELA where grupo = #2 or #NOMEID = #2 "
+            "order by #NOMEID"));
         f.list.chosenRow = 2;
         f.field.setCodeText(QStringLiteral("20"));
         f.field.BuscaPorCodigo();
         QCOMPARE(f.list.lastPositioning, LookupResultList::Positioning::CodeSearch);
-        QCOMPARE(f.list.rows, QList<QStringList>({{"ARROZ", "3"}, {"FEIJAO", "4"}}));
+        QCOMPARE(f.list.rows, QList<QStringList>({ { "ARROZ", "3" }, { "FEIJAO", "4" } }));
         QCOMPARE(f.field.Id(), QVariant(QStringLiteral("4")));
         QCOMPARE(f.field.Text(), QStringLiteral("FEIJAO"));
-        QCOMPARE(f.events, QStringList({"AntesDeBuscarID", "AposLeitura"}));
+        QCOMPARE(f.events, QStringList({ "AntesDeBuscarID", "AposLeitura" }));
 
         f.events.clear();
         f.list.chosenRow = 0; // cancelled: nothing else changes
         f.field.setCodeText(QStringLiteral("20"));
         f.field.BuscaPorCodigo();
         QCOMPARE(f.field.Text(), QStringLiteral("FEIJAO"));
-        QCOMPARE(f.events, QStringList{QStringLiteral("AntesDeBuscarID")});
+        QCOMPARE(f.events, QStringList { QStringLiteral("AntesDeBuscarID") });
         QCOMPARE(f.list.unloads, 2);
     }
 
@@ -338,7 +351,7 @@ private Q_SLOTS:
         f.field.BuscaPorCodigo();
         f.field.setId(2);
         f.field.Refresh();
-        QCOMPARE(f.events, QStringList({"AntesDeBuscar", "AntesDeBuscarID", "AntesDoRefresh"}));
+        QCOMPARE(f.events, QStringList({ "AntesDeBuscar", "AntesDeBuscarID", "AntesDoRefresh" }));
         QCOMPARE(f.field.Text(), QStringLiteral("CAFE"));
         QVERIFY(f.host.busyChanges.isEmpty());
         QVERIFY(f.host.messages.isEmpty());
@@ -362,21 +375,23 @@ private Q_SLOTS:
         QCOMPARE(f.field.Text(), QStringLiteral("*** Não Encontrado ***!"));
         QVERIFY(f.field.NotFound());
         QVERIFY(!f.field.Fields(QStringLiteral("codigo")).isValid()); // emptied before the count
-        QCOMPARE(f.events, QStringList({"AntesDoRefresh", "AposLeitura", "AntesDoRefresh", "AposLeitura"}));
+        QCOMPARE(f.events,
+            QStringList({ "AntesDoRefresh", "AposLeitura", "AntesDoRefresh", "AposLeitura" }));
 
         f.events.clear();
         f.field.setId(Recordset::Null()); // becomes Empty: nothing read
         f.field.Refresh();
         QVERIFY(!f.field.Id().isValid());
         QVERIFY(!Recordset::IsNull(f.field.Id()));
-        QCOMPARE(f.events, QStringList{QStringLiteral("AntesDoRefresh")});
+        QCOMPARE(f.events, QStringList { QStringLiteral("AntesDoRefresh") });
 
         f.field.setQor_SQLID(QStringLiteral("select nada from lugar_nenhum where x = #2"));
         f.field.setId(1);
         f.field.Refresh();
         QCOMPARE(f.field.Text(), QStringLiteral("Falha na consulta!"));
         QVERIFY(f.host.messages.isEmpty());
-        QVERIFY(!f.field.NotFound());
+        QVERIFY(f.field.NotFound()); // a failed query is no record found
+
         QVERIFY(!f.host.isBusy());
     }
 
@@ -409,7 +424,8 @@ private Q_SLOTS:
     void fieldMapIsBuiltOnce()
     {
         CAT44_LOOKUP_FIXTURE(f);
-        f.field.setQor_SQLID(QStringLiteral("select #CAMPOLISTA, #NOMEID, preco, grupo from #TABELA where #NOMEID = #2"));
+        f.field.setQor_SQLID(QStringLiteral(
+            "select #CAMPOLISTA, #NOMEID, preco, grupo from #TABELA where #NOMEID = #2"));
         f.field.setNameText(QStringLiteral("ARR"));
         f.field.BuscaPorNome(); // the first statement has two fields
         f.field.setId(3);
@@ -425,14 +441,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("templateText");
         QTest::addColumn<QString>("named"); // a part of the description
-        for (const QString &driver : {QStringLiteral("QSQLITE"), QStringLiteral("QPSQL")}) {
+        for (const QString &driver : { QStringLiteral("QSQLITE"), QStringLiteral("QPSQL") }) {
             const char *db = driver == QLatin1String("QPSQL") ? "postgresql" : "sqlite";
-            QTest::addRow("%s:bad statement", db) << driver << "select nada from lugar_nenhum where x = '#1#2'"
-                                                  << "";
-            QTest::addRow("%s:missing control", db) << driver << "select * from #TABELA where grupo = #(txtNada.Text)"
-                                                    << "#(txtNada.Text)";
-            QTest::addRow("%s:unknown suffix", db) << driver << "select * from #TABELA where grupo = #(txtGrupo.Cor)"
-                                                   << "#(txtGrupo.Cor)";
+            QTest::addRow("%s:bad statement", db)
+                << driver << "select nada from lugar_nenhum where x = '#1#2'"
+                << "";
+            QTest::addRow("%s:missing control", db)
+                << driver << "select * from #TABELA where grupo = #(txtNada.Text)"
+                << "#(txtNada.Text)";
+            QTest::addRow("%s:unknown suffix", db)
+                << driver << "select * from #TABELA where grupo = #(txtGrupo.Cor)"
+                << "#(txtGrupo.Cor)";
         }
     }
     void failedQuery()
@@ -449,17 +468,18 @@ private Q_SLOTS:
         f.field.BuscaPorNome();
         QVERIFY(f.field.NotFound());
         f.field.BuscaPorCodigo();
-        QVERIFY(!f.field.NotFound());
-        f.list.rows = {{"CAFE", "1"}};
+        QVERIFY(f.field.NotFound()); // a failed query is no record found
+        f.list.rows = { { "CAFE", "1" } };
         f.field.SelecionaDaLista(1);
 
         QCOMPARE(f.host.messages.size(), 3);
         for (const QString &message : std::as_const(f.host.messages)) {
-            QVERIFY2(message.startsWith(QStringLiteral("Falha na consulta!") + CR), qPrintable(message));
+            QVERIFY2(
+                message.startsWith(QStringLiteral("Falha na consulta!") + CR), qPrintable(message));
             QVERIFY2(message.size() > 19, qPrintable(message));
             QVERIFY2(message.contains(named), qPrintable(message));
         }
-        QCOMPARE(f.view.calls, QStringList({"focusName", "focusCode"}));
+        QCOMPARE(f.view.calls, QStringList({ "focusName", "focusCode" }));
         QVERIFY(!f.events.contains(QStringLiteral("AposLeitura")));
         QVERIFY(!f.host.isBusy());
         QCOMPARE(database.rowCount(QStringLiteral("produto")), 4);
@@ -492,21 +512,24 @@ private Q_SLOTS:
             bool storable;
         };
         const QList<Payload> payloads = {
-            {"quote or", QStringLiteral("X' OR '1'='1"), true},
-            {"drop after a quote", QStringLiteral("'; DROP TABLE produto; --"), true},
-            {"number or", QStringLiteral("1 OR 1=1"), true},
-            {"drop after a number", QStringLiteral("1; DROP TABLE produto"), true},
-            {"escaped quote", QStringLiteral("\\'; DROP TABLE produto; --"), true},
-            {"trailing backslash", QStringLiteral("CAFE\\"), true},
-            {"double quotes", QStringLiteral("X\" OR \"1\"=\"1"), true},
-            {"placeholders inside", QStringLiteral("#1' OR '1'='1 #2 #(txtFiltro.Text) #TABELA"), true},
-            {"quote in a like literal", QStringLiteral("D'AGUA"), true},
-            {"like wildcards and quote", QStringLiteral("%' OR DESCRICAO LIKE '%"), true},
-            {"unicode", QStringLiteral("ÇÃO' OR 'á'='á 😀"), true},
-            {"nul inside", QStringLiteral("CAFE") + QChar(0) + QStringLiteral("' OR '1'='1"), false},
-            {"very long", QString(100000, QLatin1Char('A')) + QStringLiteral("' OR '1'='1"), false},
+            { "quote or", QStringLiteral("X' OR '1'='1"), true },
+            { "drop after a quote", QStringLiteral("'; DROP TABLE produto; --"), true },
+            { "number or", QStringLiteral("1 OR 1=1"), true },
+            { "drop after a number", QStringLiteral("1; DROP TABLE produto"), true },
+            { "escaped quote", QStringLiteral("\\'; DROP TABLE produto; --"), true },
+            { "trailing backslash", QStringLiteral("CAFE\\"), true },
+            { "double quotes", QStringLiteral("X\" OR \"1\"=\"1"), true },
+            { "placeholders inside", QStringLiteral("#1' OR '1'='1 #2 #(txtFiltro.Text) #TABELA"),
+                true },
+            { "quote in a like literal", QStringLiteral("D'AGUA"), true },
+            { "like wildcards and quote", QStringLiteral("%' OR DESCRICAO LIKE '%"), true },
+            { "unicode", QStringLiteral("ÇÃO' OR 'á'='á 😀"), true },
+            { "nul inside", QStringLiteral("CAFE") + QChar(0) + QStringLiteral("' OR '1'='1"),
+                false },
+            { "very long", QString(100000, QLatin1Char('A')) + QStringLiteral("' OR '1'='1"),
+                false },
         };
-        for (const QString &driver : {QStringLiteral("QSQLITE"), QStringLiteral("QPSQL")}) {
+        for (const QString &driver : { QStringLiteral("QSQLITE"), QStringLiteral("QPSQL") }) {
             const bool postgres = driver == QLatin1String("QPSQL");
             for (const Payload &payload : payloads)
                 QTest::addRow("%s:%s", postgres ? "postgresql" : "sqlite", payload.name)
@@ -519,7 +542,8 @@ private Q_SLOTS:
         QFETCH(bool, storable);
         CAT44_LOOKUP_FIXTURE(f);
         const QString table = QStringLiteral("produto");
-        const QString quotedCode = QStringLiteral("select #CAMPOLISTA, #NOMEID from #TABELA where descricao = '#2'");
+        const QString quotedCode
+            = QStringLiteral("select #CAMPOLISTA, #NOMEID from #TABELA where descricao = '#2'");
         f.field.setQor_SQLID(quotedCode);
 
         // Typed: the quote substitution turns the quotes into grave accents.
@@ -561,8 +585,9 @@ private Q_SLOTS:
 
         // A control's value in a reference.
         f.resolver.properties.insert(QStringLiteral("txtFiltro.Text"), payload);
-        f.field.setQor_Lista_SQL(QStringLiteral("select #CAMPOLISTA, #NOMEID from #TABELA where descricao like "
-                                                "'#(txtFiltro.Text)%' or grupo = #(txtFiltro.Text)"));
+        f.field.setQor_Lista_SQL(
+            QStringLiteral("select #CAMPOLISTA, #NOMEID from #TABELA where descricao like "
+                           "'#(txtFiltro.Text)%' or grupo = #(txtFiltro.Text)"));
         f.field.setNameText(QString());
         f.field.BuscaPorNome();
         QVERIFY(f.field.NotFound());
@@ -574,8 +599,9 @@ private Q_SLOTS:
             return;
 
         // And a stored name that holds the payload is found, and only it.
-        QVERIFY2(database.insertRows(table, {"codigo", "descricao", "grupo"}, {{9, payload.toUpper(), 90}}),
-                 qPrintable(database.lastError()));
+        QVERIFY2(database.insertRows(
+                     table, { "codigo", "descricao", "grupo" }, { { 9, payload.toUpper(), 90 } }),
+            qPrintable(database.lastError()));
         f.field.setQor_SQLID(quotedCode);
         f.field.setCodeText(payload);
         f.field.BuscaPorCodigo();

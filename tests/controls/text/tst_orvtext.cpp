@@ -39,9 +39,9 @@ struct Window
 
     RecordingHostServices host;
     QWidget window;
-    OrvText first{&window, &host};
-    OrvText second{&window, &host};
-    OrvText third{&window, &host};
+    OrvText first { &window, &host };
+    OrvText second { &window, &host };
+    OrvText third { &window, &host };
 };
 
 QStringList reportedNames(const QSignalSpy &spy)
@@ -86,6 +86,7 @@ private Q_SLOTS:
     void bevelRings_data();
     void bevelRings();
     void backgroundRule();
+    void enabledThroughQWidget();
     void passwordChar();
     void borderAndAppearance();
     void designerDescriptions();
@@ -183,7 +184,7 @@ void tst_OrvText::currencyFieldFormatsOnLeaving()
     QCOMPARE(field.Text(), QStringLiteral("1.234,56"));
     QCOMPARE(moneyRaw(field.Value()), 12345600);
     QCOMPARE(field.TextSQL(), QVariant(QStringLiteral("1234.56")));
-    QCOMPARE(textsAtLeave, QStringList({QStringLiteral("1.234,56")}));
+    QCOMPARE(textsAtLeave, QStringList({ QStringLiteral("1.234,56") }));
 
     // Back into the field: the group point is stripped for editing.
     QVERIFY(w.focusOn(field));
@@ -222,10 +223,9 @@ void tst_OrvText::focusMovingKeys_data()
     QTest::newRow("enter, EnterToTab off") << int(Qt::Key_Return) << 0 << false << 1 << 13 << 0;
     QTest::newRow("down") << int(Qt::Key_Down) << 0 << true << 2 << 40 << 0;
     QTest::newRow("up") << int(Qt::Key_Up) << 0 << true << 0 << 38 << 0;
-    QTest::newRow("shift+down") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << true << 1
-                                << 40 << 1;
-    QTest::newRow("ctrl+up") << int(Qt::Key_Up) << int(Qt::ControlModifier) << true << 1 << 38
-                             << 2;
+    QTest::newRow("shift+down") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << true << 1 << 40
+                                << 1;
+    QTest::newRow("ctrl+up") << int(Qt::Key_Up) << int(Qt::ControlModifier) << true << 1 << 38 << 2;
     // Punctuation typed without Shift (as "(" and "&" are on some layouts) reports its own
     // key, never the arrow that shares its character code.
     QTest::newRow("unshifted (") << int(Qt::Key_ParenLeft) << 0 << true << 1 << 57 << 0;
@@ -249,18 +249,18 @@ void tst_OrvText::focusMovingKeys()
         &w.second, &OrvText::KeyDown, this,
         [&](int &KeyCode, int &Shift) {
             if (KeyCode < 16 || KeyCode > 18) // the modifier keys go down too
-                keyDowns.append({KeyCode, Shift});
+                keyDowns.append({ KeyCode, Shift });
         },
         Qt::DirectConnection);
     QVERIFY(w.focusOn(w.second));
 
     QTest::keyClick(w.second.box(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    OrvText *fields[] = {&w.first, &w.second, &w.third};
+    OrvText *fields[] = { &w.first, &w.second, &w.third };
     QTRY_VERIFY(fields[expectedField]->box()->hasFocus());
     // No late move either.
     QTest::qWait(20);
     QVERIFY(fields[expectedField]->box()->hasFocus());
-    QCOMPARE(keyDowns, (QList<QPair<int, int>>{{keyCode, shift}}));
+    QCOMPARE(keyDowns, (QList<QPair<int, int>> { { keyCode, shift } }));
 }
 
 void tst_OrvText::ctrlCCopiesTheWholeText()
@@ -341,7 +341,7 @@ void tst_OrvText::mouseEventsReachTheHost()
     connect(
         &w.first, &OrvText::MouseDown, this,
         [&](int &Button, int &Shift, float &X, float &Y) {
-            downs.append({float(Button), float(Shift), X, Y});
+            downs.append({ float(Button), float(Shift), X, Y });
         },
         Qt::DirectConnection);
     connect(
@@ -443,17 +443,45 @@ void tst_OrvText::backgroundRule()
     field.setEnabled(false);
     QCOMPARE(baseOf(field), QColor(224, 224, 224));
     QVERIFY(!field.box()->isEnabled());
-    QCOMPARE(reportedNames(reports), QStringList({QStringLiteral("Enabled")}));
+    QCOMPARE(reportedNames(reports), QStringList({ QStringLiteral("Enabled") }));
 
-    // BackColor paints at once, whatever the state; the rule comes back with the next layout.
+    // BackColor paints at once, whatever the state; the rule comes back when the field is
+    // refreshed. Reading Enabled changes nothing.
     field.setBackColor(0x0000FF); // red, in the low byte
     QCOMPARE(baseOf(field), QColor(255, 0, 0));
     QCOMPARE(field.Enabled(), false);
+    QCOMPARE(baseOf(field), QColor(255, 0, 0));
+    field.Refresh();
     QCOMPARE(baseOf(field), QColor(224, 224, 224));
 
     field.setEnabled(true);
     QCOMPARE(baseOf(field), QColor(255, 0, 0));
     QVERIFY(field.box()->isEnabled());
+}
+
+void tst_OrvText::enabledThroughQWidget()
+{
+    // Enabled is QWidget's own setting: set through a QWidget pointer it still drives the box
+    // and the colour; a disabled parent greys the field without changing its setting.
+    QWidget parent;
+    OrvText field(&parent);
+    QSignalSpy reports(&field, &OrvText::propertyChanged);
+    QWidget *widget = &field;
+    widget->setEnabled(false);
+    QCOMPARE(field.Enabled(), false);
+    QVERIFY(!field.box()->isEnabled());
+    QCOMPARE(baseOf(field), QColor(224, 224, 224));
+    widget->setEnabled(true);
+    QCOMPARE(field.Enabled(), true);
+    QVERIFY(field.box()->isEnabled());
+    QCOMPARE(reportedNames(reports),
+        QStringList({ QStringLiteral("Enabled"), QStringLiteral("Enabled") }));
+
+    reports.clear();
+    parent.setEnabled(false);
+    QCOMPARE(field.Enabled(), true);
+    QVERIFY(!field.isEnabled());
+    QVERIFY(reportedNames(reports).isEmpty());
 }
 
 void tst_OrvText::passwordChar()
@@ -480,7 +508,7 @@ void tst_OrvText::borderAndAppearance()
     field.setAppearance(0);
     QCOMPARE(field.frameShape(), QFrame::Box);
     QCOMPARE(reportedNames(reports),
-             QStringList({QStringLiteral("BorderStyle"), QStringLiteral("Appearance")}));
+        QStringList({ QStringLiteral("BorderStyle"), QStringLiteral("Appearance") }));
 
     // Alignment passes through the enabling steps and leaves a disabled field disabled.
     field.setEnabled(false);
@@ -494,11 +522,11 @@ void tst_OrvText::borderAndAppearance()
 void tst_OrvText::designerDescriptions()
 {
     QCOMPARE(OrvText::propertyDescription(QStringLiteral("DataType")),
-             QStringLiteral("0=String, 1=Date, 2=Long or Int,3=Double, 4=Currency"));
+        QStringLiteral("0=String, 1=Date, 2=Long or Int,3=Double, 4=Currency"));
     QCOMPARE(OrvText::propertyDescription(QStringLiteral("EnterToTab")),
-             QStringLiteral("If true, the ENTER key is swapped with TAB key"));
+        QStringLiteral("If true, the ENTER key is swapped with TAB key"));
     QCOMPARE(OrvText::propertyDescription(QStringLiteral("DefaultValue")),
-             QStringLiteral("The default value when the text propertye is empty. "));
+        QStringLiteral("The default value when the text propertye is empty. "));
     QCOMPARE(OrvText::propertyDescription(QStringLiteral("BackColor")), QString());
     OrvText field;
     QCOMPARE(field.CanPropertyChange(QStringLiteral("Text")), false);
@@ -511,7 +539,7 @@ void tst_OrvText::untouchedControlWritesOnlyDerivedValues()
     OrvText field(&host);
     PropertyBag bag;
     field.WriteProperties(bag);
-    QCOMPARE(bag.names(), QStringList({QStringLiteral("Value"), QStringLiteral("TextSQL")}));
+    QCOMPARE(bag.names(), QStringList({ QStringLiteral("Value"), QStringLiteral("TextSQL") }));
     QCOMPARE(bag.readProperty(QStringLiteral("Value")), QVariant(QStringLiteral("Text1")));
     QCOMPARE(bag.readProperty(QStringLiteral("TextSQL")), QVariant(QStringLiteral("Text1")));
 
@@ -520,8 +548,9 @@ void tst_OrvText::untouchedControlWritesOnlyDerivedValues()
     field.setText(QStringLiteral("0"));
     PropertyBag longBag;
     field.WriteProperties(longBag);
-    QCOMPARE(longBag.names(), QStringList({QStringLiteral("Text"), QStringLiteral("DataType"),
-                                           QStringLiteral("DefaultValue")}));
+    QCOMPARE(longBag.names(),
+        QStringList({ QStringLiteral("Text"), QStringLiteral("DataType"),
+            QStringLiteral("DefaultValue") }));
 }
 
 void tst_OrvText::propertyBagRoundTrip()
@@ -619,9 +648,9 @@ void tst_OrvText::loadingAMinimalSet()
     // Saved again it writes what the set held, and no more.
     PropertyBag again;
     field.WriteProperties(again);
-    QCOMPARE(again.names(), QStringList({QStringLiteral("MaxLength"), QStringLiteral("Text"),
-                                         QStringLiteral("DataType"),
-                                         QStringLiteral("DefaultValue")}));
+    QCOMPARE(again.names(),
+        QStringList({ QStringLiteral("MaxLength"), QStringLiteral("Text"),
+            QStringLiteral("DataType"), QStringLiteral("DefaultValue") }));
 }
 
 void tst_OrvText::loadingKeepsSavedValueAndKind()
@@ -654,8 +683,8 @@ void tst_OrvText::loadingNeitherFormatsNorConverts()
     QCOMPARE(money.Text(), QStringLiteral("1234,5"));
     QCOMPARE(moneyRaw(money.Value()), 12345000);
 
-    const auto blank = PropertyBag::fromJsonText(
-        R"({"Text": "abc", "CharCase": 1, "DefaultValue": "x"})");
+    const auto blank
+        = PropertyBag::fromJsonText(R"({"Text": "abc", "CharCase": 1, "DefaultValue": "x"})");
     QVERIFY(blank);
     OrvText plain;
     plain.ReadProperties(*blank);

@@ -188,7 +188,7 @@ void tst_OrvTextModel::keyPressHandlerRunsFirst()
     replacement = 0;
     model.keyPress(key);
     QCOMPARE(key, 0);
-    QCOMPARE(seen, QList<int>({'a', '5'}));
+    QCOMPARE(seen, QList<int>({ 'a', '5' }));
 }
 
 void tst_OrvTextModel::enterMovesTheFocus_data()
@@ -197,8 +197,8 @@ void tst_OrvTextModel::enterMovesTheFocus_data()
     QTest::addColumn<int>("expectedKey");
     QTest::addColumn<QList<bool>>("expectedMoves");
 
-    QTest::newRow("EnterToTab on") << true << 0 << QList<bool>{true};
-    QTest::newRow("EnterToTab off") << false << 13 << QList<bool>{};
+    QTest::newRow("EnterToTab on") << true << 0 << QList<bool> { true };
+    QTest::newRow("EnterToTab off") << false << 13 << QList<bool> {};
 }
 
 void tst_OrvTextModel::enterMovesTheFocus()
@@ -307,8 +307,8 @@ void tst_OrvTextModel::changeHandlerSeesPreviousValue()
     });
 
     type(model, u"d");
-    QCOMPARE(valuesSeen, QVariantList({QStringLiteral("abc")}));
-    QCOMPARE(textsSeen, QStringList({QStringLiteral("abcd")}));
+    QCOMPARE(valuesSeen, QVariantList({ QStringLiteral("abc") }));
+    QCOMPARE(textsSeen, QStringList({ QStringLiteral("abcd") }));
     QCOMPARE(model.Value(), QVariant(QStringLiteral("abcd")));
 
     // In a money field the handler of the leave's change still sees the typed value.
@@ -316,10 +316,10 @@ void tst_OrvTextModel::changeHandlerSeesPreviousValue()
     makeMoneyField(money);
     money.setBoxText(QStringLiteral("2,5"));
     QList<qint64> moneySeen;
-    connect(&money, &OrvTextModel::Change, this,
-            [&] { moneySeen.append(moneyRaw(money.Value())); });
+    connect(
+        &money, &OrvTextModel::Change, this, [&] { moneySeen.append(moneyRaw(money.Value())); });
     money.setBoxText(QStringLiteral("3"));
-    QCOMPARE(moneySeen, QList<qint64>({25000}));
+    QCOMPARE(moneySeen, QList<qint64>({ 25000 }));
     QCOMPARE(moneyRaw(money.Value()), 30000);
 }
 
@@ -362,8 +362,9 @@ void tst_OrvTextModel::changeReportsTextSqlAndValue()
     QStringList names;
     for (const auto &args : reports)
         names.append(args.first().toString());
-    QCOMPARE(names, QStringList({QStringLiteral("Text"), QStringLiteral("TextSQL"),
-                                 QStringLiteral("Value")}));
+    QCOMPARE(names,
+        QStringList(
+            { QStringLiteral("Text"), QStringLiteral("TextSQL"), QStringLiteral("Value") }));
 }
 
 void tst_OrvTextModel::endlessChangeHandlerStops()
@@ -451,13 +452,24 @@ void tst_OrvTextModel::removeFormat_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("blank format strips nothing") << "  " << "1.234/5-6" << "1.234/5-6";
-    QTest::newRow("points and slashes") << "#" << "31/12/2025" << "31122025";
-    QTest::newRow("dash inside: all removed") << "#" << "12.345.678/0001-95"
+    QTest::newRow("blank format strips nothing") << "  "
+                                                 << "1.234/5-6"
+                                                 << "1.234/5-6";
+    QTest::newRow("points and slashes") << "#"
+                                        << "31/12/2025"
+                                        << "31122025";
+    QTest::newRow("dash inside: all removed") << "#"
+                                              << "12.345.678/0001-95"
                                               << "12345678000195";
-    QTest::newRow("leading minus kept") << "#" << "-1.234,50" << "-1234,50";
-    QTest::newRow("trailing minus kept") << "#" << "1.234-" << "1234-";
-    QTest::newRow("leading minus keeps inner dashes") << "#" << "-1-2" << "-1-2";
+    QTest::newRow("leading minus kept") << "#"
+                                        << "-1.234,50"
+                                        << "-1234,50";
+    QTest::newRow("trailing minus kept") << "#"
+                                         << "1.234-"
+                                         << "1234-";
+    QTest::newRow("leading minus keeps inner dashes") << "#"
+                                                      << "-1-2"
+                                                      << "-1-2";
 }
 
 void tst_OrvTextModel::removeFormat()
@@ -597,15 +609,15 @@ void tst_OrvTextModel::dataTypeAssignment_data()
     QTest::addColumn<QVariant>("defaultAfter");
     QTest::addColumn<QStringList>("reported");
 
-    const QStringList both{QStringLiteral("DataType"), QStringLiteral("DefaultValue")};
-    const QStringList kindOnly{QStringLiteral("DataType")};
+    const QStringList both { QStringLiteral("DataType"), QStringLiteral("DefaultValue") };
+    const QStringList kindOnly { QStringLiteral("DataType") };
     QTest::newRow("7 stored as 4") << QVariant(QString()) << 7 << 4 << QVariant(0) << both;
     QTest::newRow("date, blank default") << QVariant(QString()) << 1 << 1 << QVariant(0) << both;
-    QTest::newRow("date, blanks as default") << QVariant(QStringLiteral("  ")) << 1 << 1
-                                             << QVariant(0) << both;
+    QTest::newRow("date, blanks as default")
+        << QVariant(QStringLiteral("  ")) << 1 << 1 << QVariant(0) << both;
     QTest::newRow("date, empty default") << QVariant() << 1 << 1 << QVariant(0) << both;
-    QTest::newRow("long, default kept") << QVariant(QStringLiteral("5")) << 2 << 2
-                                        << QVariant(QStringLiteral("5")) << kindOnly;
+    QTest::newRow("long, default kept")
+        << QVariant(QStringLiteral("5")) << 2 << 2 << QVariant(QStringLiteral("5")) << kindOnly;
     QTest::newRow("string, blank default kept")
         << QVariant(QString()) << 0 << 0 << QVariant(QString()) << kindOnly;
 }

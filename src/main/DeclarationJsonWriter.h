@@ -1,0 +1,48 @@
+#pragma once
+
+#include "StockColumn.h"
+#include "StockField.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <array>
+
+class QTextStream;
+
+/// Writes a declaration as JSON piece by piece, so that `cat44 read` prints a file of any
+/// size as it reads it: the fields that come before "Itens", each item as it arrives, then
+/// the fields after.
+///
+/// The text is byte for byte QJsonDocument's indented form of DeclarationJson::toJson()
+/// (keys in their sorted order, four spaces a level), with one difference: besides the
+/// characters JSON requires to be escaped it escapes those that readers drop or take for a
+/// line end (DEL, the C1 controls, U+2028, U+2029, U+FEFF, U+FFFE, U+FFFF and unpaired
+/// surrogates), so that a text read back is the text written.
+class DeclarationJsonWriter
+{
+public:
+    using FieldTexts = std::array<QString, StockFieldCount>; ///< by StockField
+    using ItemTexts = std::array<QStringView, StockColumnCount>; ///< by StockColumn
+
+    explicit DeclarationJsonWriter(QTextStream &out);
+
+    /// The opening brace, the fields before "Itens" and the list's opening bracket.
+    void begin(const FieldTexts &fields);
+    void item(const ItemTexts &cells);
+    /// The list's closing bracket, the fields after it and the closing brace; flushes.
+    void end();
+
+    /// Appends `text` as a JSON string, quotes included.
+    static void appendString(QString &out, QStringView text);
+
+private:
+    void put(QStringView text) { m_buffer.append(text); }
+    void putField(StockField field);
+    void flushIfFull();
+
+    QTextStream &m_out;
+    QString m_buffer;
+    FieldTexts m_fields;
+    bool m_anyItem = false;
+};

@@ -1,0 +1,68 @@
+#include "ReadmeScreenshots.h"
+
+#include "Cat44WindowModel.h"
+#include "CommandLine.h"
+#include "ConsoleHostServices.h"
+#include "DeclarationJson.h"
+#include "frmCat44.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTabWidget>
+#include <QTextStream>
+
+namespace ReadmeScreenshots {
+
+int render(const QString &dir, const QString &declarationPath, QTextStream &err)
+{
+    QFile file(declarationPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err << declarationPath << ": " << file.errorString() << '\n';
+        return CommandLine::Failure;
+    }
+    ConsoleHostServices host(err);
+    frmCat44 window(host, QFileInfo(declarationPath).absolutePath());
+    const Result<DeclarationJson> declaration = DeclarationJson::parse(file.readAll());
+    const Result<void> applied
+        = declaration ? declaration->applyTo(window.model()) : Result<void>(declaration.failure());
+    if (!applied) {
+        err << applied.message() << '\n';
+        return CommandLine::Failure;
+    }
+    Cat44WindowModel &model = window.model();
+    bool valued = true;
+    for (int row = 1; row < model.Grade().Rows(); ++row)
+        valued = model.CalculaLinha(row) && valued;
+    if (!valued || !model.CalculaTotais())
+        return CommandLine::Failure;
+    model.Grade().setRow(1);
+    model.Grade().setCol(0);
+
+    window.show();
+    const auto settle = [] {
+        // The folder list fills itself in the background.
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 400)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    if (!QDir().mkpath(dir)) {
+        err << dir << ": the folder cannot be created\n";
+        return CommandLine::Failure;
+    }
+    for (int tab = 0; tab < 2; ++tab) {
+        window.SSTab1()->setCurrentIndex(tab);
+        settle();
+        const QString path = QDir(dir).filePath(QStringLiteral("screenshot-tab%1.png").arg(tab));
+        if (!window.grab().save(path)) {
+            err << path << ": the image cannot be written\n";
+            return CommandLine::Failure;
+        }
+    }
+    return CommandLine::Success;
+}
+
+} // namespace ReadmeScreenshots

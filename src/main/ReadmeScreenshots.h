@@ -1,0 +1,14 @@
+#pragma once
+
+class QString;
+class QTextStream;
+
+/// The README's pictures of the window: `cat44 --screenshot DIR DECL.json` (scripts/screenshot.sh).
+namespace ReadmeScreenshots {
+
+/// Renders both tabs of a window holding the declaration in `declarationPath` (JSON, as for
+/// `cat44 write`) to DIR/screenshot-tab0.png and DIR/screenshot-tab1.png. Returns the process
+/// exit status; problems go to `err`.
+int render(const QString &dir, const QString &declarationPath, QTextStream &err);
+
+} // namespace ReadmeScreenshots
