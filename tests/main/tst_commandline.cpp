@@ -505,8 +505,8 @@ private Q_SLOTS:
         QTest::newRow("-h") << QStringList { "-h" } << "Uso:";
         QTest::newRow("help before a command") << QStringList { "-h", "write" } << "Uso:";
         QTest::newRow("--version") << QStringList { "--version" } << "cat44 " CAT44_VERSION;
-        QTest::newRow("write --help") << QStringList { "write", "--help" }
-                                      << "Uso: cat44 write DECL.json -o ARQUIVO [--revalue]";
+        QTest::newRow("write --help") << QStringList { "write",
+            "--help" } << "Uso: cat44 write DECL.json -o ARQUIVO [--revalue] [--itens ITENS.csv]";
         QTest::newRow("read -h with a file")
             << QStringList { "read", "x", "-h" } << "Uso: cat44 read ARQUIVO";
     }
