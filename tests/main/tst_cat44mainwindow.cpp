@@ -70,6 +70,7 @@ struct Window
     bool activate()
     {
         window->show();
+        window->activateWindow(); // an X server without a window manager activates none
         QApplication::setActiveWindow(window.get());
         return QTest::qWaitForWindowActive(window.get());
     }

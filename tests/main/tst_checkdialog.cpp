@@ -44,6 +44,7 @@ struct Window
         : window(host, dir.path())
     {
         window.show();
+        window.activateWindow(); // an X server without a window manager activates none
         QApplication::setActiveWindow(&window);
         active = QTest::qWaitForWindowActive(&window);
         const Result<DeclarationJson> declaration = DeclarationJson::parse(SoundDeclaration);
