@@ -84,6 +84,8 @@ void Cat44MainWindow::createMenus()
         QKeySequence(Qt::CTRL | Qt::Key_O), [this] { return m_form->cmdReabrirClick(); });
     m_gravar = add(arquivo, QStringLiteral("&Gravar o arquivo"), QKeySequence(Qt::CTRL | Qt::Key_S),
         [this] { return m_form->cmdGravarClick(); });
+    // The form's own action, so that F7 and the menu run the same check.
+    arquivo->addAction(m_form->actConferir());
     arquivo->addSeparator();
     m_imprimir = add(arquivo, QStringLiteral("&Imprimir resumo…"),
         QKeySequence(Qt::CTRL | Qt::Key_P), [this] { return printSummary(); });

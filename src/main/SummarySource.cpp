@@ -2,6 +2,7 @@
 
 #include "Cat44WindowModel.h"
 #include "ConsoleHostServices.h"
+#include "DeclarationChecker.h"
 #include "DeclarationJson.h"
 #include "StockFileParser.h"
 #include "StockFileWriter.h"
@@ -14,9 +15,14 @@ namespace {
 
 /// The declaration's findings for the summary. The declaration checker is not part of this
 /// program yet: until it is, the summary has no findings section.
-std::optional<QStringList> findingsOf(const StockDeclaration &)
+/// The declaration checker's findings, one line each, so that the paper says what a clerk
+/// chose to send anyway.
+std::optional<QStringList> findingsOf(const StockDeclaration &declaration)
 {
-    return std::nullopt;
+    QStringList lines;
+    for (const StockFinding &finding : DeclarationChecker::check(declaration))
+        lines << finding.toText();
+    return lines;
 }
 
 Result<SummarySource> fromDeclaration(StockDeclaration declaration)
