@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
 #include "CheckCommand.h"
+#include "ExportCommand.h"
+#include "ImportCommand.h"
 #include "ReadCommand.h"
 #include "WriteCommand.h"
 
@@ -9,52 +11,56 @@
 
 namespace {
 
-/// One headless command: its name, its synopsis in the usage, and what runs it with the
-/// arguments after its name.
-struct Command
-{
-    const char16_t *name;
-    const char16_t *synopsis;
-    int (*run)(const QStringList &arguments, QTextStream &out, QTextStream &err);
-};
+using CommandLine::Command;
 
 // A new command is a file of its own and one line here.
 const Command Commands[] = {
-    { u"write", u"write DECL.json -o ARQUIVO [--revalue]  grava o arquivo de estoques",
+    { u"write",
+        u"write DECL.json -o ARQUIVO [--revalue] [--itens ITENS.csv]  grava o arquivo de estoques",
         &WriteCommand::run },
     { u"read", u"read ARQUIVO                            mostra o arquivo como JSON",
         &ReadCommand::run },
     { u"check", u"check ARQUIVO|DECL.json [--json]        lista os problemas da declaração",
         &CheckCommand::run },
+    { u"import", u"import ITENS.csv [-o DECL.json]        uma declaração com os itens do CSV",
+        &ImportCommand::run },
+    { u"export", u"export ARQUIVO -o ITENS.csv            os itens do arquivo em CSV",
+        &ExportCommand::run },
     // A window: main() opens it before any headless command runs.
     { u"catalogo", u"catalogo [--db CONEXAO]                 abre o catálogo de produtos",
         nullptr },
 };
 
-const Command *findCommand(const QString &name)
+const Command *findCommand(const QString &name, std::span<const Command> more)
 {
     for (const Command &c : Commands) {
         if (c.run && name == QStringView(c.name))
             return &c;
     }
+    for (const Command &c : more) {
+        if (name == QStringView(c.name))
+            return &c;
+    }
     return nullptr;
 }
 
-int usageError(QTextStream &err, const QString &problem)
+int usageError(QTextStream &err, const QString &problem, std::span<const Command> more)
 {
-    err << QStringLiteral("cat44: ") << problem << '\n' << CommandLine::usage();
+    err << QStringLiteral("cat44: ") << problem << '\n' << CommandLine::usage(more);
     err.flush();
     return CommandLine::UsageError;
 }
 
 } // namespace
 
-QString CommandLine::usage()
+QString CommandLine::usage(std::span<const Command> more)
 {
     QString text
         = QStringLiteral("Uso:\n"
                          "  cat44                                         abre a janela\n");
     for (const Command &c : Commands)
+        text += QStringLiteral("  cat44 ") + QString::fromUtf16(c.synopsis) + u'\n';
+    for (const Command &c : more)
         text += QStringLiteral("  cat44 ") + QString::fromUtf16(c.synopsis) + u'\n';
     text += QStringLiteral(
         "\n"
@@ -64,7 +70,8 @@ QString CommandLine::usage()
     return text;
 }
 
-int CommandLine::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int CommandLine::run(
+    const QStringList &arguments, QTextStream &out, QTextStream &err, std::span<const Command> more)
 {
     // Only the options before the command are the program's; the rest is the command's.
     QCommandLineParser parser;
@@ -78,10 +85,11 @@ int CommandLine::run(const QStringList &arguments, QTextStream &out, QTextStream
         const QString name = unknown.isEmpty() ? QString() : unknown.constFirst();
         return usageError(err,
             QStringLiteral("opção desconhecida: ")
-                + (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+                + (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name,
+            more);
     }
     if (parser.isSet(help)) {
-        out << usage();
+        out << usage(more);
         out.flush();
         return Success;
     }
@@ -92,9 +100,9 @@ int CommandLine::run(const QStringList &arguments, QTextStream &out, QTextStream
     }
     const QStringList rest = parser.positionalArguments();
     if (rest.isEmpty())
-        return usageError(err, QStringLiteral("falta o comando"));
-    const Command *command = findCommand(rest.constFirst());
+        return usageError(err, QStringLiteral("falta o comando"), more);
+    const Command *command = findCommand(rest.constFirst(), more);
     if (!command)
-        return usageError(err, QStringLiteral("comando desconhecido: ") + rest.constFirst());
+        return usageError(err, QStringLiteral("comando desconhecido: ") + rest.constFirst(), more);
     return command->run(rest.mid(1), out, err);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
+
 class QTextStream;
 
 /// The headless commands of cat44, each in a file of its own (ReadCommand, WriteCommand...):
@@ -24,10 +26,21 @@ inline bool opensWindow(const QStringList &arguments)
     return arguments.isEmpty();
 }
 
-/// Runs one command; `arguments` without the program's name.
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+/// One headless command: its name, its synopsis in the usage, and what runs it with the
+/// arguments after its name.
+struct Command
+{
+    const char16_t *name;
+    const char16_t *synopsis;
+    int (*run)(const QStringList &arguments, QTextStream &out, QTextStream &err);
+};
 
-/// The program's usage: the commands and the options.
-QString usage();
+/// Runs one command; `arguments` without the program's name. `more`: commands of layers above
+/// this one (the printed summary needs QtGui), which the program hands in.
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err,
+    std::span<const Command> more = {});
+
+/// The program's usage: the commands (with `more`) and the options.
+QString usage(std::span<const Command> more = {});
 
 } // namespace CommandLine

@@ -5,6 +5,8 @@
 #include "CommandLine.h"
 #include "ConsoleHostServices.h"
 #include "DeclarationJson.h"
+#include "ItemImporter.h"
+#include "ItemsCsv.h"
 
 #include "RegularFile.h"
 #include "Result.h"
@@ -16,6 +18,7 @@ namespace {
 
 const QString OutputOption = QStringLiteral("o");
 const QString RevalueOption = QStringLiteral("revalue");
+const QString ItemsOption = QStringLiteral("itens");
 
 /// A declaration of a million items is some 350 MB of JSON; more is no declaration.
 constexpr qint64 MaxJsonBytes = qint64(1) << 30;
@@ -72,6 +75,9 @@ int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         true);
     args.addOption(QCommandLineOption(
         RevalueOption, QStringLiteral("recalcula também os totais e impostos dados")));
+    args.addOption(QCommandLineOption(ItemsOption,
+        QStringLiteral("os itens deste CSV no lugar dos da declaração, valorados como na janela"),
+        QStringLiteral("ITENS.csv")));
     if (const std::optional<int> status = args.parse(arguments, out, err))
         return *status;
 
@@ -92,10 +98,25 @@ int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         ConsoleHostServices::print(err, applied.message());
         return CommandLine::Failure;
     }
-    // A value refused on the way in, or one that valuation cannot hold, stops here: no file
-    // is written from a declaration that is not what was asked for.
-    if (!valueWhatIsLeftOut(window, *declaration, args.isSet(RevalueOption)))
+    if (args.isSet(ItemsOption)) {
+        // The CSV's items come valued as the window's import values them, totals included.
+        const std::optional<QList<StockItem>> items = ItemsCsv::read(args.value(ItemsOption), err);
+        if (!items)
+            return CommandLine::Failure;
+        if (const Result<void> imported
+            = ItemImporter::apply(window, *items, ItemImporter::Mode::Replace);
+            !imported) {
+            ConsoleHostServices::print(err, imported.message());
+            return CommandLine::Failure;
+        }
+        if (args.isSet(RevalueOption) && !valueWhatIsLeftOut(window, *declaration, true))
+            return CommandLine::Failure;
+    } else if (!valueWhatIsLeftOut(window, *declaration, args.isSet(RevalueOption))) {
+        // A value refused on the way in, or one that valuation cannot hold, stops here: no
+        // file is written from a declaration that is not what was asked for.
         return CommandLine::Failure;
+    }
+    return CommandLine::Failure;
 
     window.txtNomeArquivo().setText(args.value(OutputOption));
     return window.cmdGravarClick() ? CommandLine::Success : CommandLine::Failure;

@@ -1,12 +1,20 @@
+#include "Cat44MainWindow.h"
 #include "CatalogCommand.h"
 #include "CommandLine.h"
 #include "QtTranslation.h"
 #include "ReadmeScreenshots.h"
+#include "ReportCommand.h"
 #include "frmCat44.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTextStream>
+#include <QTranslator>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -24,7 +32,12 @@ int openWindow(int &argc, char **argv)
 {
     QApplication app(argc, argv);
     describeApplication();
-    frmCat44 window;
+    // Qt's own dialogs (files, printing) in Portuguese.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+    Cat44MainWindow window;
     window.show();
     return app.exec();
 }
@@ -46,14 +59,25 @@ int renderScreenshots(int &argc, char **argv)
     return ReadmeScreenshots::render(arguments.at(2), arguments.at(3), err);
 }
 
-/// A headless command: no display needed.
+// Commands above the models' layer: the printed summary paints with QtGui.
+const CommandLine::Command GuiCommands[] = {
+    { u"report", u"report ARQUIVO|DECL.json -o RESUMO.pdf  grava o resumo para impressão em PDF",
+        &ReportCommand::run },
+};
+
+/// A headless command: no display needed. The summary needs fonts, so a QGuiApplication on
+/// the offscreen platform (unless one is chosen).
 int runCommand(int &argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    const bool paints = qstrcmp(argv[1], "report") == 0;
+    if (paints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = paints ? std::make_unique<QGuiApplication>(argc, argv)
+                                                   : std::make_unique<QCoreApplication>(argc, argv);
     describeApplication();
     QTextStream out(stdout);
     QTextStream err(stderr);
-    int status = CommandLine::run(QCoreApplication::arguments().mid(1), out, err);
+    int status = CommandLine::run(QCoreApplication::arguments().mid(1), out, err, GuiCommands);
     // Whatever the command said, output that did not reach its file is a failure: the last
     // buffered bytes are written here, and a full disk or a closed stream shows only now.
     out.flush();

@@ -250,7 +250,8 @@ private Q_SLOTS:
                "10.000.000,00)\n";
         QTest::newRow("given Total out of range")
             << QByteArray(R"({"Itens": [{"Total": "1000000000000000"}]})")
-            << "Valor fora do limite: Vlr.Total da linha 1 (1000000000000000)\n";
+            << "Valor não aceito no item 1, coluna \"Total\": \"1000000000000000\" (fora do "
+               "limite).\n";
     }
 
     void refusedDeclarationWritesNothing()
@@ -343,16 +344,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("record"); // the line of the file it shows in
         QTest::newRow("money with group points")
             << QByteArray(R"({"SaldoCredor": "-1.234,50", "Itens": []})")
-            << QByteArray("3|-1234,50|0,00|0,00|0\r\n");
+            << QByteArray("3|-1234,50|0,00|1234,50|0\r\n");
         QTest::newRow("quantity with group points and three decimals")
             << QByteArray(R"({"Itens": [{"Quantidade": "1.234,567", "Tipo": "2"}]})")
             << QByteArray("2||1234,567|0,00|0,00|0,00|0,00|0,00|0,00|2||\r\n");
         QTest::newRow("CNPJ of digits, blank Inscricao")
             << QByteArray(R"({"CNPJ": "12345678000195", "Inscricao": "  ", "Itens": []})")
             << QByteArray("1|12345678000195|0||1|0|00/00/0000\r\n");
-        QTest::newRow("Unidade of three, a blank cell kept as the window keeps it")
+        QTest::newRow("Unidade of three, a blank cell valued as 0 as the window does")
             << QByteArray(R"({"Itens": [{"Unidade": "KG ", "Unitario": " "}]})")
-            << QByteArray("2||0,000| |0,00|0,00|0,00|0,00|0,00|0||KG \r\n");
+            << QByteArray("2||0,000|0,00|0,00|0,00|0,00|0,00|0,00|0||KG \r\n");
     }
 
     void writeTakesWhatTheWindowShows()
@@ -504,8 +505,8 @@ private Q_SLOTS:
         QTest::newRow("-h") << QStringList { "-h" } << "Uso:";
         QTest::newRow("help before a command") << QStringList { "-h", "write" } << "Uso:";
         QTest::newRow("--version") << QStringList { "--version" } << "cat44 " CAT44_VERSION;
-        QTest::newRow("write --help") << QStringList { "write", "--help" }
-                                      << "Uso: cat44 write DECL.json -o ARQUIVO [--revalue]";
+        QTest::newRow("write --help") << QStringList { "write",
+            "--help" } << "Uso: cat44 write DECL.json -o ARQUIVO [--revalue] [--itens ITENS.csv]";
         QTest::newRow("read -h with a file")
             << QStringList { "read", "x", "-h" } << "Uso: cat44 read ARQUIVO";
     }

@@ -1,0 +1,231 @@
+#include "Cat44MainWindow.h"
+
+#include "Cat44WindowModel.h"
+#include "ItemImporter.h"
+#include "QtDeskDialogs.h"
+#include "StockCsvReader.h"
+#include "StockCsvWriter.h"
+#include "SummaryReport.h"
+#include "SummarySource.h"
+#include "frmCat44.h"
+
+#include "HostServices.h"
+#include "OrvGrade1.h"
+#include "OrvText.h"
+#include "QtHostServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTableView>
+
+namespace {
+
+const QString CsvFilter = QStringLiteral("Planilhas CSV (*.csv *.txt);;Todos os arquivos (*)");
+const QString PdfFilter = QStringLiteral("Documentos PDF (*.pdf);;Todos os arquivos (*)");
+
+/// Problems shown in the box itself; every one of them is in its details.
+constexpr qsizetype ProblemsInBox = 15;
+
+} // namespace
+
+Cat44MainWindow::Cat44MainWindow()
+{
+    auto desktop = std::make_unique<QtHostServices>(this);
+    m_host = desktop.get();
+    m_ownHost = std::move(desktop);
+    m_form = new frmCat44(this);
+    build(std::make_unique<QtDeskDialogs>(this));
+}
+
+Cat44MainWindow::Cat44MainWindow(
+    HostServices &host, std::unique_ptr<DeskDialogs> dialogs, const QString &folder)
+    : m_host(&host)
+{
+    m_form = new frmCat44(host, folder, this);
+    build(std::move(dialogs));
+}
+
+Cat44MainWindow::~Cat44MainWindow() = default;
+
+void Cat44MainWindow::build(std::unique_ptr<DeskDialogs> dialogs)
+{
+    m_dialogs = std::move(dialogs);
+    setWindowTitle(m_form->windowTitle());
+    setFont(m_form->font());
+    setCentralWidget(m_form);
+    createMenus();
+    // The form keeps its size in twips; the menu bar and the status line come on top.
+    const QSize formSize = m_form->size();
+    m_form->setMinimumSize(formSize);
+    resize(formSize.width(),
+        formSize.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    m_form->field(StockField::CNPJ)->setFocus(Qt::OtherFocusReason);
+}
+
+void Cat44MainWindow::createMenus()
+{
+    const auto add = [this](QMenu *menu, const QString &text, const QKeySequence &keys,
+                         const std::function<bool()> &command) {
+        QAction *action = menu->addAction(text);
+        if (!keys.isEmpty())
+            action->setShortcut(keys);
+        // The window's keys only: a shortcut never fires in another window (a dialog).
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, command] { afterEdits(command); });
+        return action;
+    };
+
+    QMenu *arquivo = menuBar()->addMenu(QStringLiteral("&Arquivo"));
+    m_reabrir = add(arquivo, QStringLiteral("&Reabrir o arquivo"),
+        QKeySequence(Qt::CTRL | Qt::Key_O), [this] { return m_form->cmdReabrirClick(); });
+    m_gravar = add(arquivo, QStringLiteral("&Gravar o arquivo"), QKeySequence(Qt::CTRL | Qt::Key_S),
+        [this] { return m_form->cmdGravarClick(); });
+    arquivo->addSeparator();
+    m_imprimir = add(arquivo, QStringLiteral("&Imprimir resumo…"),
+        QKeySequence(Qt::CTRL | Qt::Key_P), [this] { return printSummary(); });
+    m_exportarPdf = add(arquivo, QStringLiteral("&Exportar resumo em PDF…"), QKeySequence(),
+        [this] { return exportSummaryPdf(); });
+    arquivo->addSeparator();
+    m_sair = add(arquivo, QStringLiteral("&Sair"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+        [this] { return close(); });
+
+    QMenu *itens = menuBar()->addMenu(QStringLiteral("&Itens"));
+    m_importarCsv = add(itens, QStringLiteral("&Importar de CSV…"), QKeySequence(),
+        [this] { return importItemsCsv(); });
+    m_exportarCsv = add(itens, QStringLiteral("&Exportar para CSV…"), QKeySequence(),
+        [this] { return exportItemsCsv(); });
+
+    QMenu *ajuda = menuBar()->addMenu(QStringLiteral("A&juda"));
+    m_sobre = add(ajuda, QStringLiteral("&Sobre o cat44…"), QKeySequence(), [this] {
+        showAbout();
+        return true;
+    });
+}
+
+bool Cat44MainWindow::afterEdits(const std::function<bool()> &command)
+{
+    // As a click on a button does: the control being edited loses the focus first, which
+    // commits the grid's editor or formats a field.
+    QPointer<QWidget> editing = QApplication::focusWidget();
+    if (editing && m_form->isAncestorOf(editing))
+        editing->clearFocus();
+    const bool result = command();
+    if (editing && editing->isVisible() && editing->isEnabled())
+        editing->setFocus(Qt::OtherFocusReason);
+    else if (editing && m_form->Grade()->isAncestorOf(editing))
+        m_form->Grade()->view()->setFocus(Qt::OtherFocusReason);
+    return result;
+}
+
+void Cat44MainWindow::message(const QString &text)
+{
+    m_host->message(text);
+}
+
+void Cat44MainWindow::done(const QString &text)
+{
+    statusBar()->showMessage(text, 10000);
+}
+
+bool Cat44MainWindow::importItemsCsv()
+{
+    const QString path = m_dialogs->openFile(QStringLiteral("Importar itens de CSV"), CsvFilter);
+    if (path.isEmpty())
+        return false;
+    StockCsvReader::Outcome outcome = StockCsvReader::readFile(path);
+    if (!outcome.ok()) {
+        const bool wholeFile = outcome.problems.size() == 1 && outcome.problems.front().line <= 0;
+        m_dialogs->showProblems(StockCsvReader::problemsMessage(outcome.problems, ProblemsInBox),
+            wholeFile ? QString() : StockCsvReader::problemsMessage(outcome.problems));
+        return false;
+    }
+    Cat44WindowModel &model = m_form->model();
+    const std::optional<ItemImporter::Mode> mode
+        = m_dialogs->importMode(outcome.items.size(), model.Grade().Rows() - 1);
+    if (!mode)
+        return false;
+    m_host->setBusy(true);
+    const Result<void> applied = ItemImporter::apply(model, outcome.items, *mode);
+    m_host->setBusy(false);
+    if (!applied) {
+        message(applied.message());
+        return false;
+    }
+    model.setTab(0);
+    done(QStringLiteral("%1 item(ns) importado(s) de %2.")
+             .arg(outcome.items.size())
+             .arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+bool Cat44MainWindow::exportItemsCsv()
+{
+    Cat44WindowModel &model = m_form->model();
+    const QString suggested = QDir(model.folder()).filePath(QStringLiteral("Itens.csv"));
+    const QString path
+        = m_dialogs->saveFile(QStringLiteral("Exportar itens para CSV"), suggested, CsvFilter);
+    if (path.isEmpty())
+        return false;
+    const StockDeclaration declaration = model.declaration();
+    const Result<void> written = StockCsvWriter::write(declaration.items, path);
+    if (!written) {
+        message(written.message());
+        return false;
+    }
+    done(QStringLiteral("%1 item(ns) exportado(s) para %2.")
+             .arg(declaration.items.size())
+             .arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+bool Cat44MainWindow::printSummary()
+{
+    const Result<SummarySource> source = SummarySource::fromWindow(m_form->model());
+    if (!source) {
+        message(source.message());
+        return false;
+    }
+    const SummaryReport report(source->declaration, source->sha256, source->findings);
+    return m_dialogs->print(report);
+}
+
+bool Cat44MainWindow::exportSummaryPdf()
+{
+    Cat44WindowModel &model = m_form->model();
+    const QString suggested = QDir(model.folder()).filePath(QStringLiteral("Resumo.pdf"));
+    const QString path
+        = m_dialogs->saveFile(QStringLiteral("Exportar resumo em PDF"), suggested, PdfFilter);
+    if (path.isEmpty())
+        return false;
+    const Result<SummarySource> source = SummarySource::fromWindow(model);
+    if (!source) {
+        message(source.message());
+        return false;
+    }
+    m_host->setBusy(true);
+    const SummaryReport report(source->declaration, source->sha256, source->findings);
+    const Result<void> written = report.writePdf(path);
+    m_host->setBusy(false);
+    if (!written) {
+        message(written.message());
+        return false;
+    }
+    done(QStringLiteral("Resumo gravado em %1 (%2 página(s)).")
+             .arg(QDir::toNativeSeparators(path))
+             .arg(report.pageCount()));
+    return true;
+}
+
+void Cat44MainWindow::showAbout()
+{
+    QMessageBox::about(this, QStringLiteral("Sobre o cat44"),
+        frmCat44::programText().replace(u'\n', QStringLiteral("<br>"))
+            + QStringLiteral("<p>Atalhos: Ctrl+O reabre o arquivo, Ctrl+S grava, "
+                             "Ctrl+P imprime o resumo, Ctrl+Q sai.<br>Na grade: "
+                             "Insert acrescenta uma linha, Ctrl+Insert insere na linha atual, "
+                             "Ctrl+Delete remove a linha.</p>"));
+}

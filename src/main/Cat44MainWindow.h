@@ -1,0 +1,72 @@
+#pragma once
+
+#include "DeskDialogs.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class frmCat44;
+class HostServices;
+class QAction;
+
+/// The program's top window: frmCat44 below a menu bar ("Arquivo", "Itens", "Ajuda") whose
+/// commands are the buttons' commands and the clerk's desk work: items from and to CSV and
+/// the printed summary. frmCat44's controls keep their places and tab order inside it.
+///
+/// A command run from the menu first lets the control being edited finish, as a click on a
+/// button would (the grid commits its editor, a field formats its text), then gives the
+/// focus back.
+class Cat44MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    /// The desktop window: messages, questions and dialogs on screen.
+    Cat44MainWindow();
+    /// host: where frmCat44's messages go; dialogs: the menu's dialogs; folder as frmCat44's.
+    Cat44MainWindow(HostServices &host, std::unique_ptr<DeskDialogs> dialogs,
+        const QString &folder = QString());
+    ~Cat44MainWindow() override;
+
+    frmCat44 &form() { return *m_form; }
+
+    QAction *actionReabrir() const { return m_reabrir; }
+    QAction *actionGravar() const { return m_gravar; }
+    QAction *actionImprimir() const { return m_imprimir; }
+    QAction *actionExportarPdf() const { return m_exportarPdf; }
+    QAction *actionSair() const { return m_sair; }
+    QAction *actionImportarCsv() const { return m_importarCsv; }
+    QAction *actionExportarCsv() const { return m_exportarCsv; }
+    QAction *actionSobre() const { return m_sobre; }
+
+    // ---- the menu's commands (true when done) ----
+    bool importItemsCsv();
+    bool exportItemsCsv();
+    bool printSummary();
+    bool exportSummaryPdf();
+
+private:
+    void build(std::unique_ptr<DeskDialogs> dialogs);
+    void createMenus();
+    /// Runs a command once the control being edited has let go of the focus.
+    bool afterEdits(const std::function<bool()> &command);
+    void showAbout();
+    /// A message through frmCat44's host (the recording one in tests).
+    void message(const QString &text);
+    void done(const QString &text);
+
+    std::unique_ptr<HostServices> m_ownHost;
+    HostServices *m_host = nullptr;
+    std::unique_ptr<DeskDialogs> m_dialogs;
+    frmCat44 *m_form = nullptr;
+
+    QAction *m_reabrir = nullptr;
+    QAction *m_gravar = nullptr;
+    QAction *m_imprimir = nullptr;
+    QAction *m_exportarPdf = nullptr;
+    QAction *m_sair = nullptr;
+    QAction *m_importarCsv = nullptr;
+    QAction *m_exportarCsv = nullptr;
+    QAction *m_sobre = nullptr;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ItemImporter.h"
+
+#include <QString>
+
+#include <optional>
+
+class SummaryReport;
+
+/// The dialogs the menu's commands open: files to choose, the import's choice, a list of
+/// problems, the print dialog. One interface so that tests can answer them from a script.
+class DeskDialogs
+{
+public:
+    virtual ~DeskDialogs() = default;
+
+    /// A file to read; empty when the clerk cancels.
+    virtual QString openFile(const QString &title, const QString &filter) = 0;
+    /// A file to write, starting at `suggested`; empty when the clerk cancels.
+    virtual QString saveFile(const QString &title, const QString &suggested, const QString &filter)
+        = 0;
+    /// Replace the grid's items or add after its last row; nullopt when the clerk cancels.
+    virtual std::optional<ItemImporter::Mode> importMode(qsizetype fileItems, int gridItems) = 0;
+    /// A refusal with its reasons: `summary` in the box, `details` (every reason) beside it.
+    virtual void showProblems(const QString &summary, const QString &details) = 0;
+    /// The print dialog with its preview; false when the clerk cancels or printing fails.
+    virtual bool print(const SummaryReport &report) = 0;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "StockItem.h"
+
+#include "Result.h"
+
+#include <QList>
+
+class Cat44WindowModel;
+
+/// Puts items read from a CSV into the window's grid as a clerk typing them would: each text
+/// through its cell (which formats it), a Total or Imposto the file left empty valued as an
+/// edit of the row values it, and the ICMS due and to pay recomputed.
+///
+/// All or nothing: the products are checked against the money range before the grid is
+/// touched, so a refused import leaves the window as it was.
+class ItemImporter
+{
+public:
+    enum class Mode {
+        Replace, ///< the file's items take the place of the grid's
+        Append, ///< the file's items go after the grid's last row
+    };
+
+    static Result<void> apply(Cat44WindowModel &window, const QList<StockItem> &items, Mode mode);
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "StockItem.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QTextStream;
+
+/// The commands' reading of an item CSV: every problem on the error stream.
+namespace ItemsCsv {
+
+/// The file's items; nullopt, with every problem printed, for a file that is refused.
+std::optional<QList<StockItem>> read(const QString &path, QTextStream &err);
+
+} // namespace ItemsCsv

@@ -1,0 +1,80 @@
+#include "QtDeskDialogs.h"
+
+#include "SummaryReport.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace {
+
+QString forDisplay(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+QtDeskDialogs::QtDeskDialogs(QWidget *parent)
+    : m_parent(parent)
+{
+}
+
+QString QtDeskDialogs::openFile(const QString &title, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(m_parent, title, QString(), filter);
+}
+
+QString QtDeskDialogs::saveFile(
+    const QString &title, const QString &suggested, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(m_parent, title, suggested, filter);
+}
+
+std::optional<ItemImporter::Mode> QtDeskDialogs::importMode(qsizetype fileItems, int gridItems)
+{
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+        QStringLiteral("O arquivo tem %1 item(ns); a grade tem %2.\n"
+                       "Substituir os itens da grade ou acrescentar os do arquivo "
+                       "depois da última linha?")
+            .arg(fileItems)
+            .arg(gridItems),
+        QMessageBox::NoButton, m_parent);
+    QPushButton *replace = box.addButton(QStringLiteral("&Substituir"), QMessageBox::AcceptRole);
+    QPushButton *append = box.addButton(QStringLiteral("&Acrescentar"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == replace)
+        return ItemImporter::Mode::Replace;
+    if (box.clickedButton() == append)
+        return ItemImporter::Mode::Append;
+    return std::nullopt;
+}
+
+void QtDeskDialogs::showProblems(const QString &summary, const QString &details)
+{
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), forDisplay(summary),
+        QMessageBox::Ok, m_parent);
+    if (!details.isEmpty())
+        box.setDetailedText(forDisplay(details));
+    box.exec();
+}
+
+bool QtDeskDialogs::print(const SummaryReport &report)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Resumo do arquivo de estoques"));
+    QPrintPreviewDialog dialog(&printer, m_parent);
+    dialog.setWindowTitle(QStringLiteral("Imprimir resumo"));
+    bool painted = true;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+        [&report, &painted](QPrinter *target) { painted = report.paint(*target).ok(); });
+    return dialog.exec() == QDialog::Accepted && painted;
+}

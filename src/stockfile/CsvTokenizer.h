@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+/// Splits CSV text into records of fields by the usual rules: a field in double quotes may
+/// hold the separator, line breaks and doubled quotes ("" for one "); records end at CR LF,
+/// LF or CR outside quotes. Text after a closing quote up to the separator is kept.
+class CsvTokenizer
+{
+public:
+    CsvTokenizer(QStringView text, QChar separator);
+
+    /// The next record's fields into `fields` (replacing what it held); false at the end.
+    /// A blank line gives one empty field.
+    bool next(QList<QString> &fields);
+    /// The last record read ended inside a quoted field (at the end of the text).
+    bool unterminatedQuote() const { return m_unterminated; }
+
+    /// ";", tab or ",": the one found most often outside quotes in the first record (";"
+    /// when none is found, or on a tie with it; tab before ",").
+    static QChar detectSeparator(QStringView text);
+
+private:
+    QStringView m_text;
+    QChar m_separator;
+    qsizetype m_pos = 0;
+    bool m_unterminated = false;
+};

@@ -1,0 +1,492 @@
+#include "StockCsvReader.h"
+
+#include "CsvTokenizer.h"
+#include "StockCsvFormat.h"
+#include "StockText.h"
+
+#include "DisplayPattern.h"
+#include "NumberText.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace {
+
+using Format = std::array<DisplayPattern, StockColumnCount>;
+
+/// What a header or a name is compared by: lower case, no accents, no blanks.
+QString headerKey(QStringView text)
+{
+    QString key;
+    key.reserve(text.size());
+    for (QChar c : text) {
+        const QChar plain(withoutAccent(c.unicode()));
+        if (plain.isSpace() || plain == QChar(0xFEFF))
+            continue;
+        key.append(plain.toLower());
+    }
+    return key;
+}
+
+/// The words before a parenthesis: "Preço final (SEFAZ/SP)" gives "Preço final".
+QStringView beforeParenthesis(QStringView text)
+{
+    const qsizetype open = text.indexOf(u'(');
+    return open > 0 ? text.first(open) : QStringView();
+}
+
+std::optional<StockColumn> columnOfHeader(QStringView header)
+{
+    const QString key = headerKey(header);
+    const QString shortKey = headerKey(beforeParenthesis(header));
+    for (StockColumn column : StockColumns) {
+        const QString title = StockCsvFormat::title(column);
+        const QString names[] = { headerKey(stockColumnName(column)), headerKey(title),
+            headerKey(beforeParenthesis(title)) };
+        for (const QString &name : names) {
+            if (name.isEmpty())
+                continue;
+            if (name == key || (!shortKey.isEmpty() && name == shortKey))
+                return column;
+        }
+    }
+    return std::nullopt;
+}
+
+QString decode(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.sliced(3));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(QStringDecoder::Utf16);
+        QString text = utf16(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return text;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return fromWindows1252(bytes); // what a spreadsheet in Portuguese saves by default
+}
+
+/// How a number text is written.
+enum class NumberForm { Invalid, Neutral, Brazilian, Plain, Ambiguous };
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+/// The form of a trimmed value; `brazilian` receives its text in the Brazilian convention
+/// when the form is known (for Ambiguous, the Brazilian reading).
+NumberForm classify(QStringView value, QString &brazilian)
+{
+    QStringView digits = value;
+    const bool negative = digits.startsWith(u'-');
+    if (negative)
+        digits = digits.sliced(1);
+    qsizetype points = 0;
+    qsizetype commas = 0;
+    qsizetype lastPoint = -1;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        const QChar c = digits[i];
+        if (c == u'.') {
+            ++points;
+            lastPoint = i;
+        } else if (c == u',') {
+            ++commas;
+        } else if (!isDigit(c)) {
+            return NumberForm::Invalid;
+        }
+    }
+    if (digits.isEmpty() || (points == 0 && commas == 0)) {
+        brazilian = value.toString();
+        return digits.isEmpty() ? NumberForm::Invalid : NumberForm::Neutral;
+    }
+    const bool readsBrazilian = NumberText::read(value).has_value();
+    const bool readsPlain = commas == 0 && points == 1 && digits.size() > 1;
+    if (readsBrazilian && readsPlain) {
+        // One point and three digits after it: "1.234".
+        brazilian = value.toString();
+        return NumberForm::Ambiguous;
+    }
+    if (readsBrazilian) {
+        brazilian = value.toString();
+        return NumberForm::Brazilian;
+    }
+    if (readsPlain) {
+        brazilian = value.toString();
+        brazilian[(negative ? 1 : 0) + lastPoint] = u',';
+        return NumberForm::Plain;
+    }
+    return NumberForm::Invalid;
+}
+
+/// A spreadsheet cell's line breaks and tabs (one blank for each run of them): the grid and
+/// the stock file hold one line per value.
+QString withoutLineBreaks(const QString &text)
+{
+    const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t'; };
+    if (std::none_of(text.cbegin(), text.cend(), isBreak))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    bool inBreak = false;
+    for (QChar c : text) {
+        if (isBreak(c)) {
+            if (!inBreak)
+                out.append(u' ');
+            inBreak = true;
+            continue;
+        }
+        inBreak = false;
+        out.append(c);
+    }
+    return out;
+}
+
+/// "1.234" read as plain: 1,234.
+QString plainReading(QStringView value)
+{
+    QString text = value.toString();
+    text.replace(u'.', u',');
+    return text;
+}
+
+QString numberExpected()
+{
+    return QStringLiteral("um número (1.234,56 ou 1234.56)");
+}
+
+/// A value whose form is decided once the whole column has been seen.
+struct PendingValue
+{
+    qsizetype item;
+    qsizetype line;
+    StockColumn column;
+    QString value;
+};
+
+class Reader
+{
+public:
+    StockCsvReader::Outcome run(QByteArrayView bytes);
+
+private:
+    bool readHeader(const QList<QString> &fields);
+    void readRow(const QList<QString> &fields);
+    QString cellText(
+        StockColumn column, const QString &raw, std::array<bool, StockColumnCount> &given);
+    QString formatted(StockColumn column, const QString &brazilian, const QString &raw);
+    void resolvePending();
+    void problem(
+        qsizetype line, const QString &column, const QString &value, const QString &expected)
+    {
+        m_outcome.problems.append(CsvProblem { line, column, value, expected });
+    }
+    QString headerName(StockColumn column) const
+    {
+        return m_headerText[static_cast<std::size_t>(column)];
+    }
+
+    StockCsvReader::Outcome m_outcome;
+    Format m_patterns;
+    QList<int> m_fieldColumn; ///< per field of a row: its column, -1 for an ignored one
+    QList<QString> m_fieldHeader; ///< per field: its header text
+    std::array<QString, StockColumnCount> m_headerText; ///< per column: its header text
+    std::array<bool, StockColumnCount> m_present {};
+    std::array<int, StockColumnCount> m_brazilianSeen {};
+    std::array<int, StockColumnCount> m_plainSeen {};
+    QList<PendingValue> m_pending;
+    qsizetype m_line = 0;
+};
+
+StockCsvReader::Outcome Reader::run(QByteArrayView bytes)
+{
+    for (StockColumn column : StockColumns)
+        m_patterns[static_cast<std::size_t>(column)]
+            = DisplayPattern(StockCsvFormat::pattern(column));
+
+    const QString text = decode(bytes);
+    CsvTokenizer records(text, CsvTokenizer::detectSeparator(text));
+    QList<QString> fields;
+    bool headerRead = false;
+    bool headerOk = false;
+    while (records.next(fields)) {
+        ++m_line;
+        if (records.unterminatedQuote()) {
+            problem(m_line, {}, {},
+                QStringLiteral(
+                    "aspas que se fecham: o campo aberto com \" vai até o fim do arquivo"));
+            break;
+        }
+        const bool blank = std::all_of(
+            fields.cbegin(), fields.cend(), [](const QString &f) { return f.trimmed().isEmpty(); });
+        if (!headerRead) {
+            if (blank)
+                continue; // blank lines before the header
+            headerRead = true;
+            headerOk = readHeader(fields);
+            if (!headerOk)
+                break; // the rows cannot be read without their columns
+            continue;
+        }
+        if (blank)
+            continue;
+        readRow(fields);
+    }
+    if (!headerRead) {
+        problem(1, {}, {},
+            QStringLiteral(
+                "uma linha de cabeçalho com os nomes das colunas (o arquivo está vazio)"));
+    } else if (headerOk && m_outcome.items.isEmpty() && m_outcome.problems.isEmpty()) {
+        problem(m_line + 1, {}, {}, QStringLiteral("ao menos um item depois do cabeçalho"));
+    }
+    resolvePending();
+    if (!m_outcome.problems.isEmpty()) {
+        std::stable_sort(m_outcome.problems.begin(), m_outcome.problems.end(),
+            [](const CsvProblem &a, const CsvProblem &b) { return a.line < b.line; });
+        m_outcome.items.clear();
+    }
+    return std::move(m_outcome);
+}
+
+bool Reader::readHeader(const QList<QString> &fields)
+{
+    const qsizetype problemsBefore = m_outcome.problems.size();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QString header = fields.at(i).trimmed();
+        m_fieldHeader.append(header);
+        if (header.isEmpty()) {
+            m_fieldColumn.append(-1); // a column without a name: its cells must be blank
+            continue;
+        }
+        const std::optional<StockColumn> column = columnOfHeader(header);
+        if (!column) {
+            m_fieldColumn.append(-1);
+            problem(m_line, QString::number(i + 1), header,
+                QStringLiteral("o nome de uma coluna dos itens (Codigo, Descricao, Unidade, Tipo, "
+                               "Quantidade, Unitario, Total, PerICMS, PerIVA, PrecoFinal, Imposto "
+                               "ou os títulos da grade)"));
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(*column);
+        if (m_present[index]) {
+            m_fieldColumn.append(-1);
+            problem(m_line, QString::number(i + 1), header,
+                QStringLiteral("uma coluna só uma vez (") + stockColumnName(*column)
+                    + QStringLiteral(" já veio na coluna ") + m_headerText[index] + u')');
+            continue;
+        }
+        m_present[index] = true;
+        m_headerText[index] = header;
+        m_fieldColumn.append(int(*column));
+    }
+    for (StockColumn column : StockColumns) {
+        if (!m_present[static_cast<std::size_t>(column)] && !StockCsvFormat::isOptional(column)) {
+            problem(m_line, stockColumnName(column), {},
+                QStringLiteral("esta coluna no cabeçalho (ela falta; título na grade: ")
+                    + StockCsvFormat::title(column) + u')');
+        }
+    }
+    return m_outcome.problems.size() == problemsBefore;
+}
+
+void Reader::readRow(const QList<QString> &fields)
+{
+    std::array<QString, StockColumnCount> texts;
+    std::array<bool, StockColumnCount> given {};
+    const qsizetype problemsBefore = m_outcome.problems.size();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QString &raw = fields.at(i);
+        if (i >= m_fieldColumn.size() || m_fieldColumn.at(i) < 0) {
+            if (!raw.trimmed().isEmpty()) {
+                problem(m_line,
+                    i < m_fieldHeader.size() && !m_fieldHeader.at(i).isEmpty()
+                        ? m_fieldHeader.at(i)
+                        : QString::number(i + 1),
+                    raw,
+                    QStringLiteral("nenhum valor fora das colunas do cabeçalho (o cabeçalho tem ")
+                        + QString::number(m_fieldColumn.size()) + QStringLiteral(" colunas)"));
+            }
+            continue;
+        }
+        const auto column = static_cast<StockColumn>(m_fieldColumn.at(i));
+        texts[static_cast<std::size_t>(column)] = cellText(column, raw, given);
+    }
+    if (m_outcome.problems.size() != problemsBefore) {
+        // The row is not kept, but a later ambiguous value still counts it as an item.
+        m_outcome.items.append(StockItem());
+        return;
+    }
+    // Columns the row does not reach: blank numbers are zero.
+    for (StockColumn column : StockColumns) {
+        const auto index = static_cast<std::size_t>(column);
+        if (!given[index] && !StockCsvFormat::isText(column) && !StockCsvFormat::isOptional(column))
+            texts[index]
+                = column == StockColumn::Tipo ? QStringLiteral("0") : m_patterns[index].apply(u"0");
+    }
+    std::array<QStringView, StockColumnCount> views;
+    for (std::size_t c = 0; c < views.size(); ++c)
+        views[c] = texts[c];
+    m_outcome.items.append(StockItem(views));
+}
+
+QString Reader::cellText(
+    StockColumn column, const QString &raw, std::array<bool, StockColumnCount> &given)
+{
+    const auto index = static_cast<std::size_t>(column);
+    const QString name = headerName(column);
+    if (StockCsvFormat::isText(column)) {
+        given[index] = true;
+        QString text = withoutLineBreaks(raw);
+        // Written by the CSV writer in front of a formula-like text, so that a spreadsheet
+        // shows it as text.
+        if (text.size() > 1 && text.front() == u'\'' && QStringView(u"=+-@").contains(text.at(1)))
+            text.remove(0, 1);
+        for (QChar c : text) {
+            if (c == u'|' || c.unicode() < 32) {
+                problem(m_line, name, raw,
+                    QStringLiteral("um texto sem \"|\" nem caracteres de controle"));
+                return {};
+            }
+        }
+        const int limit = StockCsvFormat::maxLength(column);
+        if (limit > 0 && text.size() > limit) {
+            problem(m_line, name, raw,
+                QStringLiteral("um texto de até ") + QString::number(limit)
+                    + QStringLiteral(" caracteres"));
+            return {};
+        }
+        return text;
+    }
+
+    const QString value = raw.trimmed();
+    if (value.isEmpty()) {
+        if (StockCsvFormat::isOptional(column))
+            return {}; // valued by the caller
+        given[index] = true;
+        return column == StockColumn::Tipo ? QStringLiteral("0") : m_patterns[index].apply(u"0");
+    }
+    given[index] = true;
+    if (column == StockColumn::Tipo) {
+        const bool digits = std::all_of(value.cbegin(), value.cend(), isDigit);
+        if (!digits || value.size() > StockCsvFormat::maxLength(column)) {
+            problem(m_line, name, raw, QStringLiteral("um número inteiro de até 3 dígitos"));
+            return {};
+        }
+        return value;
+    }
+    QString brazilian;
+    const NumberForm form = classify(value, brazilian);
+    switch (form) {
+    case NumberForm::Invalid:
+        problem(m_line, name, raw, numberExpected());
+        return {};
+    case NumberForm::Ambiguous:
+        m_pending.append(PendingValue { m_outcome.items.size(), m_line, column, value });
+        return {};
+    case NumberForm::Brazilian:
+        ++m_brazilianSeen[index];
+        break;
+    case NumberForm::Plain:
+        ++m_plainSeen[index];
+        break;
+    case NumberForm::Neutral:
+        break;
+    }
+    return formatted(column, brazilian, raw);
+}
+
+QString Reader::formatted(StockColumn column, const QString &brazilian, const QString &raw)
+{
+    if (!NumberText::readMoney(brazilian)) {
+        problem(m_line, headerName(column), raw,
+            QStringLiteral("um número de até 15 dígitos antes da vírgula"));
+        return {};
+    }
+    return m_patterns[static_cast<std::size_t>(column)].apply(brazilian);
+}
+
+void Reader::resolvePending()
+{
+    for (const PendingValue &p : m_pending) {
+        const auto index = static_cast<std::size_t>(p.column);
+        const bool brazilian = m_brazilianSeen[index] > 0;
+        const bool plain = m_plainSeen[index] > 0;
+        if (brazilian == plain) {
+            m_line = p.line;
+            problem(p.line, headerName(p.column), p.value,
+                QStringLiteral("um número sem ambiguidade (") + p.value + QStringLiteral(" lê-se ")
+                    + QString(p.value).remove(u'.') + QStringLiteral(" ou ") + plainReading(p.value)
+                    + QStringLiteral(" e as outras linhas da coluna não mostram a forma: "
+                                     "escreva um dos dois)"));
+            continue;
+        }
+        if (!m_outcome.problems.isEmpty())
+            continue; // nothing will be handed back: no need to fill the row
+        m_line = p.line;
+        const QString text
+            = formatted(p.column, brazilian ? p.value : plainReading(p.value), p.value);
+        if (!m_outcome.problems.isEmpty())
+            continue;
+        StockItem &item = m_outcome.items[p.item];
+        item.setText(p.column, text);
+    }
+}
+
+} // namespace
+
+StockCsvReader::Outcome StockCsvReader::read(QByteArrayView bytes)
+{
+    return Reader().run(bytes);
+}
+
+StockCsvReader::Outcome StockCsvReader::readFile(const QString &path, qint64 maxBytes)
+{
+    QFile file(path);
+    Outcome outcome;
+    const auto fileProblem = [&outcome](const QString &message) {
+        outcome.problems.append(CsvProblem { 0, {}, {}, message });
+        return outcome;
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return fileProblem(QStringLiteral("Falha na abertura do arquivo!\r") + file.errorString());
+    const QString tooLarge = QStringLiteral("O arquivo CSV passa de ")
+        + QString::number(maxBytes >> 20) + QStringLiteral(" MB e não foi importado.");
+    if (file.size() > maxBytes)
+        return fileProblem(tooLarge);
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        return fileProblem(tooLarge);
+    return read(bytes);
+}
+
+Result<QList<StockItem>> StockCsvReader::itemsOf(Outcome outcome)
+{
+    if (!outcome.ok())
+        return Result<QList<StockItem>>::fail(problemsMessage(outcome.problems));
+    return std::move(outcome.items);
+}
+
+QString StockCsvReader::problemsMessage(const QList<CsvProblem> &problems, qsizetype limit)
+{
+    if (problems.size() == 1 && problems.front().line <= 0)
+        return problems.front().text(); // the file itself, not its contents
+    QString message = QStringLiteral("O arquivo CSV tem ") + QString::number(problems.size())
+        + (problems.size() == 1 ? QStringLiteral(" erro") : QStringLiteral(" erros"))
+        + QStringLiteral(" e não foi importado:");
+    const qsizetype shown = limit > 0 ? qMin(limit, problems.size()) : problems.size();
+    for (qsizetype i = 0; i < shown; ++i)
+        message += u'\r' + problems.at(i).text();
+    if (shown < problems.size())
+        message += QStringLiteral("\r... e mais ") + QString::number(problems.size() - shown)
+            + (problems.size() - shown == 1 ? QStringLiteral(" erro.") : QStringLiteral(" erros."));
+    return message;
+}

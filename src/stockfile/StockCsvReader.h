@@ -1,0 +1,50 @@
+#pragma once
+
+#include "CsvProblem.h"
+#include "StockItem.h"
+
+#include "Result.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+/// Reads stock items from a CSV file as spreadsheets save it.
+///
+/// The first row names the columns, in any order: by the field name ("Codigo", "PerICMS") or
+/// the grid's title ("Código", "%ICMS", "Preço final (SEFAZ/SP)" or just "Preço final"),
+/// without regard to case, accents or blanks. Every column but Total and Imposto must be
+/// there. The separator (";", tab or ",") and the encoding (UTF-8 with or without its mark,
+/// UTF-16 with its mark, else Windows-1252) are found from the bytes.
+///
+/// Numbers may be Brazilian ("1.234,56") or plain ("1234.56"); a value that reads both ways
+/// ("1.234") takes the form the column's other values show, and is a problem when they show
+/// none or both. Values are handed back in the grid's display form ("1.234,560" for a
+/// Quantidade), so that they go into the grid as if typed; a blank number is zero, except a
+/// blank Total or Imposto, which stays empty: the caller values it. Blank rows are passed
+/// over; a line break inside a text becomes a blank. Every problem of the file is reported,
+/// with its row and column; items are only handed back from a file without any.
+class StockCsvReader
+{
+public:
+    struct Outcome
+    {
+        QList<StockItem> items;
+        QList<CsvProblem> problems;
+        bool ok() const { return problems.isEmpty(); }
+    };
+
+    static Outcome read(QByteArrayView bytes);
+    /// Reads the file at `path`; a file that cannot be opened (or is beyond `maxBytes`) is
+    /// one problem of line 0 whose text is the message to show.
+    static Outcome readFile(const QString &path, qint64 maxBytes = DefaultMaxBytes);
+
+    /// The items, or one failure whose message lists every problem (the heading first).
+    static Result<QList<StockItem>> itemsOf(Outcome outcome);
+    /// "O arquivo CSV tem N erro(s) e não foi importado:" and then one line per problem
+    /// (at most `limit` of them, then how many more; 0: all).
+    static QString problemsMessage(const QList<CsvProblem> &problems, qsizetype limit = 0);
+
+    /// 1 GiB: a stock CSV of ten million items is far smaller.
+    static constexpr qint64 DefaultMaxBytes = qint64(1) << 30;
+};

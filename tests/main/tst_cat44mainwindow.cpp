@@ -1,0 +1,269 @@
+// The program's window with its menu bar: real widgets, real keys, the menu's dialogs answered
+// from a script and messages kept by a recording host.
+
+#include "Cat44MainWindow.h"
+#include "Cat44WindowModel.h"
+#include "StockColumn.h"
+#include "StockCsvReader.h"
+#include "SummaryReport.h"
+#include "frmCat44.h"
+
+#include "OrvGrade1.h"
+#include "OrvText.h"
+#include "RecordingHostServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+/// The menu's dialogs answered from a script: what each would return, and what was shown.
+class ScriptedDialogs : public DeskDialogs
+{
+public:
+    QString openPath;
+    QString savePath;
+    std::optional<ItemImporter::Mode> mode;
+    QStringList problems; ///< every refusal's details
+    int printed = 0;
+    int modeQuestions = 0;
+
+    QString openFile(const QString &, const QString &) override { return openPath; }
+    QString saveFile(const QString &, const QString &, const QString &) override
+    {
+        return savePath;
+    }
+    std::optional<ItemImporter::Mode> importMode(qsizetype, int) override
+    {
+        ++modeQuestions;
+        return mode;
+    }
+    void showProblems(const QString &, const QString &details) override
+    {
+        problems.append(details);
+    }
+    bool print(const SummaryReport &report) override
+    {
+        printed = report.pageCount();
+        return true;
+    }
+};
+
+struct Window
+{
+    Window()
+    {
+        auto scripted = std::make_unique<ScriptedDialogs>();
+        dialogs = scripted.get();
+        window = std::make_unique<Cat44MainWindow>(host, std::move(scripted), dir.path());
+    }
+
+    bool activate()
+    {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        return QTest::qWaitForWindowActive(window.get());
+    }
+
+    frmCat44 &form() { return window->form(); }
+    OrvGrade1Model &grade() { return form().model().Grade(); }
+    QString cell(int row, StockColumn c) { return grade().TextMatrix(row, stockColumnName(c)); }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    void put(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QTemporaryDir dir;
+    RecordingHostServices host;
+    ScriptedDialogs *dialogs = nullptr;
+    std::unique_ptr<Cat44MainWindow> window;
+};
+
+const QByteArray csvHeader
+    = "Código;Descrição da mercadoria;Und.;Tipo;Quantidade;Vlr.Unitário;%ICMS;IVA-ST;"
+      "Preço final (SEFAZ/SP)\r\n";
+
+} // namespace
+
+class tst_Cat44MainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void menusAndShortcuts()
+    {
+        Window w;
+        QStringList menus;
+        for (QAction *a : w.window->menuBar()->actions())
+            menus.append(a->text());
+        QCOMPARE(menus, (QStringList { "&Arquivo", "&Itens", "A&juda" }));
+        QCOMPARE(w.window->actionReabrir()->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(w.window->actionGravar()->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(w.window->actionImprimir()->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+        QCOMPARE(w.window->actionSair()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+        QCOMPARE(w.window->actionImportarCsv()->text(), QStringLiteral("&Importar de CSV…"));
+        QCOMPARE(w.window->actionExportarPdf()->text(), QStringLiteral("&Exportar resumo em PDF…"));
+    }
+
+    void controlsKeepTheirPlaces()
+    {
+        Window w;
+        QTabWidget *tabs = w.form().SSTab1();
+        QCOMPARE(tabs->geometry(),
+            QRect(w.form().twipsToPixelsX(60), w.form().twipsToPixelsY(60),
+                w.form().twipsToPixelsX(11835), w.form().twipsToPixelsY(7185)));
+        QCOMPARE(
+            w.form().size(), QSize(w.form().twipsToPixelsX(12210), w.form().twipsToPixelsY(7305)));
+        QVERIFY(w.activate());
+        // The form sits whole below the menu bar.
+        QVERIFY(w.form().geometry().top() >= w.window->menuBar()->geometry().bottom());
+        QCOMPARE(
+            w.form().size(), QSize(w.form().twipsToPixelsX(12210), w.form().twipsToPixelsY(7305)));
+        // The clerk still starts in txtCNPJ, and Tab still goes to txtInscricao.
+        QTRY_VERIFY(w.form().field(StockField::CNPJ)->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(
+            w.form().field(StockField::Inscricao)->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    void ctrlSCommitsTheEditAndWrites()
+    {
+        Window w;
+        QVERIFY(w.activate());
+        w.form().model().txtNomeArquivo().setText(w.path(QStringLiteral("Cat44.txt")));
+        QTableView *view = w.form().Grade()->view();
+        const int quantidade = w.grade().BuscaColuna(QStringLiteral("Quantidade"));
+        w.grade().setRow(1);
+        w.grade().setCol(quantidade);
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        QTest::keyClicks(view, QStringLiteral("7"));
+        QTRY_VERIFY(QApplication::focusWidget() != view); // the editor took the keys
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(w.host.messages, QStringList { QStringLiteral("Fim de processamento!") });
+        QFile written(w.path(QStringLiteral("Cat44.txt")));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains("\r\n2||7,000|0,00|0,00|"));
+        QCOMPARE(w.cell(1, StockColumn::Quantidade), QStringLiteral("7,000"));
+    }
+
+    void gridKeysKeepTheirMeaning()
+    {
+        Window w;
+        QVERIFY(w.activate());
+        QTableView *view = w.form().Grade()->view();
+        view->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view->hasFocus());
+        QTest::keyClick(view, Qt::Key_Insert);
+        QTRY_COMPARE(w.grade().Rows(), 3);
+        QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
+        QTRY_COMPARE(w.grade().Rows(), 2);
+        QCOMPARE(w.host.messages, QStringList());
+    }
+
+    void importReplacesOrAppends_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("icmsDevido");
+        QTest::newRow("replace") << int(ItemImporter::Mode::Replace) << QStringList { "A1", "B2" }
+                                 << "22,50";
+        QTest::newRow("append") << int(ItemImporter::Mode::Append)
+                                << QStringList { "X", "A1", "B2" } << "23,50";
+    }
+
+    void importReplacesOrAppends()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, codes);
+        QFETCH(QString, icmsDevido);
+        Window w;
+        QVERIFY(w.activate());
+        w.grade().setTextMatrix(1, 0, QStringLiteral("X"));
+        w.grade().setTextMatrix(
+            1, w.grade().BuscaColuna(QStringLiteral("Imposto")), QStringLiteral("1"));
+        w.form().model().CalculaTotais();
+        w.put(QStringLiteral("itens.csv"),
+            csvHeader + "A1;Açúcar;KG;0;10;2,5;18;0;0\r\nB2;Café;PCT;0;100;1;18;0;0\r\n");
+        w.dialogs->openPath = w.path(QStringLiteral("itens.csv"));
+        w.dialogs->mode = ItemImporter::Mode(mode);
+        w.window->actionImportarCsv()->trigger();
+        QCOMPARE(w.grade().Rows(), codes.size() + 1);
+        for (int row = 1; row <= codes.size(); ++row)
+            QCOMPARE(w.cell(row, StockColumn::Codigo), codes.at(row - 1));
+        const int a1 = codes.indexOf(QStringLiteral("A1")) + 1;
+        QCOMPARE(w.cell(a1, StockColumn::Total), QStringLiteral("25,00"));
+        QCOMPARE(w.cell(a1, StockColumn::Imposto), QStringLiteral("4,50"));
+        QCOMPARE(w.form().field(StockField::ICMSDevido)->Text(), icmsDevido);
+        // The view shows what the model holds.
+        QCOMPARE(w.form().Grade()->view()->model()->index(a1, 0).data().toString(),
+            QStringLiteral("A1"));
+        QCOMPARE(w.host.messages, QStringList());
+        QCOMPARE(w.dialogs->problems, QStringList());
+    }
+
+    void refusedImportListsEveryErrorAndChangesNothing()
+    {
+        Window w;
+        w.grade().setTextMatrix(1, 0, QStringLiteral("X"));
+        w.put(QStringLiteral("ruim.csv"),
+            csvHeader
+                + "A1;Açúcar;KG;0;dez;2,5;18;0;0\r\nB2;Café;CAIXA;0;1;1;18;0;0\r\nC3;ok;UN;0;1;1;1;"
+                  "0;0\r\n");
+        w.dialogs->openPath = w.path(QStringLiteral("ruim.csv"));
+        w.dialogs->mode = ItemImporter::Mode::Replace;
+        w.window->actionImportarCsv()->trigger();
+        QCOMPARE(w.dialogs->problems.size(), 1);
+        const QString details = w.dialogs->problems.front();
+        QVERIFY(
+            details.startsWith(QStringLiteral("O arquivo CSV tem 2 erros e não foi importado:")));
+        QVERIFY(details.contains(QStringLiteral("Linha 2, coluna Quantidade, valor \"dez\"")));
+        QVERIFY(details.contains(QStringLiteral("Linha 3, coluna Und., valor \"CAIXA\"")));
+        QCOMPARE(w.dialogs->modeQuestions, 0); // not asked: nothing can be imported
+        QCOMPARE(w.grade().Rows(), 2);
+        QCOMPARE(w.cell(1, StockColumn::Codigo), QStringLiteral("X"));
+    }
+
+    void exportThenImportGivesTheSameItems()
+    {
+        Window w;
+        w.put(QStringLiteral("itens.csv"),
+            csvHeader
+                + "A1;\"Açúcar; "
+                  "\"\"x\"\"\";KG;0;1.234,5;2,5;18;0;0\r\nB2;=Café;PCT;3;1;1;7;1;9\r\n");
+        w.dialogs->openPath = w.path(QStringLiteral("itens.csv"));
+        w.dialogs->mode = ItemImporter::Mode::Replace;
+        QVERIFY(w.window->importItemsCsv());
+        const StockDeclaration before = w.form().model().declaration();
+
+        w.dialogs->savePath = w.path(QStringLiteral("saida.csv"));
+        QVERIFY(w.window->exportItemsCsv());
+        w.dialogs->openPath = w.dialogs->savePath;
+        QVERIFY(w.window->importItemsCsv());
+        QCOMPARE(w.form().model().declaration(), before);
+    }
+
+    void summaryToPdfAndPrinter()
+    {
+        Window w;
+        w.dialogs->savePath = w.path(QStringLiteral("Resumo.pdf"));
+        QVERIFY(w.window->exportSummaryPdf());
+        QFile pdf(w.dialogs->savePath);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        w.window->actionImprimir()->trigger();
+        QCOMPARE(w.dialogs->printed, 1);
+    }
+};
+
+QTEST_MAIN(tst_Cat44MainWindow)
+#include "tst_cat44mainwindow.moc"

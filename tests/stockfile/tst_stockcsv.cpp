@@ -1,0 +1,282 @@
+#include "StockCsvReader.h"
+#include "StockCsvWriter.h"
+#include "StockTestPrinters.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+/// The texts of an item in the grid's column order.
+QStringList textsOf(const StockItem &item)
+{
+    QStringList texts;
+    for (StockColumn column : StockColumns)
+        texts.append(item.text(column));
+    return texts;
+}
+
+StockItem itemOf(const QStringList &texts)
+{
+    StockItem item;
+    for (int i = 0; i < StockColumnCount && i < texts.size(); ++i)
+        item.setText(StockColumns[i], texts.at(i));
+    return item;
+}
+
+QList<QStringList> itemTexts(const QList<StockItem> &items)
+{
+    QList<QStringList> all;
+    for (const StockItem &item : items)
+        all.append(textsOf(item));
+    return all;
+}
+
+QStringList problemTexts(const QList<CsvProblem> &problems)
+{
+    QStringList texts;
+    for (const CsvProblem &p : problems)
+        texts.append(p.text());
+    return texts;
+}
+
+QByteArray utf8(const char *text)
+{
+    return QByteArray(text);
+}
+
+const QByteArray bom = "\xEF\xBB\xBF";
+const QByteArray titles = "Código;Descrição da mercadoria;Und.;Tipo;Quantidade;Vlr.Unitário;"
+                          "Vlr.Total;%ICMS;IVA-ST;Preço final (SEFAZ/SP);Vlr.Imposto";
+const QByteArray names
+    = "Codigo;Descricao;Unidade;Tipo;Quantidade;Unitario;PerICMS;PerIVA;PrecoFinal";
+
+} // namespace
+
+class tst_StockCsv : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsItems_data();
+    void readsItems();
+    void reportsProblems_data();
+    void reportsProblems();
+    void writesSpreadsheetCsv();
+    void roundTrip();
+    void fileThatCannotBeOpened();
+};
+
+void tst_StockCsv::readsItems_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QStringList>>("expected");
+
+    const QStringList acucar
+        = { "A1", "Açúcar", "KG", "0", "10,000", "2,50", "", "18,00", "0,00", "0,00", "" };
+
+    QTest::newRow("semicolon, UTF-8 with mark, titles, no Total and Imposto")
+        << bom
+            + utf8("Código;Descrição da mercadoria;Und.;Tipo;Quantidade;Vlr.Unitário;%ICMS;"
+                   "IVA-ST;Preço final (SEFAZ/SP)\r\nA1;Açúcar;KG;0;10;2,5;18;0;0\r\n")
+        << QList<QStringList> { acucar };
+    QTest::newRow("UTF-8 without mark, field names, LF line ends") << utf8(
+        "Codigo;Descricao;Unidade;Tipo;Quantidade;Unitario;PerICMS;PerIVA;PrecoFinal\n"
+        "A1;Açúcar;KG;0;10;2,5;18;0;0\n") << QList<QStringList> { acucar };
+    QTest::newRow("Windows-1252, titles without accents, any case") << QByteArray(
+        "CODIGO;descricao da mercadoria;und.;TIPO;quantidade;vlr.unitario;%icms;"
+        "iva-st;preco final (sefaz/sp)\r\nA1;A\xE7\xFA"
+        "car;KG;0;10;2,5;18;0;0\r\n") << QList<QStringList> { acucar };
+    QTest::newRow("comma separator, plain numbers, every column")
+        << utf8("codigo,descricao,unidade,tipo,quantidade,unitario,total,perICMS,periva,precofinal,"
+                "imposto\n"
+                "B2,Café,PCT,1,1234.5,2.5,3086.25,18,0,0,555.53\n")
+        << QList<QStringList> { { "B2", "Café", "PCT", "1", "1.234,500", "2,50", "3.086,25",
+               "18,00", "0,00", "0,00", "555,53" } };
+    QTest::newRow("tab separator, columns in another order, words before the parenthesis") << utf8(
+        "Quantidade\tCódigo\tPreço final\tDescrição\tUnd.\tTipo\tVlr. Unitário\t%ICMS\tIVA-ST\n"
+        "10\tA1\t0\tAçúcar\tKG\t0\t2,5\t18\t0\n") << QList<QStringList> { acucar };
+    QTest::newRow("quoted fields: separator, quotes and a line break inside")
+        << utf8("Codigo;Descricao;Unidade;Tipo;Quantidade;Unitario;PerICMS;PerIVA;PrecoFinal\r\n"
+                "\"C;1\";\"Café \"\"especial\"\"\r\nmoído\";UN;0;\"1,5\";3;18;0;0\r\n")
+        << QList<QStringList> { { "C;1", "Café \"especial\" moído", "UN", "0", "1,500", "3,00", "",
+               "18,00", "0,00", "0,00", "" } };
+    QTest::newRow("blank lines before, between and after; blank numbers are zero")
+        << utf8("\r\n" + names
+               + "\r\n\r\nA1;Açúcar;KG;0;10;2,5;18;0;0\r\n;;;;;;;;\r\n"
+                 "A2;Sal;;;;;;;\r\n\r\n")
+        << QList<QStringList> { acucar,
+               { "A2", "Sal", "", "0", "0,000", "0,00", "", "0,00", "0,00", "0,00", "" } };
+    QTest::newRow("Brazilian numbers with group points, negative, more decimals than shown")
+        << utf8(names + ";Total;Imposto\nX;Ajuste;UN;0;1.234.567,125;-1,005;12;0;0;;\n")
+        << QList<QStringList> { { "X", "Ajuste", "UN", "0", "1.234.567,125", "-1,01", "", "12,00",
+               "0,00", "0,00", "" } };
+    QTest::newRow("1.234 is Brazilian when the column shows the comma elsewhere")
+        << utf8(names + "\nA;a;UN;0;1.234;1;0;0;0\nB;b;UN;0;2,5;1;0;0;0\n")
+        << QList<QStringList> { { "A", "a", "UN", "0", "1.234,000", "1,00", "", "0,00", "0,00",
+                                    "0,00", "" },
+               { "B", "b", "UN", "0", "2,500", "1,00", "", "0,00", "0,00", "0,00", "" } };
+    QTest::newRow("1.234 is plain when the column shows the point elsewhere")
+        << utf8(names + "\nA;a;UN;0;1.234;1;0;0;0\nB;b;UN;0;2.5;1;0;0;0\n")
+        << QList<QStringList> { { "A", "a", "UN", "0", "1,234", "1,00", "", "0,00", "0,00", "0,00",
+                                    "" },
+               { "B", "b", "UN", "0", "2,500", "1,00", "", "0,00", "0,00", "0,00", "" } };
+    QTest::newRow("a formula guard written by the writer is dropped")
+        << utf8(names + "\n'=1+1;'-x;UN;0;1;1;0;0;0\n")
+        << QList<QStringList> { { "=1+1", "-x", "UN", "0", "1,000", "1,00", "", "0,00", "0,00",
+               "0,00", "" } };
+    QTest::newRow("an empty column without title at the end is passed over")
+        << utf8(names + ";\nA1;Açúcar;KG;0;10;2,5;18;0;0;\n") << QList<QStringList> { acucar };
+}
+
+void tst_StockCsv::readsItems()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QStringList>, expected);
+    const StockCsvReader::Outcome outcome = StockCsvReader::read(bytes);
+    QCOMPARE(problemTexts(outcome.problems), QStringList());
+    QCOMPARE(itemTexts(outcome.items), expected);
+}
+
+void tst_StockCsv::reportsProblems_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("missing columns and an unknown one, named")
+        << utf8("Código;Descrição;Cor;Und.;Tipo;Vlr.Unitário;%ICMS;IVA-ST\nA;a;azul;UN;0;1;0;0\n")
+        << QStringList {
+               "Linha 1, coluna 3, valor \"Cor\": esperado o nome de uma coluna dos itens (Codigo, "
+               "Descricao, Unidade, Tipo, Quantidade, Unitario, Total, PerICMS, PerIVA, "
+               "PrecoFinal, "
+               "Imposto ou os títulos da grade).",
+               "Linha 1, coluna Quantidade: esperado esta coluna no cabeçalho (ela falta; título "
+               "na "
+               "grade: Quantidade).",
+               "Linha 1, coluna PrecoFinal: esperado esta coluna no cabeçalho (ela falta; título "
+               "na "
+               "grade: Preço final (SEFAZ/SP)).",
+           };
+    QTest::newRow("a column twice")
+        << utf8(names + ";Quantidade\nA;a;UN;0;1;1;0;0;0;2\n")
+        << QStringList { "Linha 1, coluna 10, valor \"Quantidade\": esperado uma coluna só uma vez "
+                         "(Quantidade já veio na coluna Quantidade)." };
+    QTest::newRow("errors on several rows, all listed in row order")
+        << utf8(names
+               + "\nA;a;UN;0;abc;1;0;0;0\n\nB;b;CAIXA;1234;1;1,2,3;0;0;0\nC;c|d;UN;0;1;1;0;0;0;9\n")
+        << QStringList {
+               "Linha 2, coluna Quantidade, valor \"abc\": esperado um número (1.234,56 ou "
+               "1234.56).",
+               "Linha 4, coluna Unidade, valor \"CAIXA\": esperado um texto de até 3 caracteres.",
+               "Linha 4, coluna Tipo, valor \"1234\": esperado um número inteiro de até 3 dígitos.",
+               "Linha 4, coluna Unitario, valor \"1,2,3\": esperado um número (1.234,56 ou "
+               "1234.56).",
+               "Linha 5, coluna Descricao, valor \"c|d\": esperado um texto sem \"|\" nem "
+               "caracteres "
+               "de controle.",
+               "Linha 5, coluna 10, valor \"9\": esperado nenhum valor fora das colunas do "
+               "cabeçalho "
+               "(o cabeçalho tem 9 colunas).",
+           };
+    QTest::newRow("1.234 with nothing else in the column to decide")
+        << utf8(names + "\nA;a;UN;0;1.234;1;0;0;0\nB;b;UN;0;10;1;0;0;0\n")
+        << QStringList { "Linha 2, coluna Quantidade, valor \"1.234\": esperado um número sem "
+                         "ambiguidade (1.234 lê-se 1234 ou 1,234 e as outras linhas da coluna não "
+                         "mostram a forma: escreva um dos dois)." };
+    QTest::newRow("1.234 in a column that shows both forms")
+        << utf8(names + "\nA;a;UN;0;1.234;1;0;0;0\nB;b;UN;0;2,5;1;0;0;0\nC;c;UN;0;2.5;1;0;0;0\n")
+        << QStringList { "Linha 2, coluna Quantidade, valor \"1.234\": esperado um número sem "
+                         "ambiguidade (1.234 lê-se 1234 ou 1,234 e as outras linhas da coluna não "
+                         "mostram a forma: escreva um dos dois)." };
+    QTest::newRow("a number beyond the money range")
+        << utf8(names + "\nA;a;UN;0;1;12345678901234567890;0;0;0\n")
+        << QStringList { "Linha 2, coluna Unitario, valor \"12345678901234567890\": esperado um "
+                         "número de até 15 dígitos antes da vírgula." };
+    QTest::newRow("empty file")
+        << QByteArray()
+        << QStringList {
+               "Linha 1: esperado uma linha de cabeçalho com os nomes das colunas (o arquivo "
+               "está vazio)."
+           };
+    QTest::newRow("header without items")
+        << utf8(names + "\r\n\r\n")
+        << QStringList { "Linha 3: esperado ao menos um item depois do cabeçalho." };
+    QTest::newRow("a quote never closed")
+        << utf8(names + "\nA;\"a;UN;0;1;1;0;0;0\n")
+        << QStringList {
+               "Linha 2: esperado aspas que se fecham: o campo aberto com \" vai até o fim "
+               "do arquivo."
+           };
+}
+
+void tst_StockCsv::reportsProblems()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    const StockCsvReader::Outcome outcome = StockCsvReader::read(bytes);
+    QCOMPARE(problemTexts(outcome.problems), expected);
+    QVERIFY(outcome.items.isEmpty()); // nothing is handed back from a file with problems
+}
+
+void tst_StockCsv::writesSpreadsheetCsv()
+{
+    const QList<StockItem> items = {
+        itemOf({ "A1", "Açúcar; \"refinado\"", "KG", "0", "1500,000", "2,50", "3750,00", "18,00",
+            "0,00", "0,00", "675,00" }),
+        itemOf({ "=HIPERLINK(\"x\")", "Sal", "UN", "1", "1.234.567,125", "-1,00", "0", "12", "0",
+            "0", "0,1" }),
+    };
+    const QByteArray expected = bom + titles + "\r\n"
+        + utf8("A1;\"Açúcar; "
+               "\"\"refinado\"\"\";KG;0;1.500,000;2,50;3.750,00;18,00;0,00;0,00;675,00\r\n"
+               "\"'=HIPERLINK(\"\"x\"\")\";Sal;UN;1;1.234.567,125;-1,00;0,00;12,00;0,00;0,00;0,"
+               "10\r\n");
+    QCOMPARE(StockCsvWriter::encode(items), expected);
+}
+
+void tst_StockCsv::roundTrip()
+{
+    // Items as the grid shows them: display forms, accents, separators, quotes, a negative
+    // value, formula-like texts and empty texts.
+    const QList<StockItem> items = {
+        itemOf({ "A1", "Açúcar refinado nº 5", "KG", "0", "1.500,000", "2,50", "3.750,00", "18,00",
+            "0,00", "0,00", "675,00" }),
+        itemOf({ "B;2", "Café \"especial\"", "PÇ", "12", "0,125", "1.234.567,89", "154.320,99",
+            "7,00", "1,50", "9,99", "10.802,47" }),
+        itemOf({ "-3", "+Ajuste", "", "999", "0,000", "0,00", "0,00", "0,00", "0,00", "0,00",
+            "-5,00" }),
+        itemOf({ "", " espaços ", "UN", "0", "1,000", "0,01", "0,01", "100,00", "0,00", "0,00",
+            "0,01" }),
+    };
+    const StockCsvReader::Outcome back = StockCsvReader::read(StockCsvWriter::encode(items));
+    QCOMPARE(problemTexts(back.problems), QStringList());
+    QCOMPARE(back.items, items);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("itens.csv"));
+    QVERIFY(StockCsvWriter::write(items, path).ok());
+    QCOMPARE(StockCsvReader::readFile(path).items, items);
+}
+
+void tst_StockCsv::fileThatCannotBeOpened()
+{
+    QTemporaryDir dir;
+    const StockCsvReader::Outcome outcome
+        = StockCsvReader::readFile(dir.filePath(QStringLiteral("nada.csv")));
+    QCOMPARE(outcome.problems.size(), 1);
+    QVERIFY(StockCsvReader::problemsMessage(outcome.problems)
+                .startsWith(QStringLiteral("Falha na abertura do arquivo!\r")));
+
+    const QString big = dir.filePath(QStringLiteral("grande.csv"));
+    QVERIFY(StockCsvWriter::write({ itemOf({ "A" }) }, big).ok());
+    QCOMPARE(problemTexts(StockCsvReader::readFile(big, 10).problems),
+        QStringList { "O arquivo CSV passa de 0 MB e não foi importado." });
+
+    const Result<void> refused
+        = StockCsvWriter::write({}, dir.filePath(QStringLiteral("x/y/z.csv")));
+    QVERIFY(!refused.ok());
+    QVERIFY(refused.message().startsWith(QStringLiteral("Falha na gravação do arquivo!\r")));
+}
+
+QTEST_GUILESS_MAIN(tst_StockCsv)
+#include "tst_stockcsv.moc"
