@@ -2,6 +2,7 @@
 
 #include "Cat44WindowModel.h"
 
+#include "Cnpj.h"
 #include "NumberText.h"
 #include "OrvGrade1Model.h"
 #include "OrvTextModel.h"
@@ -80,7 +81,7 @@ QString numberRefusal(QStringView text, bool money, qint32 maxLength)
     return {};
 }
 
-/// A whole-number field (CNPJ, Inscricao, QtdParcelas): digits with an optional leading
+/// A whole-number field (Inscricao, QtdParcelas): digits with an optional leading
 /// "-"; the points, slashes and hyphens that punctuate a document number may stand between
 /// digits and are not counted.
 QString wholeNumberRefusal(QStringView text, qint32 maxLength)
@@ -106,6 +107,24 @@ QString wholeNumberRefusal(QStringView text, qint32 maxLength)
         return QStringLiteral("não é um número inteiro");
     if (maxLength > 0 && digits.size() > maxLength)
         return tooLong(maxLength, QStringLiteral("dígito"), QStringLiteral("dígitos"));
+    return {};
+}
+
+/// The CNPJ as its field's key filter takes it: the punctuation a clerk types (dots, slash,
+/// dash, blanks) is dropped and not counted; letters (of either case: the field shows them in
+/// upper case) stand in the first twelve positions, digits anywhere.
+QString cnpjRefusal(QStringView text)
+{
+    int position = 0;
+    for (QChar c : text) {
+        if (c == u'.' || c == u'/' || c == u'-' || c.isSpace())
+            continue;
+        if (position == Cnpj::Length)
+            return tooManyCharacters(Cnpj::Length);
+        if (!Cnpj::fitsAt(c.toUpper(), position))
+            return foreignCharacter(QStringView(&c, 1), [](QChar) { return false; });
+        ++position;
+    }
     return {};
 }
 
@@ -138,7 +157,9 @@ QString WindowInputCheck::checkField(StockField field, QStringView text) const
 {
     const OrvTextModel &f = m_window.field(field);
     QString reason;
-    if (!isBlank(text)) {
+    if (field == StockField::CNPJ) {
+        reason = cnpjRefusal(text);
+    } else if (!isBlank(text)) {
         switch (f.DataType()) {
         case OrvTextModel::Date:
             reason = dateRefusal(text, f.MaxLength());

@@ -116,7 +116,6 @@ int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         // file is written from a declaration that is not what was asked for.
         return CommandLine::Failure;
     }
-    return CommandLine::Failure;
 
     window.txtNomeArquivo().setText(args.value(OutputOption));
     return window.cmdGravarClick() ? CommandLine::Success : CommandLine::Failure;

@@ -62,6 +62,9 @@ struct Window
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
         window = std::make_unique<Cat44MainWindow>(host, std::move(scripted), dir.path());
+        // The check before writing has its own tests (tst_checkdialog); its modal dialog
+        // would stop these writes.
+        window->form().setCheckBeforeWriting(false);
     }
 
     bool activate()

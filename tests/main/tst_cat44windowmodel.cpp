@@ -878,7 +878,10 @@ private Q_SLOTS:
         QVERIFY(QDir(w.dir.path()).mkdir("pasta"));
         w.model.txtNomeArquivo().setText(w.path("pasta"));
         QVERIFY(!w.model.cmdReabrirClick());
-        QCOMPARE(w.host.messages, QStringList { "Falha na abertura do arquivo!\rÉ um diretório" });
+        // Only regular files are opened: the refusal names the path and what it is.
+        QCOMPARE(w.host.messages,
+            QStringList { "Falha na abertura do arquivo!\r" + w.path("pasta")
+                + " é uma pasta, não um arquivo comum." });
         // A folder that is a file.
         w.host.messages.clear();
         w.writeFile("arquivo", "x");

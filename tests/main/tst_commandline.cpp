@@ -300,7 +300,7 @@ private Q_SLOTS:
                "\"U+0009\" não é aceito).\n";
         QTest::newRow("CNPJ of twenty digits")
             << QByteArray(R"({"CNPJ": "12345678901234567890"})")
-            << "Valor não aceito em \"CNPJ\": \"12345678901234567890\" (mais de 14 dígitos).\n";
+            << "Valor não aceito em \"CNPJ\": \"12345678901234567890\" (mais de 14 caracteres).\n";
         QTest::newRow("CNPJ with a letter")
             << QByteArray(R"({"CNPJ": "12.345.678/0001-9X"})")
             << "Valor não aceito em \"CNPJ\": \"12.345.678/0001-9X\" (o caractere \"X\" não é "
