@@ -6,15 +6,16 @@
 #include "CommandLine.h"
 #include "DeclarationJson.h"
 #include "HostServices.h"
+#include "ReadCommand.h"
+#include "StockFileParser.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QTextStream>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -41,41 +42,85 @@ public:
     void moveFocus(bool) override { }
 };
 
-QString folder()
+/// A window as just loaded, kept across runs (building one per run would cost more than the
+/// run itself): what a run changes is put back through the window's own operations.
+class ReusedWindow
 {
-    static QTemporaryDir dir;
-    return dir.path();
-}
+public:
+    explicit ReusedWindow(HostServices &host)
+        : m_window(host)
+        , m_fresh(m_window.declaration())
+    {
+        for (StockField f : StockFields)
+            m_fieldTexts[static_cast<std::size_t>(f)] = m_window.field(f).Text();
+        reset();
+        for (StockField f : StockFields) {
+            if (m_window.field(f).Text() != m_fieldTexts[static_cast<std::size_t>(f)])
+                fail("a reset field differs from a fresh one:", stockFieldName(f));
+        }
+        if (m_window.declaration() != m_fresh)
+            fail("a reset window differs from a fresh one");
+    }
+
+    Cat44WindowModel &window() { return m_window; }
+
+    /// Back to the texts a fresh window shows: the fields a file without totals leaves as
+    /// they were, and a grid of one default row.
+    void reset()
+    {
+        for (StockField f : StockFields)
+            m_window.field(f).setText(m_fieldTexts[static_cast<std::size_t>(f)]);
+        OrvGrade1Model &grade = m_window.Grade();
+        grade.Clear();
+        grade.setRows(2);
+        grade.InitRow(1);
+    }
+
+private:
+    Cat44WindowModel m_window;
+    StockDeclaration m_fresh;
+    std::array<QString, StockFieldCount> m_fieldTexts;
+};
+
+struct Windows
+{
+    QuietHost host;
+    ReusedWindow read { host }; // the one `cat44 read` fills
+    ReusedWindow write { host }; // the one `cat44 write` fills from the JSON
+};
+
+Windows *windows = nullptr;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
+    static Windows built;
+    windows = &built;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QString path = folder() + QStringLiteral("/Cat44.txt");
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            fail("cannot write the input file");
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    // The bytes as the file `cat44 read` opens: the parser reads both the same way.
+    const QByteArrayView bytes(data, qsizetype(size));
+    Result<StockFileParser> parser = StockFileParser::fromBytes(bytes);
+    if (!parser) {
+        if (!parser.message().startsWith(QStringLiteral("Não é um arquivo CAT44")))
+            fail("an unexpected refusal:", parser.message());
+        return 0;
     }
 
     QString printed;
     QString messages;
     QTextStream out(&printed);
     QTextStream err(&messages);
-    CommandLine::run({ QStringLiteral("read"), path }, out, err);
+    windows->read.reset();
+    ReadCommand::print(parser.value(), windows->read.window(), out, err);
     out.flush();
-    if (printed.isEmpty()) {
-        if (!messages.startsWith(QStringLiteral("Não é um arquivo CAT44")))
-            fail("no JSON and an unexpected message:", messages);
-        return 0;
-    }
+    if (printed.isEmpty())
+        fail("no JSON for an accepted file:", messages);
 
     // What was printed is JSON that QJsonDocument reads, with every text as printed.
     QJsonParseError error;
@@ -89,8 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Put into a window as `cat44 write` does, it shows the same texts (a value the window
     // refuses is a fine outcome: write then says so and writes nothing).
-    QuietHost host;
-    Cat44WindowModel window(host);
+    windows->write.reset();
+    Cat44WindowModel &window = windows->write.window();
     if (!declaration->applyTo(window))
         return 0;
     const QJsonObject expected = document.object();

@@ -85,15 +85,22 @@ int ReadCommand::run(const QStringList &arguments, QTextStream &out, QTextStream
         return *status;
 
     ConsoleHostServices host(err);
-    Cat44WindowModel window(host);
-    // The reopen command of the window (the question is the command itself), with the items
-    // printed as they are read instead of gathered in the grid: memory stays flat.
     Result<StockFileParser> parser = StockFileParser::open(args.file(0));
     if (!parser) {
         host.message(parser.message());
         return CommandLine::Failure;
     }
-    const StockFileSummary &summary = parser->summary();
+    Cat44WindowModel window(host);
+    return print(parser.value(), window, out, err);
+}
+
+int ReadCommand::print(
+    StockFileParser &parser, Cat44WindowModel &window, QTextStream &out, QTextStream &err)
+{
+    // The reopen command of the window (the question is the command itself), with the items
+    // printed as they are read instead of gathered in the grid: memory stays flat.
+    ConsoleHostServices host(err);
+    const StockFileSummary &summary = parser.summary();
     window.putFileFields(summary);
 
     ShownDeclaration shown(window);
@@ -103,7 +110,7 @@ int ReadCommand::run(const QStringList &arguments, QTextStream &out, QTextStream
     if (summary.itemCount == 0) {
         json.item(shown.defaultRow());
     } else {
-        read = parser.value().readItems([&](const StockItemTexts &texts) {
+        read = parser.readItems([&](const StockItemTexts &texts) {
             json.item(shown.row(texts));
             return out.status() == QTextStream::Ok; // nothing more to say once output fails
         });

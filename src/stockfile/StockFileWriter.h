@@ -17,21 +17,21 @@
 /// that names it, and nothing is written. Control characters are C0 (CR, LF, NUL...), DEL,
 /// C1 (U+0080-U+009F, NEL among them) and the line and paragraph separators U+2028/U+2029:
 /// every one of them splits a line for some reader.
-class StockFileWriter
-{
-public:
-    /// The file's bytes (byte order mark, then the records in UTF-8); on a refused value, the
-    /// failure's message names it and its source is the field or column name.
-    static Result<QByteArray> encode(const StockDeclaration &declaration);
+namespace StockFileWriter {
 
-    /// Encodes and writes the file in one piece through a temporary file in the same folder
-    /// that replaces the target only once complete: on any failure the file that was there
-    /// stays whole and no temporary file remains. Only a regular file is replaced (a folder,
-    /// FIFO, socket or device is refused with a message naming it); the replacement keeps the
-    /// old file's permission bits, and the folder is synced after the rename so that the
-    /// new name survives a crash.
-    static Result<void> write(const StockDeclaration &declaration, const QString &path);
+/// The file's bytes (byte order mark, then the records in UTF-8); on a refused value, the
+/// failure's message names it and its source is the field or column name.
+Result<QByteArray> encode(const StockDeclaration &declaration);
 
-    static QString creationFailedMessage(const QString &systemDescription);
-    static QString writingFailedMessage(const QString &systemDescription);
-};
+/// Encodes and writes the file in one piece through a temporary file in the same folder
+/// that replaces the target only once complete: on any failure the file that was there
+/// stays whole and no temporary file remains. Only a regular file is replaced (a folder,
+/// FIFO, socket or device is refused with a message naming it); the replacement keeps the
+/// old file's permission bits, and the folder is synced after the rename so that the
+/// new name survives a crash.
+Result<void> write(const StockDeclaration &declaration, const QString &path);
+
+QString creationFailedMessage(const QString &systemDescription);
+QString writingFailedMessage(const QString &systemDescription);
+
+} // namespace StockFileWriter

@@ -46,6 +46,12 @@ void OrvTextModel::setText(const QString &text)
     if (m_text.trimmed().isEmpty())
         setBoxText(defaultText());
     ApplyFormat();
+    // A text the format strips to nothing (a lone "/" in a money field) shows the default as
+    // an empty one does: the shown text, set again, then shows the same.
+    if (m_text.trimmed().isEmpty() && !text.trimmed().isEmpty()) {
+        setBoxText(defaultText());
+        ApplyFormat();
+    }
     Q_EMIT propertyChanged(TextName);
     UpdateValue();
 }

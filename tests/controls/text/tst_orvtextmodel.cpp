@@ -89,6 +89,8 @@ private Q_SLOTS:
     void dataTypeAssignment();
     void textFormatWaitsForNextLeave();
     void blankTextAssignmentTakesDefault();
+    void textFormattedToNothingTakesDefault_data();
+    void textFormattedToNothingTakesDefault();
     void defaultText_data();
     void defaultText();
     void validatePassesCancel();
@@ -679,6 +681,39 @@ void tst_OrvTextModel::blankTextAssignmentTakesDefault()
     plain.lostFocus();
     QCOMPARE(plain.Text(), QString());
     QCOMPARE(plain.Value(), QVariant(QString()));
+}
+
+void tst_OrvTextModel::textFormattedToNothingTakesDefault_data()
+{
+    QTest::addColumn<bool>("date");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("money, a slash") << false << QStringLiteral("/") << QStringLiteral("0,00");
+    QTest::newRow("money, dots and slashes")
+        << false << QStringLiteral(". /.") << QStringLiteral("0,00");
+    QTest::newRow("date, slashes") << true << QStringLiteral("//") << QStringLiteral("00/00/0000");
+    QTest::newRow("money, a lone minus kept")
+        << false << QStringLiteral("-") << QStringLiteral("-");
+}
+
+// Whatever a field shows, set again, shows the same: a text its format strips to nothing
+// shows the default, as an empty text does, never an empty money or date field.
+void tst_OrvTextModel::textFormattedToNothingTakesDefault()
+{
+    QFETCH(bool, date);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+
+    OrvTextModel model;
+    if (date)
+        makeDateField(model);
+    else
+        makeMoneyField(model);
+    model.setText(text);
+    QCOMPARE(model.Text(), shown);
+    model.setText(model.Text());
+    QCOMPARE(model.Text(), shown);
 }
 
 void tst_OrvTextModel::defaultText_data()
