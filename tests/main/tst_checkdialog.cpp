@@ -68,6 +68,8 @@ struct Seen
     QStringList rows; // "Gravidade | Onde" of each finding
     QString correctText;
     bool hasWriteAnyway = false;
+    /// The poll that waits for the dialog; held here, not by itself, so that nothing leaks.
+    std::function<void()> poll;
     /// Ends the watch with the test: no timer outlives this.
     QObject watch;
 };
@@ -77,12 +79,11 @@ struct Seen
 void whenDialogShows(Seen &seen, std::function<void(CheckFindingsDialog &)> act)
 {
     auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [&seen, act, tries, poll] {
+    seen.poll = [&seen, act, tries] {
         auto *dialog = qobject_cast<CheckFindingsDialog *>(QApplication::activeModalWidget());
         if (!dialog) {
             if (++*tries < 500)
-                QTimer::singleShot(10, &seen.watch, *poll);
+                QTimer::singleShot(10, &seen.watch, seen.poll);
             return;
         }
         (void)QTest::qWaitForWindowExposed(dialog); // laid out, so that its cells have their places
@@ -101,7 +102,7 @@ void whenDialogShows(Seen &seen, std::function<void(CheckFindingsDialog &)> act)
                 dialog->done(QDialog::Rejected + 100);
         });
     };
-    QTimer::singleShot(0, &seen.watch, *poll);
+    QTimer::singleShot(0, &seen.watch, seen.poll);
 }
 
 void clickGravar(Window &w)
