@@ -68,8 +68,7 @@ QString numberRefusal(QStringView text, bool money, qint32 maxLength)
     const QStringView t = text.trimmed();
     if (QString reason = foreignCharacter(t, isNumberCharacter); !reason.isEmpty())
         return reason;
-    const std::optional<DecimalText> number = NumberText::read(t);
-    if (!number)
+    if (!NumberText::isNumber(t))
         return QStringLiteral("não é um número");
     if (money && !NumberText::readMoney(t))
         return QStringLiteral("fora do limite");
@@ -151,6 +150,15 @@ QString lengthRefusal(QStringView text, qint32 maxLength)
 WindowInputCheck::WindowInputCheck(const Cat44WindowModel &window)
     : m_window(window)
 {
+    const OrvGrade1Model &grade = window.Grade();
+    for (StockColumn column : StockColumns) {
+        const QString name = stockColumnName(column);
+        CellRule &rule = m_cellRules[std::size_t(column)];
+        rule.maxLength = grade.TamanhoMaximo(name);
+        rule.numeric = grade.Numerico(name);
+        // A column with a display pattern holds an amount that the valuation reads as money.
+        rule.money = rule.numeric && !grade.Formatacao(name).isEmpty();
+    }
 }
 
 QString WindowInputCheck::checkField(StockField field, QStringView text) const
@@ -183,17 +191,13 @@ QString WindowInputCheck::checkField(StockField field, QStringView text) const
 
 QString WindowInputCheck::checkCell(qint64 item, StockColumn column, QStringView text) const
 {
-    const OrvGrade1Model &grade = m_window.Grade();
-    const QString name = stockColumnName(column);
-    const qint32 maxLength = grade.TamanhoMaximo(name);
+    const CellRule &rule = m_cellRules[std::size_t(column)];
     QString reason;
-    if (grade.Numerico(name)) {
-        // A column with a display pattern holds an amount that the valuation reads as money.
-        const bool valued = !grade.Formatacao(name).isEmpty();
+    if (rule.numeric) {
         if (!isBlank(text))
-            reason = numberRefusal(text, valued, maxLength);
+            reason = numberRefusal(text, rule.money, rule.maxLength);
     } else {
-        reason = lengthRefusal(text, maxLength);
+        reason = lengthRefusal(text, rule.maxLength);
     }
     return reason.isEmpty() ? QString() : cellRefusedMessage(item, column, text, reason);
 }

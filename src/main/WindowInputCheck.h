@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+
 class Cat44WindowModel;
 
 /// Whether the window would take a text into one of its fields or item cells, judged by the
@@ -18,6 +20,8 @@ class Cat44WindowModel;
 /// Display forms pass, as the window shows them: "1.234,56" in a money field or cell (group
 /// points), "12.345.678/0001-95" as CNPJ (the document's punctuation, which the file leaves
 /// out). A blank text passes: the window puts the field's or cell's default in its place.
+///
+/// The columns' settings are read once, when the check is made: a check serves one load.
 class WindowInputCheck
 {
 public:
@@ -34,5 +38,13 @@ public:
         qint64 item, StockColumn column, QStringView text, const QString &reason);
 
 private:
+    struct CellRule
+    {
+        qint32 maxLength = 0;
+        bool numeric = false;
+        bool money = false;
+    };
+
     const Cat44WindowModel &m_window;
+    std::array<CellRule, StockColumnCount> m_cellRules {};
 };

@@ -4,14 +4,12 @@
 #include "CommandArguments.h"
 #include "CommandLine.h"
 #include "ConsoleHostServices.h"
-#include "DeclarationJson.h"
+#include "DeclarationJsonLoader.h"
 #include "ItemImporter.h"
 #include "ItemsCsv.h"
 
-#include "RegularFile.h"
 #include "Result.h"
 
-#include <QFile>
 #include <QTextStream>
 
 namespace {
@@ -23,40 +21,31 @@ const QString ItemsOption = QStringLiteral("itens");
 /// A declaration of a million items is some 350 MB of JSON; more is no declaration.
 constexpr qint64 MaxJsonBytes = qint64(1) << 30;
 
-/// The JSON file, read only when it is a regular file within the ceiling (a FIFO would
-/// block, /dev/zero never end).
-Result<QByteArray> readFile(const QString &path)
-{
-    Result<QByteArray> bytes = RegularFile::readAll(path, MaxJsonBytes);
-    if (!bytes) {
-        return Result<QByteArray>::fail(
-            QStringLiteral("Falha na leitura de ") + path + QStringLiteral(": ") + bytes.message(),
-            path);
-    }
-    return bytes;
-}
-
 /// Values what the declaration leaves out, by the window's own valuation: an item without
 /// Total gets Quantidade x Unitario, an item without Imposto the tax of its four-decimal
 /// Total; without ICMSDevido the sum of the taxes shown, without ICMSRecolher the due less
 /// the credit. With `revalue` nothing given stands. The window model shows each value that
 /// does not fit.
-bool valueWhatIsLeftOut(Cat44WindowModel &window, const DeclarationJson &declaration, bool revalue)
+bool valueWhatIsLeftOut(
+    Cat44WindowModel &window, const DeclarationJsonLoader::Given &given, bool revalue)
 {
     bool rowsValued = true;
-    const int rows = window.Grade().Rows();
-    for (int row = 1; row < rows; ++row) {
-        const Cat44WindowModel::GivenRowValues given = revalue
-            ? Cat44WindowModel::GivenRowValues {}
-            : declaration.givenRowValues(std::size_t(row - 1));
-        if (given.total && given.imposto)
-            continue;
-        rowsValued = window.CalculaLinha(row, given) && rowsValued;
+    if (revalue) {
+        const int rows = window.Grade().Rows();
+        for (int row = 1; row < rows; ++row)
+            rowsValued = window.CalculaLinha(row) && rowsValued;
+    } else {
+        for (const auto &[row, values] : given.rowsToValue)
+            rowsValued = window.CalculaLinha(row, values) && rowsValued;
+        // Rows that no item filled (the window's default row) have nothing given.
+        const int rows = window.Grade().Rows();
+        for (int row = given.itemRows + 1; row < rows; ++row)
+            rowsValued = window.CalculaLinha(row) && rowsValued;
     }
     if (!rowsValued)
         return false;
-    const bool devidoGiven = !revalue && declaration.gives(StockField::ICMSDevido);
-    const bool recolherGiven = !revalue && declaration.gives(StockField::ICMSRecolher);
+    const bool devidoGiven = !revalue && given.icmsDevido;
+    const bool recolherGiven = !revalue && given.icmsRecolher;
     if (!devidoGiven)
         return window.CalculaTotais(Cat44WindowModel::GivenTotals { recolherGiven });
     return recolherGiven || window.CalculaICMSRecolher();
@@ -81,21 +70,12 @@ int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     if (const std::optional<int> status = args.parse(arguments, out, err))
         return *status;
 
-    const Result<QByteArray> json = readFile(args.file(0));
-    if (!json) {
-        ConsoleHostServices::print(err, json.message());
-        return CommandLine::Failure;
-    }
-    const Result<DeclarationJson> declaration = DeclarationJson::parse(*json);
-    if (!declaration) {
-        ConsoleHostServices::print(err, declaration.message());
-        return CommandLine::Failure;
-    }
-
     ConsoleHostServices host(err);
     Cat44WindowModel window(host);
-    if (const Result<void> applied = declaration->applyTo(window); !applied) {
-        ConsoleHostServices::print(err, applied.message());
+    const Result<DeclarationJsonLoader::Given> given
+        = DeclarationJsonLoader::load(args.file(0), MaxJsonBytes, window);
+    if (!given) {
+        ConsoleHostServices::print(err, given.message());
         return CommandLine::Failure;
     }
     if (args.isSet(ItemsOption)) {
@@ -109,9 +89,9 @@ int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
             ConsoleHostServices::print(err, imported.message());
             return CommandLine::Failure;
         }
-        if (args.isSet(RevalueOption) && !valueWhatIsLeftOut(window, *declaration, true))
+        if (args.isSet(RevalueOption) && !valueWhatIsLeftOut(window, *given, true))
             return CommandLine::Failure;
-    } else if (!valueWhatIsLeftOut(window, *declaration, args.isSet(RevalueOption))) {
+    } else if (!valueWhatIsLeftOut(window, *given, args.isSet(RevalueOption))) {
         // A value refused on the way in, or one that valuation cannot hold, stops here: no
         // file is written from a declaration that is not what was asked for.
         return CommandLine::Failure;

@@ -27,6 +27,12 @@ std::optional<DecimalText> read(QStringView text)
     return result;
 }
 
+bool isNumber(QStringView text)
+{
+    NumberDigits number(text);
+    return ValuesDetail::readDigits(text, number);
+}
+
 std::optional<Money> readMoney(QStringView text)
 {
     NumberDigits number(text);

@@ -32,6 +32,8 @@ struct DecimalText
 namespace NumberText {
 
 std::optional<DecimalText> read(QStringView text);
+/// True when read() takes the text; nothing is built.
+bool isNumber(QStringView text);
 
 /// Rounded to four decimals, ties to even; nullopt out of the Money range.
 std::optional<Money> readMoney(QStringView text);

@@ -127,6 +127,8 @@ public:
     bool VerifDate(int Linha, const ColumnRef &Coluna);
     QString DataSQL(int Linha, const ColumnRef &Coluna, const QString &Delimitador);
     void InitRow(int Linha);
+    /// The text InitRow puts in a column: its DefaultValue as the column formats it.
+    QString InitialText(int Coluna) const;
 
     // ---- counts and current cell ----
     int Rows() const { return m_grid->Rows(); }

@@ -478,9 +478,13 @@ QString OrvGrade1Model::DataSQL(int Linha, const ColumnRef &Coluna, const QStrin
 void OrvGrade1Model::InitRow(int Linha)
 {
     // The row is not checked; the component refuses an impossible one cell by cell.
-    for (int c = 0; c < Cols(); ++c) {
-        const Column *col = column(c);
-        const QString text = col ? VariantText::text(col->DefaultValue) : QString();
-        m_grid->setTextMatrix(Linha, c, formatCell(c, text, false));
-    }
+    for (int c = 0; c < Cols(); ++c)
+        m_grid->setTextMatrix(Linha, c, InitialText(c));
+}
+
+QString OrvGrade1Model::InitialText(int Coluna) const
+{
+    const Column *col = column(Coluna);
+    const QString text = col ? VariantText::text(col->DefaultValue) : QString();
+    return formatCell(Coluna, text, false);
 }

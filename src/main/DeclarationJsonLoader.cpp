@@ -1,0 +1,638 @@
+#include "DeclarationJsonLoader.h"
+
+#include "WindowInputCheck.h"
+
+#include "OrvGrade1Model.h"
+#include "OrvTextModel.h"
+#include "RegularFile.h"
+#include "StockColumn.h"
+#include "StockField.h"
+#include "VariantText.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include <rapidjson/encodings.h>
+#include <rapidjson/error/error.h>
+#include <rapidjson/reader.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace {
+
+using Utf16 = rapidjson::UTF16<char16_t>;
+
+const QString ItemsKey = QStringLiteral("Itens");
+
+/// Deeper than any declaration; a document nested further is refused before the reader's
+/// own recursion could exhaust the stack.
+constexpr int MaxDepth = 1024;
+
+QString quoted(QStringView key)
+{
+    return u'"' + key.toString() + u'"';
+}
+
+bool isBlank(QStringView text)
+{
+    return text.trimmed().isEmpty();
+}
+
+QString failedReadMessage(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Falha na leitura de ") + path + QStringLiteral(": ") + reason;
+}
+
+QString tooLargeReason(const QString &path, qint64 ceiling)
+{
+    return path + QStringLiteral(" passa de ")
+        + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ceiling)
+        + QStringLiteral(" bytes; o arquivo não foi lido.");
+}
+
+/// The reader's complaint in words.
+QString syntaxReason(rapidjson::ParseErrorCode code)
+{
+    switch (code) {
+    case rapidjson::kParseErrorDocumentEmpty:
+        return QStringLiteral("o documento está vazio");
+    case rapidjson::kParseErrorDocumentRootNotSingular:
+        return QStringLiteral("há conteúdo depois do fim do documento");
+    case rapidjson::kParseErrorValueInvalid:
+        return QStringLiteral("valor inválido");
+    case rapidjson::kParseErrorObjectMissName:
+        return QStringLiteral("falta o nome de uma chave");
+    case rapidjson::kParseErrorObjectMissColon:
+        return QStringLiteral("falta \":\" depois de uma chave");
+    case rapidjson::kParseErrorObjectMissCommaOrCurlyBracket:
+        return QStringLiteral("falta \",\" ou \"}\" depois de um valor");
+    case rapidjson::kParseErrorArrayMissCommaOrSquareBracket:
+        return QStringLiteral("falta \",\" ou \"]\" depois de um elemento");
+    case rapidjson::kParseErrorStringUnicodeEscapeInvalidHex:
+        return QStringLiteral("dígito hexadecimal inválido depois de \\u");
+    case rapidjson::kParseErrorStringUnicodeSurrogateInvalid:
+        return QStringLiteral("par de substitutos (surrogates) inválido");
+    case rapidjson::kParseErrorStringEscapeInvalid:
+        return QStringLiteral("sequência de escape inválida");
+    case rapidjson::kParseErrorStringMissQuotationMark:
+        return QStringLiteral("texto sem as aspas de fechamento");
+    case rapidjson::kParseErrorStringInvalidEncoding:
+        return QStringLiteral("texto que não é UTF-8 válido");
+    case rapidjson::kParseErrorNumberTooBig:
+    case rapidjson::kParseErrorNumberMissFraction:
+    case rapidjson::kParseErrorNumberMissExponent:
+        return QStringLiteral("número malformado");
+    case rapidjson::kParseErrorTermination:
+        return QStringLiteral("aninhamento profundo demais");
+    case rapidjson::kParseErrorNone:
+    case rapidjson::kParseErrorUnspecificSyntaxError:
+        break;
+    }
+    return QStringLiteral("erro de sintaxe");
+}
+
+/// The bytes of a regular file in chunks, as the reader takes them one by one. At the end
+/// (or on a failure to read, or past the ceiling) it gives NUL, which the reader takes as the
+/// end of the document; failed() then tells whether that end was real.
+class ChunkedFileStream
+{
+public:
+    using Ch = char;
+
+    ChunkedFileStream(RegularFile &file, qint64 ceiling)
+        : m_file(file)
+        , m_ceiling(ceiling)
+    {
+        fill();
+    }
+
+    Ch Peek() const { return *m_current; }
+    Ch Take()
+    {
+        const Ch c = *m_current;
+        if (m_current < m_last)
+            ++m_current;
+        else if (!m_ended)
+            fill();
+        return c;
+    }
+    std::size_t Tell() const { return std::size_t(m_consumed + (m_current - m_buffer.data())); }
+
+    // Only for parsing in place, which this stream does not offer.
+    Ch *PutBegin() { return nullptr; }
+    void Put(Ch) { }
+    void Flush() { }
+    std::size_t PutEnd(Ch *) { return 0; }
+
+    bool failed() const { return !m_failure.isEmpty(); }
+    const QString &failure() const { return m_failure; }
+
+private:
+    void fill()
+    {
+        m_consumed += m_filled;
+        m_filled = 0;
+        qint64 count = 0;
+        if (m_consumed > m_ceiling) {
+            m_failure = tooLargeReason(m_file.path(), m_ceiling);
+        } else {
+            count = m_file.read(m_buffer.data(), qint64(m_buffer.size()), m_consumed);
+            if (count < 0)
+                m_failure = m_file.errorText();
+        }
+        m_current = m_buffer.data();
+        if (count <= 0) {
+            m_buffer[0] = '\0';
+            m_last = m_buffer.data();
+            m_ended = true;
+            return;
+        }
+        m_filled = count;
+        m_last = m_buffer.data() + count - 1;
+    }
+
+    RegularFile &m_file;
+    const qint64 m_ceiling;
+    std::array<char, 1 << 16> m_buffer;
+    char *m_current = nullptr;
+    char *m_last = nullptr;
+    qint64 m_consumed = 0; ///< bytes before the buffer
+    qint64 m_filled = 0; ///< bytes in the buffer
+    bool m_ended = false;
+    QString m_failure;
+};
+
+/// A column of the grid as the items fill it.
+struct ItemColumn
+{
+    StockColumn column;
+    QString name;
+    int index = -1; ///< in the grid; -1 when the grid has no such column
+};
+
+/// The reader's events, judged against the declaration's shape and put into the window.
+class DeclarationHandler
+{
+public:
+    DeclarationHandler(Cat44WindowModel &window)
+        : m_window(window)
+        , m_grade(window.Grade())
+        , m_check(window)
+    {
+        for (StockColumn c : StockColumns) {
+            const QString name = stockColumnName(c);
+            m_columns[std::size_t(c)] = { c, name, m_grade.BuscaColuna(name) };
+        }
+        for (StockField f : StockFields)
+            m_fieldNames[std::size_t(f)] = stockFieldName(f);
+    }
+
+    // ---- the reader's events ----
+    bool Null() { return scalar(); }
+    bool Bool(bool) { return scalar(); }
+    bool Int(int) { return scalar(); }
+    bool Uint(unsigned) { return scalar(); }
+    bool Int64(int64_t) { return scalar(); }
+    bool Uint64(uint64_t) { return scalar(); }
+    bool Double(double) { return scalar(); }
+    bool RawNumber(const char16_t *, rapidjson::SizeType, bool) { return scalar(); }
+    bool String(const char16_t *text, rapidjson::SizeType length, bool)
+    {
+        if (m_skipped > 0)
+            return true;
+        const QStringView view(text, qsizetype(length));
+        switch (m_place) {
+        case Place::Outside:
+            return notAnObject();
+        case Place::Declaration:
+            if (m_key == KeyKind::Field)
+                m_fields[std::size_t(m_field)] = view.toString();
+            else if (m_key == KeyKind::Items)
+                itemsNotAList();
+            return true;
+        case Place::Items:
+            itemNotAnObject();
+            return true;
+        case Place::Item:
+            if (m_key == KeyKind::Column)
+                cell(view);
+            return true;
+        }
+        return true;
+    }
+    bool StartObject()
+    {
+        if (!enter())
+            return false;
+        if (m_skipped > 0)
+            return true;
+        switch (m_place) {
+        case Place::Outside:
+            m_place = Place::Declaration;
+            return true;
+        case Place::Declaration:
+            return skipValue();
+        case Place::Items:
+            startItem();
+            return true;
+        case Place::Item:
+            return skipValue();
+        }
+        return true;
+    }
+    bool Key(const char16_t *text, rapidjson::SizeType length, bool)
+    {
+        if (m_skipped > 0)
+            return true;
+        const QStringView key(text, qsizetype(length));
+        if (m_place == Place::Declaration)
+            declarationKey(key);
+        else if (m_place == Place::Item)
+            itemKey(key);
+        return true;
+    }
+    bool EndObject(rapidjson::SizeType)
+    {
+        --m_depth;
+        if (m_skipped > 0) {
+            --m_skipped;
+            return true;
+        }
+        if (m_place == Place::Item) {
+            endItem();
+            m_place = Place::Items;
+        } else if (m_place == Place::Declaration) {
+            m_place = Place::Outside;
+        }
+        return true;
+    }
+    bool StartArray()
+    {
+        if (!enter())
+            return false;
+        if (m_skipped > 0)
+            return true;
+        if (m_place == Place::Declaration && m_key == KeyKind::Items) {
+            startItems();
+            return true;
+        }
+        if (m_place == Place::Outside)
+            notAnObject();
+        return skipValue();
+    }
+    bool EndArray(rapidjson::SizeType)
+    {
+        --m_depth;
+        if (m_skipped > 0) {
+            --m_skipped;
+            return true;
+        }
+        if (m_place == Place::Items)
+            m_place = Place::Declaration;
+        return true;
+    }
+
+    // ---- after the reading ----
+    bool tooDeep() const { return m_tooDeep; }
+    const std::optional<Failure> &shapeFailure() const { return m_shapeFailure; }
+    const std::optional<Failure> &itemFailure() const { return m_itemFailure; }
+
+    /// The fields given: checked, then put into the window. Fails on the first field (in the
+    /// order of their names) that the window would not take.
+    Result<void> applyFields()
+    {
+        std::array<StockField, StockFieldCount> order = StockFields;
+        std::sort(order.begin(), order.end(), [this](StockField a, StockField b) {
+            return m_fieldNames[std::size_t(a)] < m_fieldNames[std::size_t(b)];
+        });
+        for (StockField field : order) {
+            const std::optional<QString> &text = m_fields[std::size_t(field)];
+            if (!text)
+                continue;
+            if (const QString refused = m_check.checkField(field, *text); !refused.isEmpty())
+                return Result<void>::fail(refused, m_fieldNames[std::size_t(field)]);
+        }
+        for (StockField field : StockFields) {
+            if (const std::optional<QString> &text = m_fields[std::size_t(field)])
+                m_window.field(field).setText(*text);
+        }
+        return {};
+    }
+
+    /// The grid's rows cut to the items read, when "Itens" was given.
+    void finishRows()
+    {
+        if (m_itemsGiven)
+            m_grade.setRows(m_itemCount + 1);
+        m_grade.setRedraw(m_redrawBefore);
+    }
+
+    DeclarationJsonLoader::Given given()
+    {
+        DeclarationJsonLoader::Given out;
+        out.icmsDevido = fieldGiven(StockField::ICMSDevido);
+        out.icmsRecolher = fieldGiven(StockField::ICMSRecolher);
+        out.itemRows = m_itemsGiven ? m_itemCount : 0;
+        out.rowsToValue = std::move(m_rowsToValue);
+        return out;
+    }
+
+private:
+    enum class Place { Outside, Declaration, Items, Item };
+    enum class KeyKind { None, Field, Items, Column };
+
+    bool applying() const { return !m_shapeFailure && !m_itemFailure; }
+
+    bool fieldGiven(StockField field) const
+    {
+        const std::optional<QString> &text = m_fields[std::size_t(field)];
+        return text && !isBlank(*text);
+    }
+
+    bool enter()
+    {
+        if (++m_depth > MaxDepth) {
+            m_tooDeep = true;
+            return false;
+        }
+        return true;
+    }
+
+    /// A number, true, false or null: never a text a clerk types.
+    bool scalar()
+    {
+        if (m_skipped > 0)
+            return true;
+        switch (m_place) {
+        case Place::Outside:
+            return notAnObject();
+        case Place::Declaration:
+            if (m_key == KeyKind::Field)
+                shapeFailure(QStringLiteral("O valor de ") + quoted(m_keyText)
+                        + QStringLiteral(" deve ser um texto."),
+                    m_keyText);
+            else if (m_key == KeyKind::Items)
+                itemsNotAList();
+            return true;
+        case Place::Items:
+            itemNotAnObject();
+            return true;
+        case Place::Item:
+            if (m_key == KeyKind::Column)
+                notATextInItem();
+            return true;
+        }
+        return true;
+    }
+
+    /// The object or list just entered is passed over to its end.
+    bool skipValue()
+    {
+        if (m_place == Place::Declaration && m_key == KeyKind::Field)
+            shapeFailure(QStringLiteral("O valor de ") + quoted(m_keyText)
+                    + QStringLiteral(" deve ser um texto."),
+                m_keyText);
+        else if (m_place == Place::Declaration && m_key == KeyKind::Items)
+            itemsNotAList();
+        else if (m_place == Place::Items)
+            itemNotAnObject();
+        else if (m_place == Place::Item && m_key == KeyKind::Column)
+            notATextInItem();
+        m_skipped = 1;
+        return true;
+    }
+
+    bool notAnObject()
+    {
+        shapeFailure(QStringLiteral("JSON inválido: a declaração deve ser um objeto."), QString());
+        return true;
+    }
+
+    void itemsNotAList()
+    {
+        shapeFailure(QStringLiteral("O valor de \"Itens\" deve ser uma lista de itens."), ItemsKey);
+    }
+
+    void itemNotAnObject()
+    {
+        ++m_itemCount;
+        shapeFailure(QStringLiteral("O item ") + QString::number(m_itemCount)
+                + QStringLiteral(" deve ser um objeto."),
+            itemSource());
+    }
+
+    void notATextInItem()
+    {
+        shapeFailure(QStringLiteral("O valor de ") + quoted(m_columns[m_column].name)
+                + QStringLiteral(" no item ") + QString::number(m_itemCount)
+                + QStringLiteral(" deve ser um texto."),
+            itemSource());
+    }
+
+    QString itemSource() const { return QStringLiteral("item ") + QString::number(m_itemCount); }
+
+    void shapeFailure(const QString &message, const QString &source)
+    {
+        if (!m_shapeFailure)
+            m_shapeFailure = Failure { message, source };
+    }
+
+    void declarationKey(QStringView key)
+    {
+        m_keyText = key.toString();
+        if (key == ItemsKey) {
+            m_key = KeyKind::Items;
+            return;
+        }
+        for (StockField f : StockFields) {
+            if (key == m_fieldNames[std::size_t(f)]) {
+                m_key = KeyKind::Field;
+                m_field = f;
+                return;
+            }
+        }
+        m_key = KeyKind::None;
+        shapeFailure(QStringLiteral("Chave desconhecida: ") + quoted(key), m_keyText);
+    }
+
+    void itemKey(QStringView key)
+    {
+        // Items name their keys in one order as a rule: the column after the last one found
+        // is tried first.
+        std::size_t at = m_nextColumnGuess;
+        for (std::size_t tried = 0; tried < m_columns.size(); ++tried) {
+            if (key == m_columns[at].name) {
+                m_key = KeyKind::Column;
+                m_column = at;
+                m_nextColumnGuess = (at + 1) % m_columns.size();
+                return;
+            }
+            at = (at + 1) % m_columns.size();
+        }
+        m_key = KeyKind::None;
+        m_keyText = key.toString();
+        shapeFailure(QStringLiteral("Chave desconhecida no item ") + QString::number(m_itemCount)
+                + QStringLiteral(": ") + quoted(key),
+            itemSource());
+    }
+
+    void startItems()
+    {
+        m_place = Place::Items;
+        m_itemsGiven = true;
+        m_itemCount = 0;
+        m_rowsToValue.clear();
+        if (!applying())
+            return;
+        if (!m_redrawSet) {
+            // One repaint at the end instead of one per cell.
+            m_redrawBefore = m_grade.Redraw();
+            m_redrawSet = true;
+            m_grade.setRedraw(false);
+        }
+        m_grade.setRows(1);
+        // The defaults of the cells that an item leaves out, as InitRow puts them.
+        m_defaults.clear();
+        for (int c = 0; c < m_grade.Cols(); ++c)
+            m_defaults.push_back(m_grade.InitialText(c));
+    }
+
+    void startItem()
+    {
+        ++m_itemCount;
+        m_place = Place::Item;
+        m_key = KeyKind::None;
+        m_givenColumns = 0;
+        m_totalGiven = false;
+        m_impostoGiven = false;
+        if (!applying())
+            return;
+        if (m_itemCount >= m_grade.Rows()) // grown in steps, cut to size at the end
+            m_grade.setRows(std::max(m_itemCount + 1, 2 * m_grade.Rows()));
+    }
+
+    void cell(QStringView text)
+    {
+        if (!applying())
+            return;
+        const ItemColumn &column = m_columns[m_column];
+        if (const QString refused = m_check.checkCell(m_itemCount, column.column, text);
+            !refused.isEmpty()) {
+            m_itemFailure = Failure { refused, itemSource() };
+            return;
+        }
+        // A view of the reader's buffer, copied by the grid.
+        const QString shown
+            = QString::fromRawData(reinterpret_cast<const QChar *>(text.data()), text.size());
+        const bool accepted = column.index >= 0
+            ? m_grade.setTextMatrix(m_itemCount, column.index, shown)
+            : m_grade.setTextMatrix(m_itemCount, column.name, shown);
+        if (!accepted) {
+            m_itemFailure = Failure { QStringLiteral("O valor de ") + quoted(column.name)
+                    + QStringLiteral(" no item ") + QString::number(m_itemCount)
+                    + QStringLiteral(" não foi aceito."),
+                itemSource() };
+            return;
+        }
+        if (column.index >= 0)
+            m_givenColumns |= std::uint64_t(1) << std::min(column.index, 63);
+        if (column.column == StockColumn::Total) {
+            m_totalGiven = !isBlank(text);
+            if (m_totalGiven) { // kept in a reused buffer: the tax is computed from it
+                m_totalText.resize(text.size());
+                std::copy(text.begin(), text.end(), m_totalText.begin());
+            }
+        } else if (column.column == StockColumn::Imposto) {
+            m_impostoGiven = !isBlank(text);
+        }
+    }
+
+    void endItem()
+    {
+        if (!applying())
+            return;
+        FlexGrid &grid = m_grade.grid();
+        for (int c = 0; c < int(m_defaults.size()); ++c) {
+            const bool given = c < 64 && (m_givenColumns & (std::uint64_t(1) << c)) != 0;
+            if (!given)
+                grid.setTextMatrix(m_itemCount, c, m_defaults[std::size_t(c)]);
+        }
+        if (m_totalGiven && m_impostoGiven)
+            return;
+        Cat44WindowModel::GivenRowValues values;
+        if (m_totalGiven)
+            values.total = m_totalText;
+        values.imposto = m_impostoGiven;
+        m_rowsToValue.emplace_back(m_itemCount, std::move(values));
+    }
+
+    Cat44WindowModel &m_window;
+    OrvGrade1Model &m_grade;
+    const WindowInputCheck m_check;
+    std::array<ItemColumn, StockColumnCount> m_columns;
+    std::array<QString, StockFieldCount> m_fieldNames;
+    std::array<std::optional<QString>, StockFieldCount> m_fields;
+    std::vector<QString> m_defaults;
+
+    Place m_place = Place::Outside;
+    int m_depth = 0;
+    int m_skipped = 0; ///< depth within a value passed over
+    bool m_tooDeep = false;
+    KeyKind m_key = KeyKind::None;
+    QString m_keyText;
+    StockField m_field = StockField::CNPJ;
+    std::size_t m_column = 0;
+    std::size_t m_nextColumnGuess = 0;
+
+    bool m_itemsGiven = false;
+    int m_itemCount = 0;
+    std::uint64_t m_givenColumns = 0; ///< by grid column
+    bool m_totalGiven = false;
+    bool m_impostoGiven = false;
+    QString m_totalText;
+    std::vector<std::pair<int, Cat44WindowModel::GivenRowValues>> m_rowsToValue;
+    bool m_redrawSet = false;
+    bool m_redrawBefore = true;
+
+    std::optional<Failure> m_shapeFailure;
+    std::optional<Failure> m_itemFailure;
+};
+
+} // namespace
+
+Result<DeclarationJsonLoader::Given> DeclarationJsonLoader::load(
+    const QString &path, qint64 ceiling, Cat44WindowModel &window)
+{
+    using R = Result<Given>;
+    Result<RegularFile> file = RegularFile::open(path);
+    if (!file)
+        return R::fail(failedReadMessage(path, file.message()), path);
+    if (QFileInfo(path).size() > ceiling)
+        return R::fail(failedReadMessage(path, tooLargeReason(path, ceiling)), path);
+
+    ChunkedFileStream stream(file.value(), ceiling);
+    DeclarationHandler handler(window);
+    rapidjson::GenericReader<rapidjson::UTF8<>, Utf16> reader;
+    constexpr unsigned Flags
+        = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+    const rapidjson::ParseResult parsed = reader.Parse<Flags>(stream, handler);
+    handler.finishRows();
+
+    if (stream.failed())
+        return R::fail(failedReadMessage(path, stream.failure()), path);
+    if (parsed.IsError()) {
+        const rapidjson::ParseErrorCode code
+            = handler.tooDeep() ? rapidjson::kParseErrorTermination : parsed.Code();
+        return R::fail(QStringLiteral("JSON inválido: ") + syntaxReason(code)
+            + QStringLiteral(" (posição ") + QString::number(parsed.Offset()) + u')');
+    }
+    if (const std::optional<Failure> &shape = handler.shapeFailure())
+        return R::fail(shape->message, shape->source);
+    if (Result<void> fields = handler.applyFields(); !fields)
+        return fields.failure();
+    if (const std::optional<Failure> &item = handler.itemFailure())
+        return R::fail(item->message, item->source);
+    return handler.given();
+}
