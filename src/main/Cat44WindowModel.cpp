@@ -1,4 +1,5 @@
 #include "Cat44WindowModel.h"
+#include "GridStockItems.h"
 
 #include "Cnpj.h"
 #include "ItemValuation.h"
@@ -504,13 +505,17 @@ bool Cat44WindowModel::cmdGravarClick()
 {
     const QString path = m_txtNomeArquivo.Text();
     m_host.setBusy(true);
-    const StockDeclaration d = declaration();
+    // The fields here, the items straight from the grid as the file is written.
+    StockDeclaration fields;
+    for (StockField f : StockFields)
+        fields.setText(f, field(f).Text());
+    GridStockItems items(m_grade);
     m_host.processPendingEvents(); // repaint before the file is written
-    const Result<void> written = StockFileWriter::write(d, path);
+    const Result<void> written = StockFileWriter::write(fields, items, path);
     if (!written) {
         m_host.setBusy(false);
         m_host.message(written.message());
-        showRefusedValue(d);
+        showRefusedValue(declaration());
         return false;
     }
     m_host.processPendingEvents();

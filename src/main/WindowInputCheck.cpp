@@ -68,10 +68,14 @@ QString numberRefusal(QStringView text, bool money, qint32 maxLength)
     const QStringView t = text.trimmed();
     if (QString reason = foreignCharacter(t, isNumberCharacter); !reason.isEmpty())
         return reason;
-    if (!NumberText::isNumber(t))
+    // An amount that reads as money is a number: one reading serves both questions.
+    if (money) {
+        if (!NumberText::readMoney(t))
+            return NumberText::isNumber(t) ? QStringLiteral("fora do limite")
+                                           : QStringLiteral("não é um número");
+    } else if (!NumberText::isNumber(t)) {
         return QStringLiteral("não é um número");
-    if (money && !NumberText::readMoney(t))
-        return QStringLiteral("fora do limite");
+    }
     if (maxLength > 0) {
         const qsizetype typed = t.size() - t.count(u'.');
         if (typed > maxLength)

@@ -105,6 +105,26 @@ QString CellTextStore::text(Slot slot, int column) const
     return QString::fromLatin1(c.data, c.length);
 }
 
+void CellTextStore::readText(Slot slot, int column, QString &into) const
+{
+    Cell c;
+    if (column >= 0 && std::size_t(column) < m_columns.size()) {
+        const Column &col = m_columns[std::size_t(column)];
+        if (slot < col.refs.size())
+            c = cell(col, col.refs[slot]);
+    }
+    into.resize(c.length);
+    if (c.length == 0)
+        return;
+    char16_t *out = reinterpret_cast<char16_t *>(into.data());
+    if (c.wide) {
+        std::memcpy(out, c.data, std::size_t(c.length) * 2);
+        return;
+    }
+    for (qsizetype i = 0; i < c.length; ++i)
+        out[i] = char16_t(static_cast<unsigned char>(c.data[i]));
+}
+
 bool CellTextStore::equals(Slot slot, int column, QStringView text) const
 {
     if (column < 0 || std::size_t(column) >= m_columns.size())
@@ -175,7 +195,10 @@ void CellTextStore::setText(Slot slot, int column, QStringView text)
     if (slot >= col.refs.size()) {
         if (text.isEmpty())
             return;
-        col.refs.resize(std::max<std::size_t>(slot + 1, m_slotCount), 0);
+        // Up to the capacity at once: a grid filled row by row grows each column's
+        // references in a few steps, not one call per new row.
+        col.refs.resize(
+            std::max({ std::size_t(slot) + 1, std::size_t(m_slotCount), col.refs.capacity() }), 0);
     }
     std::uint64_t &ref = col.refs[slot];
     const qint64 oldBytes = storedBytes(ref);

@@ -38,6 +38,9 @@ public:
 
     /// The text of a cell; "" for BlankSlot, a column out of range or a cell never written.
     QString text(Slot slot, int column) const;
+    /// The text of a cell into `into`, whose storage is reused when it is large enough (a
+    /// reader of a million cells allocates once).
+    void readText(Slot slot, int column, QString &into) const;
     /// True when the cell holds exactly this text (blank cells equal "").
     bool equals(Slot slot, int column, QStringView text) const;
     /// Writes a cell of an allocated slot (not BlankSlot) in a column in range.

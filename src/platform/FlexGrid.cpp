@@ -288,6 +288,16 @@ QString FlexGrid::TextMatrix(int row, int col, bool *ok) const
     return m_texts.text(m_rows[std::size_t(row)].slot, col);
 }
 
+bool FlexGrid::readTextMatrix(int row, int col, QString &into) const
+{
+    if (!isValidCell(row, col)) {
+        into.resize(0);
+        return false;
+    }
+    m_texts.readText(m_rows[std::size_t(row)].slot, col, into);
+    return true;
+}
+
 bool FlexGrid::setTextMatrix(int row, int col, const QString &text)
 {
     if (!isValidCell(row, col))

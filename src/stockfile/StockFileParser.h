@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StockDeclaration.h"
+#include "StockItemSource.h"
 
 #include "Result.h"
 
@@ -13,10 +14,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-/// One item record's texts in the grid's column order, as the parser hands them over: views
-/// into the parser's buffer, valid only during the call that receives them.
-using StockItemTexts = std::array<QStringView, StockColumnCount>;
 
 /// What a stock file holds besides its items; known as soon as the file is opened.
 struct StockFileSummary
@@ -71,7 +68,8 @@ struct StockFileContents : StockFileSummary
 class StockFileParser
 {
 public:
-    /// Receives each item record in file order; false stops the reading.
+    /// Receives each item record in file order, as views into the parser's buffer that are
+    /// valid only during the call; false stops the reading.
     using ItemSink = std::function<bool(const StockItemTexts &texts)>;
 
     /// The longest line taken (a real record is a few hundred bytes).

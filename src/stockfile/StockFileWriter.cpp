@@ -10,9 +10,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,136 +95,185 @@ Failure itemRefusal(qsizetype row, StockColumn column)
         stockColumnName(column) };
 }
 
-/// Writes the records straight into a buffer sized beforehand: a declaration of a hundred
-/// thousand items is a few million characters, and appending them one by one to a QString
-/// would dominate the time of a write.
-class RecordText
+/// The records as bytes, line by line: each line is laid out in UTF-16 with its values as
+/// they go into the file, then appended as UTF-8 to a buffer that is handed on whenever it
+/// passes a chunk, so that a file of a million items never stands whole in memory twice.
+class RecordEncoder
 {
 public:
-    explicit RecordText(qsizetype capacity)
-        : m_text(capacity, Qt::Uninitialized)
-        , m_out(reinterpret_cast<char16_t *>(m_text.data()))
+    /// Receives the bytes in order; false stops the encoding (a failed write).
+    using Flush = std::function<bool(QByteArrayView bytes)>;
+
+    /// With no `flush` the bytes gather in memory (bytes()).
+    explicit RecordEncoder(Flush flush = {})
+        : m_flush(std::move(flush))
     {
+        if (m_flush)
+            m_bytes.reserve(ChunkBytes + 4096);
     }
 
-    void put(char16_t c) { *m_out++ = c; }
-    void put(QStringView text)
+    void beginLine(char16_t type)
     {
-        for (QChar c : text)
-            *m_out++ = c.unicode();
+        m_line.clear();
+        m_line.push_back(type);
     }
-    void separator() { put(StockFileFormat::Separator); }
-    void endLine()
-    {
-        put(u'\r');
-        put(u'\n');
-    }
+    void putText(QStringView text) { m_line.append(text.utf16(), std::size_t(text.size())); }
 
-    /// Writes a value as it goes into the file; false when the result would break its record.
+    /// Writes "|" and a value as it goes into the file; false when the result would break
+    /// its record.
     bool putValue(QStringView value, Transform transform)
     {
-        const char16_t *const start = m_out;
+        m_line.push_back(StockFileFormat::Separator);
+        const std::size_t start = m_line.size();
         switch (transform) {
         case Transform::Unchanged:
-            put(value);
+            putText(value);
             break;
         case Transform::DigitsOnly:
             for (QChar c : value) {
                 if (c >= u'0' && c <= u'9')
-                    put(c.unicode());
+                    m_line.push_back(c.unicode());
             }
             return true; // digits never break a record
         case Transform::CnpjOnly:
             for (QChar c : value) {
                 if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
-                    put(c.unicode());
+                    m_line.push_back(c.unicode());
             }
             return true;
         case Transform::NoAccents:
             for (QChar c : value)
-                put(withoutAccent(c.unicode()));
+                m_line.push_back(withoutAccent(c.unicode()));
             break;
         case Transform::NoPoints:
             for (QChar c : value) {
                 if (c != u'.')
-                    put(c.unicode());
+                    m_line.push_back(c.unicode());
             }
             break;
         }
-        for (const char16_t *p = start; p != m_out; ++p) {
-            if (breaksRecord(*p))
-                return false;
-        }
-        return true;
+        return std::none_of(m_line.cbegin() + std::ptrdiff_t(start), m_line.cend(),
+            [](char16_t c) { return breaksRecord(c); });
     }
 
-    QString take()
+    /// Ends the line with CR LF; false when handing the bytes on failed.
+    bool endLine()
     {
-        m_text.truncate(m_out - reinterpret_cast<const char16_t *>(m_text.constData()));
-        return std::move(m_text);
+        m_line.push_back(u'\r');
+        m_line.push_back(u'\n');
+        appendUtf8(QStringView(m_line.data(), qsizetype(m_line.size())), m_bytes);
+        return m_bytes.size() < ChunkBytes || flush();
+    }
+
+    /// Hands on what is left; false when that failed.
+    bool flush()
+    {
+        if (!m_flush)
+            return true;
+        const bool handed = m_bytes.isEmpty() || m_flush(m_bytes);
+        m_bytes.resize(0); // the capacity stays for the next chunk
+        return handed;
+    }
+
+    QByteArray takeBytes() { return std::move(m_bytes); }
+
+private:
+    static constexpr qsizetype ChunkBytes = qsizetype(1) << 20;
+
+    Flush m_flush;
+    std::u16string m_line;
+    QByteArray m_bytes;
+};
+
+/// The byte order mark, which goes in front of the header's "1".
+constexpr char Bom[] = "\xEF\xBB\xBF";
+
+/// Why the encoding stopped.
+struct EncodingStop
+{
+    std::optional<Failure> refusal; ///< a value that would break its record
+    bool flushFailed = false;
+};
+
+/// Encodes the header and totals of `fields` and the items of `items`; stops at the first
+/// value that breaks its record or at a failed flush.
+EncodingStop encodeRecords(
+    const StockDeclaration &fields, StockItemSource &items, RecordEncoder &out)
+{
+    using namespace StockFileFormat;
+    EncodingStop stop;
+    const auto putField = [&](StockField field) {
+        if (out.putValue(fields.text(field), transformOf(field)))
+            return true;
+        stop.refusal = fieldRefusal(field);
+        return false;
+    };
+    const auto endLine = [&]() {
+        stop.flushFailed = !out.endLine();
+        return !stop.flushFailed;
+    };
+
+    const qsizetype count = items.count();
+    out.beginLine(HeaderType);
+    for (StockField field : HeaderFieldsBeforeCount) {
+        if (!putField(field))
+            return stop;
+    }
+    out.putText(u"|");
+    out.putText(QString::number(count));
+    if (!putField(HeaderFieldAfterCount) || !endLine())
+        return stop;
+
+    for (qsizetype row = 0; row < count; ++row) {
+        const StockItemTexts &item = items.item(row);
+        out.beginLine(ItemType);
+        for (StockColumn column : ItemColumns) {
+            if (!out.putValue(item[std::size_t(column)], transformOf(column))) {
+                stop.refusal = itemRefusal(row + 1, column); // grid rows count from 1
+                return stop;
+            }
+        }
+        if (!endLine())
+            return stop;
+    }
+
+    out.beginLine(TotalsType);
+    for (StockField field : TotalsFields) {
+        if (!putField(field))
+            return stop;
+    }
+    if (endLine())
+        stop.flushFailed = !out.flush();
+    return stop;
+}
+
+/// The items of a declaration in memory.
+class DeclarationItems : public StockItemSource
+{
+public:
+    explicit DeclarationItems(const QList<StockItem> &items)
+        : m_items(items)
+    {
+    }
+    qsizetype count() const override { return m_items.size(); }
+    const StockItemTexts &item(qsizetype index) override
+    {
+        const StockItem &item = m_items.at(index);
+        for (StockColumn column : StockColumns)
+            m_texts[std::size_t(column)] = item.view(column);
+        return m_texts;
     }
 
 private:
-    QString m_text;
-    char16_t *m_out;
+    const QList<StockItem> &m_items;
+    StockItemTexts m_texts;
 };
 
-// Upper bound of the file's length in UTF-16 units: every value whole, plus the fixed parts.
-qsizetype textCapacity(const StockDeclaration &declaration)
+/// The refusal of the first value that would break its record, if any (the file untouched).
+std::optional<Failure> firstRefusal(const StockDeclaration &fields, StockItemSource &items)
 {
-    constexpr qsizetype lineOverhead = 2 + 2 + StockColumnCount + 1; // type, "|"s, CR LF
-    qsizetype capacity = 3 * lineOverhead + 24; // header, totals, slack; the count's digits
-    for (StockField field : StockFields)
-        capacity += declaration.text(field).size();
-    for (const StockItem &item : declaration.items) {
-        capacity += lineOverhead;
-        for (StockColumn column : StockColumns)
-            capacity += item.view(column).size();
-    }
-    return capacity;
-}
-
-/// The whole text of the file, or the refusal message of the first value that breaks a record.
-Result<QString> buildText(const StockDeclaration &declaration)
-{
-    using namespace StockFileFormat;
-    RecordText out(textCapacity(declaration));
-
-    const auto putField = [&](StockField field) {
-        out.separator();
-        return out.putValue(declaration.text(field), transformOf(field));
-    };
-
-    out.put(HeaderType);
-    for (StockField field : HeaderFieldsBeforeCount) {
-        if (!putField(field))
-            return fieldRefusal(field);
-    }
-    out.separator();
-    out.put(QString::number(declaration.items.size()));
-    if (!putField(HeaderFieldAfterCount))
-        return fieldRefusal(HeaderFieldAfterCount);
-    out.endLine();
-
-    for (qsizetype row = 0; row < declaration.items.size(); ++row) {
-        const StockItem &item = declaration.items.at(row);
-        out.put(ItemType);
-        for (StockColumn column : ItemColumns) {
-            out.separator();
-            if (!out.putValue(item.view(column), transformOf(column)))
-                return itemRefusal(row + 1, column); // grid rows count from 1
-        }
-        out.endLine();
-    }
-
-    out.put(TotalsType);
-    for (StockField field : TotalsFields) {
-        if (!putField(field))
-            return fieldRefusal(field);
-    }
-    out.endLine();
-
-    return out.take();
+    RecordEncoder discard([](QByteArrayView) { return true; });
+    return encodeRecords(fields, items, discard).refusal;
 }
 
 /// The permission bits of the file at `path`, when a file is there.
@@ -253,34 +305,43 @@ Result<void> syncFolderOf(const QString &path)
 
 Result<QByteArray> StockFileWriter::encode(const StockDeclaration &declaration)
 {
-    Result<QString> text = buildText(declaration);
-    if (!text)
-        return text.failure();
-    const QByteArray encoded = ConverteUTF8(*text);
-    // The text begins with the header's "1", so the mark always goes in front.
-    static constexpr char bom[] = "\xEF\xBB\xBF";
+    DeclarationItems items(declaration.items);
+    RecordEncoder out;
+    const EncodingStop stop = encodeRecords(declaration, items, out);
+    if (stop.refusal)
+        return *stop.refusal;
+    QByteArray text = out.takeBytes();
     QByteArray bytes;
-    bytes.reserve(3 + encoded.size());
-    bytes.append(bom, 3);
-    bytes.append(encoded);
+    bytes.reserve(3 + text.size());
+    bytes.append(Bom, 3);
+    bytes.append(text);
     return bytes;
 }
 
 Result<void> StockFileWriter::write(const StockDeclaration &declaration, const QString &path)
 {
-    const Result<QByteArray> encoded = encode(declaration);
-    if (!encoded)
-        return encoded.failure();
-    const QByteArray &bytes = *encoded;
+    DeclarationItems items(declaration.items);
+    return write(declaration, items, path);
+}
+
+Result<void> StockFileWriter::write(
+    const StockDeclaration &fields, StockItemSource &items, const QString &path)
+{
+    // A value that would break its record is told before anything about the path: it is
+    // what the clerk has to correct either way.
+    const auto refusedOr = [&](const QString &message) -> Result<void> {
+        if (const std::optional<Failure> refusal = firstRefusal(fields, items))
+            return *refusal;
+        return Result<void>::fail(message, path);
+    };
 
     // QSaveFile would take an empty name for a temporary file in the current folder and fail
     // only on the rename; it is a failure to create the file.
     if (path.isEmpty())
-        return Result<void>::fail(
-            creationFailedMessage(RegularFile::systemErrorText(ENOENT)), path);
+        return refusedOr(creationFailedMessage(RegularFile::systemErrorText(ENOENT)));
     // A rename would put a regular file in place of a device or FIFO (as root, of /dev/null).
     if (const std::optional<QString> reason = RegularFile::notRegularReason(path))
-        return Result<void>::fail(creationFailedMessage(*reason), path);
+        return refusedOr(creationFailedMessage(*reason));
     const std::optional<mode_t> permissions = permissionsOf(path);
 
     // QSaveFile writes to a temporary file beside the target and renames it over the target
@@ -289,23 +350,39 @@ Result<void> StockFileWriter::write(const StockDeclaration &declaration, const Q
     // reaches the system here and a short write (a full disk) cannot go unnoticed in a flush.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Result<void>::fail(creationFailedMessage(FileErrorText::reason(file)), path);
+        return refusedOr(creationFailedMessage(FileErrorText::reason(file)));
     // QSaveFile copies the old permissions as Qt sees them, which for root adds the write bit
     // of a read-only file: the exact bits are set here.
     if (permissions && ::fchmod(file.handle(), *permissions) != 0) {
         const QString description = RegularFile::systemErrorText(errno);
         file.cancelWriting();
-        return Result<void>::fail(creationFailedMessage(description), path);
+        return refusedOr(creationFailedMessage(description));
     }
-    for (qsizetype done = 0; done < bytes.size();) {
-        // A short write is retried: the next call then tells the error (disk full, too large).
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            const QString description = FileErrorText::reason(file);
-            file.cancelWriting();
-            return Result<void>::fail(writingFailedMessage(description), path);
+    const auto writeAll = [&file](QByteArrayView bytes) {
+        for (qsizetype done = 0; done < bytes.size();) {
+            // A short write is retried: the next call then tells the error (disk full).
+            const qint64 written = file.write(bytes.data() + done, bytes.size() - done);
+            if (written <= 0)
+                return false;
+            done += written;
         }
-        done += written;
+        return true;
+    };
+    RecordEncoder out(writeAll);
+    EncodingStop stop;
+    if (!writeAll(QByteArrayView(Bom, 3)))
+        stop.flushFailed = true;
+    else
+        stop = encodeRecords(fields, items, out);
+    if (stop.refusal) {
+        file.cancelWriting();
+        return *stop.refusal;
+    }
+    if (stop.flushFailed) {
+        const QString description = FileErrorText::reason(file);
+        file.cancelWriting();
+        // The rest of the declaration may still hold a refused value: that comes first.
+        return refusedOr(writingFailedMessage(description));
     }
     if (!file.commit())
         return Result<void>::fail(writingFailedMessage(FileErrorText::reason(file)), path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StockDeclaration.h"
+#include "StockItemSource.h"
 
 #include "Result.h"
 
@@ -30,6 +31,11 @@ Result<QByteArray> encode(const StockDeclaration &declaration);
 /// old file's permission bits, and the folder is synced after the rename so that the
 /// new name survives a crash.
 Result<void> write(const StockDeclaration &declaration, const QString &path);
+
+/// The same with the items taken one by one from `items`: the header and totals are those of
+/// `fields`, whose own items are not read. The file is encoded and written in chunks, so
+/// that no copy of the whole file is held in memory.
+Result<void> write(const StockDeclaration &fields, StockItemSource &items, const QString &path);
 
 QString creationFailedMessage(const QString &systemDescription);
 QString writingFailedMessage(const QString &systemDescription);

@@ -97,7 +97,7 @@ QString SoNumero(QStringView Variavel)
     return result;
 }
 
-QByteArray ConverteUTF8(QStringView text)
+void appendUtf8(QStringView text, QByteArray &bytes)
 {
     // Qt's own encoder writes "?" for an unpaired surrogate; the file wants U+FFFD, so the
     // encoding is done here: first the exact size, then the bytes.
@@ -119,8 +119,9 @@ QByteArray ConverteUTF8(QStringView text)
         }
     }
 
-    QByteArray bytes(size, Qt::Uninitialized);
-    auto *out = reinterpret_cast<unsigned char *>(bytes.data());
+    const qsizetype start = bytes.size();
+    bytes.resize(start + size);
+    auto *out = reinterpret_cast<unsigned char *>(bytes.data() + start);
     for (qsizetype i = 0; i < length; ++i) {
         char32_t c = units[i];
         if (c < 0x80) {
@@ -149,6 +150,12 @@ QByteArray ConverteUTF8(QStringView text)
         *out++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
         *out++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
     }
+}
+
+QByteArray ConverteUTF8(QStringView text)
+{
+    QByteArray bytes;
+    appendUtf8(text, bytes);
     return bytes;
 }
 

@@ -18,6 +18,8 @@ QString SoNumero(QStringView Variavel);
 /// The UTF-8 bytes of the whole text, NUL characters included. An unpaired surrogate, which
 /// has no UTF-8 form, becomes U+FFFD (EF BF BD).
 QByteArray ConverteUTF8(QStringView text);
+/// ConverteUTF8's bytes of the text, appended to `bytes`.
+void appendUtf8(QStringView text, QByteArray &bytes);
 
 /// The bytes read as Windows-1252: Latin-1, except 0x80-0x9F which carry "€", "‚", "ƒ"...
 /// (the five bytes Windows-1252 leaves unassigned keep their Latin-1 control codes).

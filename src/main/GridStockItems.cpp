@@ -1,0 +1,25 @@
+#include "GridStockItems.h"
+
+#include "OrvGrade1Model.h"
+
+GridStockItems::GridStockItems(const OrvGrade1Model &grade)
+    : m_grade(grade)
+{
+    for (StockColumn c : StockColumns)
+        m_columns[std::size_t(c)] = m_grade.BuscaColuna(stockColumnName(c));
+}
+
+qsizetype GridStockItems::count() const
+{
+    return qMax(0, m_grade.Rows() - 1);
+}
+
+const StockItemTexts &GridStockItems::item(qsizetype index)
+{
+    const int row = int(index) + 1; // row 0 holds the titles
+    for (std::size_t c = 0; c < m_texts.size(); ++c) {
+        m_grade.grid().readTextMatrix(row, m_columns[c], m_texts[c]);
+        m_views[c] = m_texts[c];
+    }
+    return m_views;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "StockItemSource.h"
+
+#include <QString>
+
+#include <array>
+
+class OrvGrade1Model;
+
+/// The data rows of the item grid as the stock file's items, read cell by cell as the writer
+/// asks for them: the texts the grid shows, with no copy of the whole grid made first.
+class GridStockItems : public StockItemSource
+{
+public:
+    /// The columns are found by their names once, here; a column the grid lacks reads "".
+    explicit GridStockItems(const OrvGrade1Model &grade);
+
+    qsizetype count() const override;
+    const StockItemTexts &item(qsizetype index) override;
+
+private:
+    const OrvGrade1Model &m_grade;
+    std::array<int, StockColumnCount> m_columns {};
+    std::array<QString, StockColumnCount> m_texts;
+    StockItemTexts m_views;
+};
