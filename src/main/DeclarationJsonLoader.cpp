@@ -22,8 +22,6 @@
 
 namespace {
 
-using Utf16 = rapidjson::UTF16<char16_t>;
-
 const QString ItemsKey = QStringLiteral("Itens");
 
 /// Deeper than any declaration; a document nested further is refused before the reader's
@@ -91,6 +89,36 @@ QString syntaxReason(rapidjson::ParseErrorCode code)
         break;
     }
     return QStringLiteral("erro de sintaxe");
+}
+
+/// UTF-8 that the reader has validated, as UTF-16 into `into`, whose storage is reused.
+void decodeUtf8(const char *text, qsizetype length, QString &into)
+{
+    into.resize(length); // UTF-16 never takes more units than UTF-8 bytes
+    char16_t *out = reinterpret_cast<char16_t *>(into.data());
+    char16_t *const begin = out;
+    const auto *in = reinterpret_cast<const unsigned char *>(text);
+    const auto *const end = in + length;
+    while (in != end) {
+        const char32_t c = *in;
+        if (c < 0x80) {
+            *out++ = char16_t(c);
+            ++in;
+        } else if (c < 0xE0) {
+            *out++ = char16_t(((c & 0x1F) << 6) | (in[1] & 0x3F));
+            in += 2;
+        } else if (c < 0xF0) {
+            *out++ = char16_t(((c & 0x0F) << 12) | ((in[1] & 0x3F) << 6) | (in[2] & 0x3F));
+            in += 3;
+        } else {
+            const char32_t u = ((c & 0x07) << 18) | ((in[1] & 0x3F) << 12) | ((in[2] & 0x3F) << 6)
+                | (in[3] & 0x3F);
+            *out++ = QChar::highSurrogate(u);
+            *out++ = QChar::lowSurrogate(u);
+            in += 4;
+        }
+    }
+    into.resize(out - begin);
 }
 
 /// The bytes of a regular file in chunks, as the reader takes them one by one. At the end
@@ -197,12 +225,13 @@ public:
     bool Int64(int64_t) { return scalar(); }
     bool Uint64(uint64_t) { return scalar(); }
     bool Double(double) { return scalar(); }
-    bool RawNumber(const char16_t *, rapidjson::SizeType, bool) { return scalar(); }
-    bool String(const char16_t *text, rapidjson::SizeType length, bool)
+    bool RawNumber(const char *, rapidjson::SizeType, bool) { return scalar(); }
+    bool String(const char *text, rapidjson::SizeType length, bool)
     {
         if (m_skipped > 0)
             return true;
-        const QStringView view(text, qsizetype(length));
+        decodeUtf8(text, qsizetype(length), m_decoded);
+        const QStringView view = m_decoded;
         switch (m_place) {
         case Place::Outside:
             return notAnObject();
@@ -242,11 +271,12 @@ public:
         }
         return true;
     }
-    bool Key(const char16_t *text, rapidjson::SizeType length, bool)
+    bool Key(const char *text, rapidjson::SizeType length, bool)
     {
         if (m_skipped > 0)
             return true;
-        const QStringView key(text, qsizetype(length));
+        decodeUtf8(text, qsizetype(length), m_decoded);
+        const QStringView key = m_decoded;
         if (m_place == Place::Declaration)
             declarationKey(key);
         else if (m_place == Place::Item)
@@ -523,7 +553,7 @@ private:
             m_itemFailure = Failure { refused, itemSource() };
             return;
         }
-        // A view of the reader's buffer, copied by the grid.
+        // A view of the decoding buffer, copied by the grid.
         const QString shown
             = QString::fromRawData(reinterpret_cast<const QChar *>(text.data()), text.size());
         const bool accepted = column.index >= 0
@@ -576,6 +606,7 @@ private:
     std::array<std::optional<QString>, StockFieldCount> m_fields;
     std::vector<QString> m_defaults;
 
+    QString m_decoded; ///< the text or key being read, in UTF-16
     Place m_place = Place::Outside;
     int m_depth = 0;
     int m_skipped = 0; ///< depth within a value passed over
@@ -614,7 +645,7 @@ Result<DeclarationJsonLoader::Given> DeclarationJsonLoader::load(
 
     ChunkedFileStream stream(file.value(), ceiling);
     DeclarationHandler handler(window);
-    rapidjson::GenericReader<rapidjson::UTF8<>, Utf16> reader;
+    rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>> reader;
     constexpr unsigned Flags
         = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
     const rapidjson::ParseResult parsed = reader.Parse<Flags>(stream, handler);

@@ -175,6 +175,9 @@ public:
         return handed;
     }
 
+    /// Bytes as they are (the byte order mark), in front of what follows.
+    void putBytes(QByteArrayView bytes) { m_bytes.append(bytes); }
+    void reserve(qsizetype bytes) { m_bytes.reserve(bytes); }
     QByteArray takeBytes() { return std::move(m_bytes); }
 
 private:
@@ -305,17 +308,26 @@ Result<void> syncFolderOf(const QString &path)
 
 Result<QByteArray> StockFileWriter::encode(const StockDeclaration &declaration)
 {
+    // Room for every value whole in one byte a character, plus the fixed parts: for the
+    // usual texts the bytes are laid out without a move.
+    constexpr qsizetype lineOverhead = 2 + 2 + StockColumnCount + 1; // type, "|"s, CR LF
+    qsizetype capacity = 3 + 3 * lineOverhead + 24; // mark, header, totals, the count
+    for (StockField field : StockFields)
+        capacity += declaration.text(field).size();
+    for (const StockItem &item : declaration.items) {
+        capacity += lineOverhead;
+        for (StockColumn column : StockColumns)
+            capacity += item.view(column).size();
+    }
+
     DeclarationItems items(declaration.items);
     RecordEncoder out;
+    out.reserve(capacity);
+    out.putBytes(QByteArrayView(Bom, 3));
     const EncodingStop stop = encodeRecords(declaration, items, out);
     if (stop.refusal)
         return *stop.refusal;
-    QByteArray text = out.takeBytes();
-    QByteArray bytes;
-    bytes.reserve(3 + text.size());
-    bytes.append(Bom, 3);
-    bytes.append(text);
-    return bytes;
+    return out.takeBytes();
 }
 
 Result<void> StockFileWriter::write(const StockDeclaration &declaration, const QString &path)

@@ -13,7 +13,7 @@ StockItem::StockItem(const std::array<QStringView, StockColumnCount> &texts)
     for (std::size_t i = 0; i < texts.size(); ++i) {
         std::copy(texts[i].begin(), texts[i].end(), out + end);
         end += texts[i].size();
-        m_ends[i] = end;
+        m_ends[i] = quint32(end);
     }
 }
 
@@ -29,5 +29,5 @@ void StockItem::setText(StockColumn column, QStringView text)
     m_texts.replace(begin, oldSize, text.data(), text.size());
     const qsizetype shift = text.size() - oldSize;
     for (std::size_t i = index(column); i < m_ends.size(); ++i)
-        m_ends[i] += shift;
+        m_ends[i] = quint32(m_ends[i] + shift);
 }

@@ -41,5 +41,8 @@ private:
     qsizetype end(StockColumn column) const { return m_ends[index(column)]; }
 
     QString m_texts; ///< the texts in the grid's column order
-    std::array<qsizetype, StockColumnCount> m_ends {}; ///< where each column's text ends
+    /// Where each column's text ends. 32 bits: the texts of one item stay far below 4 Gi
+    /// characters (a file's line is at most 1 MB, a declaration at most 1 GB), and a file of
+    /// a million items is 40 MB smaller in memory than with 64.
+    std::array<quint32, StockColumnCount> m_ends {};
 };
