@@ -65,7 +65,7 @@ private:
     {
         report(severity, std::nullopt, column, message);
     }
-    std::optional<Money> itemNumber(StockColumn column, QByteArrayView text);
+    Q_ALWAYS_INLINE std::optional<Money> itemNumber(StockColumn column, QByteArrayView text);
     /// The finding of a number that is no number of its column, or a negative one.
     Q_DECL_COLD_FUNCTION void reportNumber(
         StockColumn column, QByteArrayView text, const StockFileNumber::Reading &reading);
