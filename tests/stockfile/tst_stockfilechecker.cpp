@@ -62,6 +62,8 @@ private Q_SLOTS:
     void soundFileHasNoFinding();
     void piecesOfAnySizeGiveTheSameFindings();
     void tooLongLineIsPassedOverAndTheRestChecked();
+    void repeatedCodesAmongMany_data();
+    void repeatedCodesAmongMany();
     void findingTexts();
     void fileThatCannotBeRead();
     void fileOnDisk();
@@ -319,6 +321,48 @@ void tst_StockFileChecker::tooLongLineIsPassedOverAndTheRestChecked()
     QCOMPARE(found[0].where(), u"linha 3"_qs);
     QVERIFY(found[0].message.startsWith(u"linha com mais de"_qs));
     QCOMPARE(found[1].where(), u"linha 4, Descrição"_qs);
+}
+
+void tst_StockFileChecker::repeatedCodesAmongMany_data()
+{
+    // How many items the header declares decides how the table of codes is set up: at once,
+    // grown several times, not at all, or bounded by the file's size.
+    QTest::addColumn<QByteArray>("declared");
+    QTest::newRow("the count of the items") << QByteArray("3003");
+    QTest::newRow("one item: the table grows") << QByteArray("1");
+    QTest::newRow("no count") << QByteArray("x");
+    QTest::newRow("far more than the file holds") << QByteArray("999999999999");
+}
+
+void tst_StockFileChecker::repeatedCodesAmongMany()
+{
+    QFETCH(QByteArray, declared);
+    constexpr int Distinct = 3000;
+    QList<QByteArray> lines
+        = { "1|11222333000181|110042490114|Mercearia Sao Joao|1|" + declared + "|31/12/2025" };
+    const auto itemLine = [](const QByteArray &code) {
+        return "2|" + code + "|1,000|2,50|2,50|18,00|0,00|0,00|0,45|0|Produto|UN";
+    };
+    for (int i = 1; i <= Distinct; ++i)
+        lines.append(itemLine("C" + QByteArray::number(i)));
+    // The first code, one from the middle and the last come again; "C1" is also the start of
+    // "C10", "C100"..., which must not count as the same code.
+    for (const QByteArray code : { "C1500", "C1", "C3000" })
+        lines.append(itemLine(code));
+    lines.append("3|0,00|1351,35|1351,35|0");
+
+    QStringList repeated;
+    StockFileChecker::checkBytes(
+        fileOf(lines),
+        [&](StockFinding &&f) {
+            if (f.column == StockColumn::Codigo)
+                repeated.append(f.toText());
+        },
+        Today);
+    QCOMPARE(repeated,
+        QStringList({ u"linha 3002, Código: aviso: \"C1500\" repetido; já aparece na linha 1501"_qs,
+            u"linha 3003, Código: aviso: \"C1\" repetido; já aparece na linha 2"_qs,
+            u"linha 3004, Código: aviso: \"C3000\" repetido; já aparece na linha 3001"_qs }));
 }
 
 void tst_StockFileChecker::findingTexts()
