@@ -66,7 +66,7 @@ void StockCodeSet::grow()
 void StockCodeSet::prefetch(QByteArrayView code) const
 {
     if (m_capacity != 0)
-        __builtin_prefetch(&m_slots[homeOf(keyOf(code))], 1);
+        __builtin_prefetch(&m_slots[homeOf(keyOf(code))], 0);
 }
 
 qint64 StockCodeSet::insert(QByteArrayView code, qint64 place)
