@@ -195,6 +195,15 @@ void tst_StockFileChecker::findings_data()
     QTest::newRow("Vlr.Unitario without decimals")
         << item(2, "A1|1500,000|2|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG") << erro
         << u"linha 2, Vlr.Unitário"_qs << u"\"2\" tem 0 casa(s)"_qs;
+    QTest::newRow("Vlr.Unitario just beyond the money range")
+        << item(2, "A1|1500,000|922337203685477,59|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG")
+        << erro << u"linha 2, Vlr.Unitário"_qs << u"é grande demais para um valor"_qs;
+    QTest::newRow("Vlr.Unitario of nineteen digits")
+        << item(2, "A1|1500,000|1000000000000000000,00|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG")
+        << erro << u"linha 2, Vlr.Unitário"_qs << u"é grande demais para um valor"_qs;
+    QTest::newRow("Vlr.Unitario of twenty digits wrapped round")
+        << item(2, "A1|1500,000|18446744073709551618,00|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG")
+        << erro << u"linha 2, Vlr.Unitário"_qs << u"é grande demais para um valor"_qs;
     QTest::newRow("Quantidade negative")
         << item(2, "A1|-1500,000|2,50|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG") << erro
         << u"linha 2, Quantidade"_qs << u"é negativo"_qs;
@@ -269,6 +278,12 @@ void tst_StockFileChecker::soundFileHasNoFinding_data()
     QTest::newRow("alphanumeric CNPJ")
         << withLine(1, "1|12ABC34501DE35|110042490114|Mercearia Sao Joao|2|2|15/01/2026");
     QTest::newRow("credit balance used") << withLine(4, "3|75,27|675,27|600,00|3");
+    // Leading zeros are no significant digits, however many.
+    QTest::newRow("leading zeros") << withLine(
+        2, "2|A1|1500,000|0000000000000000000000002,50|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG");
+    QTest::newRow("the largest unit value") << fileOf(
+        { BaseLines[0], "2|A1|0,001|922337203685477,58|922337203685,48|0,00|0,00|0,00|0,00|0|A|KG",
+            BaseLines[2], "3|0,00|0,27|0,27|0" });
     QTest::newRow("no item") << fileOf(
         { "1|11222333000181|110042490114|M|1|0|01/01/2025", "3|0,00|0,00|0,00|0" });
     QTest::newRow("a tax typed at zero rate") << fileOf({ BaseLines[0], BaseLines[1],
