@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
+#include <bit>
 #include <cstring>
 
 using Severity = StockFinding::Severity;
@@ -26,23 +28,33 @@ struct Fields
 
 Fields split(QByteArrayView text)
 {
-    // A byte at a time: the fields are short, and a library search per field costs more than
-    // the few bytes it would pass over.
     Fields f;
     const char *const begin = text.data();
     const qsizetype size = text.size();
     qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (begin[i] != '|')
-            continue;
+    const auto endField = [&](qsizetype end) {
         if (f.count < MaxFields)
-            f.views[std::size_t(f.count)] = QByteArrayView(begin + start, i - start);
+            f.views[std::size_t(f.count)] = QByteArrayView(begin + start, end - start);
         ++f.count;
-        start = i + 1;
+        start = end + 1;
+    };
+    // Eight bytes at a time (the fields are short: a library search per field would cost more
+    // than the bytes it passes over). In `x` a byte is zero where the text has "|"; `bars`
+    // gets the high bit of exactly those bytes, without carries from one byte to the next.
+    constexpr quint64 Bars = 0x7C7C7C7C7C7C7C7Cull;
+    constexpr quint64 Low7 = 0x7F7F7F7F7F7F7F7Full;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const quint64 x = qFromLittleEndian<quint64>(begin + i) ^ Bars;
+        quint64 bars = ~(((x & Low7) + Low7) | x | Low7);
+        for (; bars != 0; bars &= bars - 1)
+            endField(i + std::countr_zero(bars) / 8);
     }
-    if (f.count < MaxFields)
-        f.views[std::size_t(f.count)] = QByteArrayView(begin + start, size - start);
-    ++f.count;
+    for (; i < size; ++i) {
+        if (begin[i] == '|')
+            endField(i);
+    }
+    endField(size);
     return f;
 }
 
