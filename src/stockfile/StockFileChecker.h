@@ -16,7 +16,8 @@
 /// The bytes are fed in pieces of any size and looked at line by line; only an unfinished
 /// line is kept between pieces (and no line beyond MaxLineLength), so the memory does not grow
 /// with the file, apart from the codes kept for the repeated-code check (StockCodeSet: sixteen
-/// bytes a code when the header's count is right, up to twice that when it falls short). Findings
+/// bytes a code when the header's count is right; when it falls short the table grows by
+/// doubling, and holds its old and new arrays at once while it does). Findings
 /// go to the sink in the order of the lines; a few about the whole file come at the end.
 class StockFileChecker
 {
