@@ -72,12 +72,6 @@ constexpr Transform transformOf(StockColumn column)
     return Transform::Unchanged;
 }
 
-constexpr bool breaksRecord(char16_t c)
-{
-    return c < 0x20 || c == StockFileFormat::Separator || (c >= 0x7F && c <= 0x9F) || c == 0x2028
-        || c == 0x2029;
-}
-
 const QString refusalTail
     = QStringLiteral(" contém um caractere não permitido (\"|\" ou caractere de controle).\r"
                      "O arquivo não foi gravado.");
@@ -153,7 +147,7 @@ public:
             break;
         }
         return std::none_of(m_line.cbegin() + std::ptrdiff_t(start), m_line.cend(),
-            [](char16_t c) { return breaksRecord(c); });
+            [](char16_t c) { return StockFileWriter::breaksRecord(c); });
     }
 
     /// Ends the line with CR LF; false when handing the bytes on failed.
@@ -401,6 +395,15 @@ Result<void> StockFileWriter::write(
     if (Result<void> synced = syncFolderOf(path); !synced)
         return Result<void>::fail(writingFailedMessage(synced.failure().message), path);
     return {};
+}
+
+bool StockFileWriter::breaksRecord(QStringView text)
+{
+    for (QChar c : text) {
+        if (breaksRecord(c.unicode()))
+            return true;
+    }
+    return false;
 }
 
 QString StockFileWriter::creationFailedMessage(const QString &systemDescription)
