@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -91,11 +92,14 @@ QString syntaxReason(rapidjson::ParseErrorCode code)
     return QStringLiteral("erro de sintaxe");
 }
 
-/// UTF-8 that the reader has validated, as UTF-16 into `into`, whose storage is reused.
-void decodeUtf8(const char *text, qsizetype length, QString &into)
+/// UTF-8 that the reader has validated, as UTF-16 in `buffer`, which grows only for a text
+/// longer than any before (no call per text for its size). The view is valid until the next
+/// decoding.
+QStringView decodeUtf8(const char *text, qsizetype length, std::u16string &buffer)
 {
-    into.resize(length); // UTF-16 never takes more units than UTF-8 bytes
-    char16_t *out = reinterpret_cast<char16_t *>(into.data());
+    if (qsizetype(buffer.size()) < length) // UTF-16 never takes more units than UTF-8 bytes
+        buffer.resize(std::size_t(length) * 2);
+    char16_t *out = buffer.data();
     char16_t *const begin = out;
     const auto *in = reinterpret_cast<const unsigned char *>(text);
     const auto *const end = in + length;
@@ -118,7 +122,7 @@ void decodeUtf8(const char *text, qsizetype length, QString &into)
             in += 4;
         }
     }
-    into.resize(out - begin);
+    return QStringView(begin, out - begin);
 }
 
 /// The bytes of a regular file in chunks, as the reader takes them one by one. At the end
@@ -230,8 +234,7 @@ public:
     {
         if (m_skipped > 0)
             return true;
-        decodeUtf8(text, qsizetype(length), m_decoded);
-        const QStringView view = m_decoded;
+        const QStringView view = decodeUtf8(text, qsizetype(length), m_decoded);
         switch (m_place) {
         case Place::Outside:
             return notAnObject();
@@ -275,8 +278,7 @@ public:
     {
         if (m_skipped > 0)
             return true;
-        decodeUtf8(text, qsizetype(length), m_decoded);
-        const QStringView key = m_decoded;
+        const QStringView key = decodeUtf8(text, qsizetype(length), m_decoded);
         if (m_place == Place::Declaration)
             declarationKey(key);
         else if (m_place == Place::Item)
@@ -606,7 +608,7 @@ private:
     std::array<std::optional<QString>, StockFieldCount> m_fields;
     std::vector<QString> m_defaults;
 
-    QString m_decoded; ///< the text or key being read, in UTF-16
+    std::u16string m_decoded; ///< the text or key being read, in UTF-16
     Place m_place = Place::Outside;
     int m_depth = 0;
     int m_skipped = 0; ///< depth within a value passed over

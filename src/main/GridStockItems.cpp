@@ -17,9 +17,7 @@ qsizetype GridStockItems::count() const
 const StockItemTexts &GridStockItems::item(qsizetype index)
 {
     const int row = int(index) + 1; // row 0 holds the titles
-    for (std::size_t c = 0; c < m_texts.size(); ++c) {
-        m_grade.grid().readTextMatrix(row, m_columns[c], m_texts[c]);
-        m_views[c] = m_texts[c];
-    }
+    for (std::size_t c = 0; c < m_scratch.size(); ++c)
+        m_views[c] = m_grade.grid().viewTextMatrix(row, m_columns[c], m_scratch[c]);
     return m_views;
 }

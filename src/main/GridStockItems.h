@@ -2,9 +2,8 @@
 
 #include "StockItemSource.h"
 
-#include <QString>
-
 #include <array>
+#include <string>
 
 class OrvGrade1Model;
 
@@ -22,6 +21,6 @@ public:
 private:
     const OrvGrade1Model &m_grade;
     std::array<int, StockColumnCount> m_columns {};
-    std::array<QString, StockColumnCount> m_texts;
+    std::array<std::u16string, StockColumnCount> m_scratch; ///< a column's Latin-1 text widened
     StockItemTexts m_views;
 };

@@ -105,7 +105,7 @@ QString CellTextStore::text(Slot slot, int column) const
     return QString::fromLatin1(c.data, c.length);
 }
 
-void CellTextStore::readText(Slot slot, int column, QString &into) const
+QStringView CellTextStore::view(Slot slot, int column, std::u16string &scratch) const
 {
     Cell c;
     if (column >= 0 && std::size_t(column) < m_columns.size()) {
@@ -113,16 +113,15 @@ void CellTextStore::readText(Slot slot, int column, QString &into) const
         if (slot < col.refs.size())
             c = cell(col, col.refs[slot]);
     }
-    into.resize(c.length);
     if (c.length == 0)
-        return;
-    char16_t *out = reinterpret_cast<char16_t *>(into.data());
-    if (c.wide) {
-        std::memcpy(out, c.data, std::size_t(c.length) * 2);
-        return;
-    }
+        return {};
+    if (c.wide)
+        return QStringView(reinterpret_cast<const char16_t *>(c.data), c.length);
+    if (qsizetype(scratch.size()) < c.length)
+        scratch.resize(std::size_t(c.length));
     for (qsizetype i = 0; i < c.length; ++i)
-        out[i] = char16_t(static_cast<unsigned char>(c.data[i]));
+        scratch[std::size_t(i)] = char16_t(static_cast<unsigned char>(c.data[i]));
+    return QStringView(scratch.data(), c.length);
 }
 
 bool CellTextStore::equals(Slot slot, int column, QStringView text) const

@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 /// The texts of a grid's cells, packed column by column so that a million rows cost about
@@ -38,9 +39,11 @@ public:
 
     /// The text of a cell; "" for BlankSlot, a column out of range or a cell never written.
     QString text(Slot slot, int column) const;
-    /// The text of a cell into `into`, whose storage is reused when it is large enough (a
-    /// reader of a million cells allocates once).
-    void readText(Slot slot, int column, QString &into) const;
+    /// The text of a cell as a view: into the store itself for a UTF-16 text, into
+    /// `scratch` (grown only for a text longer than any before) for a Latin-1 one, so that a
+    /// reader of a million cells allocates a few times. Valid until the store or `scratch`
+    /// changes.
+    QStringView view(Slot slot, int column, std::u16string &scratch) const;
     /// True when the cell holds exactly this text (blank cells equal "").
     bool equals(Slot slot, int column, QStringView text) const;
     /// Writes a cell of an allocated slot (not BlankSlot) in a column in range.

@@ -288,14 +288,11 @@ QString FlexGrid::TextMatrix(int row, int col, bool *ok) const
     return m_texts.text(m_rows[std::size_t(row)].slot, col);
 }
 
-bool FlexGrid::readTextMatrix(int row, int col, QString &into) const
+QStringView FlexGrid::viewTextMatrix(int row, int col, std::u16string &scratch) const
 {
-    if (!isValidCell(row, col)) {
-        into.resize(0);
-        return false;
-    }
-    m_texts.readText(m_rows[std::size_t(row)].slot, col, into);
-    return true;
+    if (!isValidCell(row, col))
+        return {};
+    return m_texts.view(m_rows[std::size_t(row)].slot, col, scratch);
 }
 
 bool FlexGrid::setTextMatrix(int row, int col, const QString &text)

@@ -105,8 +105,9 @@ public:
     QString TextMatrix(int row, int col, bool *ok = nullptr) const;
     /// False, and nothing written, for an impossible cell.
     bool setTextMatrix(int row, int col, const QString &text);
-    /// TextMatrix into `into`, reusing its storage; false (and "") for a cell out of range.
-    bool readTextMatrix(int row, int col, QString &into) const;
+    /// TextMatrix as a view, without a string made per cell ("" for an impossible cell);
+    /// see CellTextStore::view for how long it stays valid.
+    QStringView viewTextMatrix(int row, int col, std::u16string &scratch) const;
     /// The current cell's text.
     QString Text() const { return TextMatrix(m_row, m_col); }
     bool setText(const QString &text) { return setTextMatrix(m_row, m_col, text); }
