@@ -529,6 +529,7 @@ private:
         m_defaults.clear();
         for (int c = 0; c < m_grade.Cols(); ++c)
             m_defaults.push_back(m_grade.InitialText(c));
+        m_givenColumns.assign(m_defaults.size(), false);
     }
 
     void startItem()
@@ -536,7 +537,7 @@ private:
         ++m_itemCount;
         m_place = Place::Item;
         m_key = KeyKind::None;
-        m_givenColumns = 0;
+        std::fill(m_givenColumns.begin(), m_givenColumns.end(), false);
         m_totalGiven = false;
         m_impostoGiven = false;
         if (!applying())
@@ -568,8 +569,8 @@ private:
                 itemSource() };
             return;
         }
-        if (column.index >= 0)
-            m_givenColumns |= std::uint64_t(1) << std::min(column.index, 63);
+        if (column.index >= 0 && std::size_t(column.index) < m_givenColumns.size())
+            m_givenColumns[std::size_t(column.index)] = true;
         if (column.column == StockColumn::Total) {
             m_totalGiven = !isBlank(text);
             if (m_totalGiven) { // kept in a reused buffer: the tax is computed from it
@@ -587,8 +588,7 @@ private:
             return;
         FlexGrid &grid = m_grade.grid();
         for (int c = 0; c < int(m_defaults.size()); ++c) {
-            const bool given = c < 64 && (m_givenColumns & (std::uint64_t(1) << c)) != 0;
-            if (!given)
+            if (!m_givenColumns[std::size_t(c)])
                 grid.setTextMatrix(m_itemCount, c, m_defaults[std::size_t(c)]);
         }
         if (m_totalGiven && m_impostoGiven)
@@ -621,7 +621,7 @@ private:
 
     bool m_itemsGiven = false;
     int m_itemCount = 0;
-    std::uint64_t m_givenColumns = 0; ///< by grid column
+    std::vector<bool> m_givenColumns; ///< by grid column, for the item being read
     bool m_totalGiven = false;
     bool m_impostoGiven = false;
     QString m_totalText;
