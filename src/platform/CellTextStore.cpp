@@ -194,10 +194,10 @@ void CellTextStore::setText(Slot slot, int column, QStringView text)
     if (slot >= col.refs.size()) {
         if (text.isEmpty())
             return;
-        // Up to the capacity at once: a grid filled row by row grows each column's
-        // references in a few steps, not one call per new row.
-        col.refs.resize(
-            std::max({ std::size_t(slot) + 1, std::size_t(m_slotCount), col.refs.capacity() }), 0);
+        // Entry by entry: a grid filled row by row adds one a row, which push_back does
+        // without a call, growing the capacity in steps and touching nothing beyond.
+        while (col.refs.size() < m_slotCount)
+            col.refs.push_back(0);
     }
     std::uint64_t &ref = col.refs[slot];
     const qint64 oldBytes = storedBytes(ref);
