@@ -1,4 +1,5 @@
 #include "../support/SpecialFiles.h"
+#include "Cat44Form.h"
 #include "Cat44WindowModel.h"
 #include "GridTyping.h"
 #include "StockFileParser.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -117,6 +119,55 @@ private Q_SLOTS:
             QCOMPARE(f.defaultText(), QString("0"));
         }
         QCOMPARE(w.host.messages, QStringList());
+    }
+
+    void compiledInSettingsRead()
+    {
+        const Result<QJsonObject> form = Cat44Form::embedded();
+        QVERIFY2(form.ok(), qPrintable(form.message()));
+    }
+
+    void settingsThatCannotBeReadAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+
+        // The compiled-in settings less one control's entry, or with one that is no object.
+        Result<QJsonObject> form = Cat44Form::embedded();
+        QVERIFY(form.ok());
+        QJsonObject withoutGrid = *form;
+        withoutGrid.remove("grade");
+        QJsonObject fieldNotAnObject = *form;
+        fieldNotAnObject.insert("txticmsdevido", 14);
+
+        QTest::newRow("not JSON")
+            << QByteArray("{\"frmcat44\": {")
+            << QString(
+                   "As configurações da janela em teste.json não são um JSON válido (posição 14).");
+        QTest::newRow("empty")
+            << QByteArray()
+            << QString(
+                   "As configurações da janela em teste.json não são um JSON válido (posição 0).");
+        QTest::newRow("array") << QByteArray("[]")
+                               << QString("As configurações da janela em teste.json não são um "
+                                          "objeto JSON.");
+        QTest::newRow("no grid") << QJsonDocument(withoutGrid).toJson()
+                                 << QString("As configurações da janela em teste.json não têm as "
+                                            "do controle \"Grade\".");
+        QTest::newRow("field not an object")
+            << QJsonDocument(fieldNotAnObject).toJson()
+            << QString("As configurações da janela em teste.json não têm as do controle "
+                       "\"txtICMSDevido\".");
+    }
+
+    void settingsThatCannotBeReadAreNamed()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const Result<QJsonObject> form = Cat44Form::parse(bytes, "teste.json");
+        QVERIFY(!form.ok());
+        QCOMPARE(form.message(), message);
+        QCOMPARE(form.failure().source, QString("teste.json"));
     }
 
     void gridIsSetUpByTheLoadSequence()

@@ -170,7 +170,6 @@ private Q_SLOTS:
     void itemGridShowsEveryColumn_data();
     void itemGridShowsEveryColumn();
 
-    void designSettingsAgreeWithTheModel();
     void designSettingsAreWhatTheControlsSave();
     void propertyBagRoundTrip();
     void brokenSettingsDoNotBreakTheWindow();
@@ -484,74 +483,6 @@ void tst_frmCat44::itemGridShowsEveryColumn()
 
 // ---------------------------------------------------------------------------------------
 // Saved settings
-
-void tst_frmCat44::designSettingsAgreeWithTheModel()
-{
-    // The headless program builds its controls without widgets: both must start alike.
-    RecordingHostServices host;
-    QTemporaryDir dir;
-    Cat44WindowModel headless(host, dir.path());
-    Window w;
-    for (StockField which : StockFields) {
-        const OrvTextModel &expected = headless.field(which);
-        OrvText &shown = w.field(which);
-        // Each value beside the field's name, so that a failure prints both.
-        const QString name = stockFieldName(which);
-        const auto named = [&name](auto value) { return std::pair(name, value); };
-        QCOMPARE(named(shown.DataType()), named(expected.DataType()));
-        QCOMPARE(named(shown.MaxLength()), named(expected.MaxLength()));
-        QCOMPARE(named(shown.TextFormat()), named(expected.TextFormat()));
-        QVERIFY2(PropertyBag::sameValue(shown.DefaultValue(), expected.DefaultValue()),
-            qPrintable(name + QStringLiteral(": ") + shown.DefaultValue().toString()
-                + QStringLiteral(" / ") + expected.DefaultValue().toString()));
-        QCOMPARE(named(shown.Text()), named(expected.Text()));
-        static constexpr Qt::Alignment codes[]
-            = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter };
-        QCOMPARE(named(int(codes[shown.Alignment()])),
-            named(int(Cat44WindowModel::fieldAlignment(which))));
-    }
-
-    const OrvGrade1Model &a = headless.Grade();
-    const OrvGrade1Model &b = w.grade();
-    QCOMPARE(b.Cols(), a.Cols());
-    QCOMPARE(b.Rows(), a.Rows());
-    QCOMPARE(b.FixedCols(), a.FixedCols());
-    QCOMPARE(b.FixedRows(), a.FixedRows());
-    QCOMPARE(b.FormatString(), a.FormatString());
-    const FlexGrid &ga = a.grid();
-    const FlexGrid &gb = b.grid();
-    QCOMPARE(gb.ColWidth(0), ga.ColWidth(0));
-    QCOMPARE(gb.ColAlignment(0), ga.ColAlignment(0));
-    QCOMPARE(gb.FixedAlignment(0), ga.FixedAlignment(0));
-    QCOMPARE(gb.RowHeight(0), ga.RowHeight(0));
-    QCOMPARE(gb.RowHeightMin(), ga.RowHeightMin());
-    QCOMPARE(gb.AllowBigSelection(), ga.AllowBigSelection());
-    QCOMPARE(gb.AllowUserResizing(), ga.AllowUserResizing());
-    QCOMPARE(gb.Appearance(), ga.Appearance());
-    QCOMPARE(gb.BorderStyle(), ga.BorderStyle());
-    QCOMPARE(gb.BackColorFixed(), ga.BackColorFixed());
-    QCOMPARE(gb.BackColorSel(), ga.BackColorSel());
-    QCOMPARE(gb.ForeColorFixed(), ga.ForeColorFixed());
-    QCOMPARE(gb.ForeColorSel(), ga.ForeColorSel());
-    QCOMPARE(gb.GridColorFixed(), ga.GridColorFixed());
-    QCOMPARE(gb.GridLinesFixed(), ga.GridLinesFixed());
-    QCOMPARE(gb.FocusRect(), ga.FocusRect());
-    QCOMPARE(gb.Font().family(), ga.Font().family());
-    QCOMPARE(gb.Font().pointSizeF(), ga.Font().pointSizeF());
-    for (int c = 0; c < a.Cols(); ++c) {
-        // Column 0 has its saved width in both; the others fit their titles, estimated here
-        // and measured in the grid's font in the window.
-        QCOMPARE(gb.isWidthFromFormat(c), c != 0);
-        QCOMPARE(ga.isWidthFromFormat(c), c != 0);
-        QCOMPARE(b.FieldName(c), a.FieldName(c));
-        QCOMPARE(b.Formatacao(c), a.Formatacao(c));
-        QCOMPARE(b.Numerico(c), a.Numerico(c));
-        QCOMPARE(b.ColDisabled(c), a.ColDisabled(c));
-        QCOMPARE(b.NoAdvance(c), a.NoAdvance(c));
-        QCOMPARE(b.AutoSelecao(c), a.AutoSelecao(c));
-        QCOMPARE(b.TextMatrix(1, c), a.TextMatrix(1, c));
-    }
-}
 
 void tst_frmCat44::designSettingsAreWhatTheControlsSave()
 {
