@@ -55,11 +55,12 @@ struct Window
         return file;
     }
 
-    void writeFile(const QString &name, const QByteArray &bytes)
+    /// Writes a file of the temporary folder; call it inside QVERIFY, so that the test stops
+    /// when the file cannot be written.
+    [[nodiscard]] bool writeFile(const QString &name, const QByteArray &bytes)
     {
         QFile f(path(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
     }
 };
 
@@ -517,10 +518,10 @@ private Q_SLOTS:
             }
             g.setRedraw(true);
         } else if (change == u"reopened") {
-            w.writeFile("Cat44.txt",
+            QVERIFY(w.writeFile("Cat44.txt",
                 "\xEF\xBB\xBF"
                 "1|1|2|N|1|1|00/00/0000\r\n"
-                "2|A|1|1|1|1|1|1|2,5|1|A|A\r\n");
+                "2|A|1|1|1|1|1|1|2,5|1|A|A\r\n"));
             QVERIFY(w.model.cmdReabrirClick());
         }
         QVERIFY(w.model.CalculaTotais());
@@ -732,12 +733,12 @@ private Q_SLOTS:
     {
         Window w;
         w.model.txtQtdParcelas().setText("4");
-        w.writeFile("Cat44.txt",
+        QVERIFY(w.writeFile("Cat44.txt",
             "\xEF\xBB\xBF"
             "1|123|456|Nome|2|3|01/02/2025\r\n"
             "2|A|1000|1234,56|5|18|0|0|99|1|Desc|UN\r\n"
             "2|B||||||||||\r\n"
-            "2|C|1|2|2|18|0|0|0,36|0|C|KG\r\n");
+            "2|C|1|2|2|18|0|0|0,36|0|C|KG\r\n"));
         QVERIFY(w.model.cmdReabrirClick());
         QCOMPARE(w.model.txtCNPJ().Text(), QString("123"));
         QCOMPARE(w.model.txtFinalidade().Text(), QString("2"));
@@ -762,9 +763,9 @@ private Q_SLOTS:
         Window w;
         w.grade().AddItem();
         w.edit(1, "Codigo", "X");
-        w.writeFile("Cat44.txt",
+        QVERIFY(w.writeFile("Cat44.txt",
             "\xEF\xBB\xBF"
-            "1|1|2|N|1|0|00/00/0000\r\n3|1|2|3|4\r\n");
+            "1|1|2|N|1|0|00/00/0000\r\n3|1|2|3|4\r\n"));
         QVERIFY(w.model.cmdReabrirClick());
         QCOMPARE(w.grade().Rows(), 2);
         QCOMPARE(w.cell(1, "Codigo"), QString());
@@ -778,9 +779,9 @@ private Q_SLOTS:
     {
         Window w;
         w.edit(1, "Quantidade", "7");
-        w.writeFile("Cat44.txt",
+        QVERIFY(w.writeFile("Cat44.txt",
             "\xEF\xBB\xBF"
-            "1|1|2|N|1|1|00/00/0000\r\n2|A|1|1|1|1|1|1|1|1|A|A\r\n");
+            "1|1|2|N|1|1|00/00/0000\r\n2|A|1|1|1|1|1|1|1|1|A|A\r\n"));
         w.model.setTab(1);
         const StockDeclaration before = w.model.declaration();
         w.host.answers = { false };
@@ -810,7 +811,7 @@ private Q_SLOTS:
         Window w;
         w.edit(1, "Quantidade", "7");
         if (!bytes.isNull())
-            w.writeFile("Cat44.txt", bytes);
+            QVERIFY(w.writeFile("Cat44.txt", bytes));
         const StockDeclaration before = w.model.declaration();
         QVERIFY(!w.model.cmdReabrirClick());
         QCOMPARE(w.host.messages.size(), 1);
@@ -827,7 +828,7 @@ private Q_SLOTS:
     void reopenTellsHowManyLinesWereSkipped()
     {
         Window w;
-        w.writeFile("Cat44.txt",
+        QVERIFY(w.writeFile("Cat44.txt",
             "\xEF\xBB\xBF"
             "1|1|2|N|1|1|00/00/0000\r\n"
             "2|A|1|1|1|1|1|1|1|1|A|A\r\n"
@@ -835,7 +836,7 @@ private Q_SLOTS:
             "garbage\r\n"
             "1|again|x\r\n"
             "9|x\r\n"
-            "3|1|2|3|4\r\n");
+            "3|1|2|3|4\r\n"));
         QVERIFY(w.model.cmdReabrirClick());
         QCOMPARE(w.host.messages, QStringList { "Arquivo reaberto!\r3 linha(s) ignorada(s)." });
         QCOMPARE(w.grade().Rows(), 2);
@@ -935,7 +936,7 @@ private Q_SLOTS:
                 + " é uma pasta, não um arquivo comum." });
         // A folder that is a file.
         w.host.messages.clear();
-        w.writeFile("arquivo", "x");
+        QVERIFY(w.writeFile("arquivo", "x"));
         w.model.txtNomeArquivo().setText(w.path("arquivo/Cat44.txt"));
         QVERIFY(!w.model.cmdGravarClick());
         QCOMPARE(
@@ -962,7 +963,7 @@ private Q_SLOTS:
         w.grade().setRow(2);
         w.grade().setCol(3);
         w.model.setTab(1);
-        w.writeFile("Cat44.txt", Window::fileOfItems(2100));
+        QVERIFY(w.writeFile("Cat44.txt", Window::fileOfItems(2100)));
         const StockDeclaration before = w.model.declaration();
         const QString titles = w.grade().grid().TextMatrix(0, 4);
         const int widthBefore = w.grade().ColWidth(1);
@@ -995,7 +996,7 @@ private Q_SLOTS:
     void reopenReportsProgressUpToTheLastRow()
     {
         Window w;
-        w.writeFile("Cat44.txt", Window::fileOfItems(2100));
+        QVERIFY(w.writeFile("Cat44.txt", Window::fileOfItems(2100)));
         QList<qint64> done;
         w.model.setReopenProgress([&](qint64 d, qint64 total) {
             [&] { QCOMPARE(total, qint64(2100)); }();
@@ -1014,7 +1015,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 300; ++i)
             file += "2|C" + QByteArray::number(i) + "|" + QByteArray::number(i) + "|1|"
                 + QByteArray::number(i) + "|0|0|0|0|0|D|U\r\n";
-        w.writeFile("Cat44.txt", file);
+        QVERIFY(w.writeFile("Cat44.txt", file));
         QVERIFY(w.model.cmdReabrirClick());
         QCOMPARE(w.grade().Rows(), 301);
         QVERIFY(w.grade().Redraw());
@@ -1028,9 +1029,9 @@ private Q_SLOTS:
     {
         // A copy interrupted: the header promised three items, one came, no totals.
         Window w;
-        w.writeFile("Cat44.txt",
+        QVERIFY(w.writeFile("Cat44.txt",
             "\xEF\xBB\xBF"
-            "1|1|2|N|1|3|00/00/0000\r\n2|A|1|1|1|1|1|1|1|1|A|A\r\n2|B");
+            "1|1|2|N|1|3|00/00/0000\r\n2|A|1|1|1|1|1|1|1|1|A|A\r\n2|B"));
         QVERIFY(w.model.cmdReabrirClick());
         QCOMPARE(w.grade().Rows(), 3);
         QCOMPARE(w.cell(2, "Codigo"), QString("B"));
