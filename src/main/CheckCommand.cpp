@@ -108,14 +108,7 @@ int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     qint64 erros = 0;
     qint64 avisos = 0;
     if (isJsonDeclaration(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            ConsoleHostServices::print(err,
-                QStringLiteral("Falha na leitura de ") + path + QStringLiteral(": ")
-                    + file.errorString());
-            return CommandLine::Failure;
-        }
-        const Result<DeclarationJson> declaration = DeclarationJson::parse(file.readAll());
+        const Result<DeclarationJson> declaration = DeclarationJson::read(path);
         if (!declaration) {
             ConsoleHostServices::print(err, declaration.message());
             return CommandLine::Failure;

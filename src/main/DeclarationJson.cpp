@@ -1,4 +1,5 @@
 #include "DeclarationJson.h"
+#include "RegularFile.h"
 #include "WindowInputCheck.h"
 
 #include <QJsonArray>
@@ -28,6 +29,17 @@ bool isBlank(const QString &text)
 }
 
 } // namespace
+
+Result<DeclarationJson> DeclarationJson::read(const QString &path)
+{
+    const Result<QByteArray> bytes = RegularFile::readAll(path, MaxBytes);
+    if (!bytes) {
+        return Result<DeclarationJson>::fail(
+            QStringLiteral("Falha na leitura de ") + path + QStringLiteral(": ") + bytes.message(),
+            path);
+    }
+    return parse(*bytes);
+}
 
 Result<DeclarationJson> DeclarationJson::parse(const QByteArray &json)
 {

@@ -8,10 +8,8 @@
 #include "ItemImporter.h"
 #include "ItemsCsv.h"
 
-#include "RegularFile.h"
 #include "Result.h"
 
-#include <QFile>
 #include <QTextStream>
 
 namespace {
@@ -19,22 +17,6 @@ namespace {
 const QString OutputOption = QStringLiteral("o");
 const QString RevalueOption = QStringLiteral("revalue");
 const QString ItemsOption = QStringLiteral("itens");
-
-/// A declaration of a million items is some 350 MB of JSON; more is no declaration.
-constexpr qint64 MaxJsonBytes = qint64(1) << 30;
-
-/// The JSON file, read only when it is a regular file within the ceiling (a FIFO would
-/// block, /dev/zero never end).
-Result<QByteArray> readFile(const QString &path)
-{
-    Result<QByteArray> bytes = RegularFile::readAll(path, MaxJsonBytes);
-    if (!bytes) {
-        return Result<QByteArray>::fail(
-            QStringLiteral("Falha na leitura de ") + path + QStringLiteral(": ") + bytes.message(),
-            path);
-    }
-    return bytes;
-}
 
 /// Values what the declaration leaves out, by the window's own valuation: an item without
 /// Total gets Quantidade x Unitario, an item without Imposto the tax of its four-decimal
@@ -81,12 +63,7 @@ int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     if (const std::optional<int> status = args.parse(arguments, out, err))
         return *status;
 
-    const Result<QByteArray> json = readFile(args.file(0));
-    if (!json) {
-        ConsoleHostServices::print(err, json.message());
-        return CommandLine::Failure;
-    }
-    const Result<DeclarationJson> declaration = DeclarationJson::parse(*json);
+    const Result<DeclarationJson> declaration = DeclarationJson::read(args.file(0));
     if (!declaration) {
         ConsoleHostServices::print(err, declaration.message());
         return CommandLine::Failure;

@@ -185,13 +185,7 @@ void OrvBusca1Model::BuscaPorNome()
     const bool startedByListAll = m_listAllFlag.toInt() != 0;
     RunningOperation running(m_running);
 
-    m_notFound = false;
-    setText(m_nameText);
-    setId(m_codeText);
-
-    bool cancel = false;
-    Q_EMIT AntesDeBuscar(cancel);
-    if (cancel) {
+    if (!beginSearch(&OrvBusca1Model::AntesDeBuscar)) {
         // The list-all button emptied the name box; without a search the old name comes back,
         // as Id still names the old record.
         if (startedByListAll)
@@ -203,9 +197,7 @@ void OrvBusca1Model::BuscaPorNome()
     if (const Result<void> opened
         = openStatement(records, m_listaSQL, Recordset::ValueText(m_id), Pointer::Busy);
         !opened) {
-        m_notFound = true;
-        setBusy(false);
-        showFailure(opened.message());
+        searchFailed(opened.failure());
         if (startedByListAll)
             restoreSavedNameAfterListAll();
         focusNameBox();
@@ -215,10 +207,7 @@ void OrvBusca1Model::BuscaPorNome()
     const int count = records.RecordCount();
     bool taken = false;
     if (count == 0) {
-        m_notFound = true;
-        setBusy(false);
-        m_host.message(notFoundMessage);
-        records.Close();
+        nothingFound(records);
     } else if (count > 32766) {
         m_notFound = true;
         setBusy(false);
@@ -300,13 +289,7 @@ void OrvBusca1Model::BuscaPorNome()
 void OrvBusca1Model::BuscaPorCodigo()
 {
     RunningOperation running(m_running);
-    m_notFound = false;
-    setText(m_nameText);
-    setId(m_codeText);
-
-    bool cancel = false;
-    Q_EMIT AntesDeBuscarID(cancel);
-    if (cancel)
+    if (!beginSearch(&OrvBusca1Model::AntesDeBuscarID))
         return;
     if (!m_id.isValid())
         return;
@@ -315,19 +298,14 @@ void OrvBusca1Model::BuscaPorCodigo()
     if (const Result<void> opened = openStatement(records, m_sqlID, m_codeText, Pointer::Busy);
         !opened) {
         // No record was read: a failed query is no success.
-        m_notFound = true;
-        setBusy(false);
-        showFailure(opened.message());
+        searchFailed(opened.failure());
         focusCodeBox();
         return;
     }
 
     const int count = records.RecordCount();
     if (count == 0) {
-        m_notFound = true;
-        setBusy(false);
-        m_host.message(notFoundMessage);
-        records.Close();
+        nothingFound(records);
         if (m_autoSelecao) {
             if (!m_formatoID.trimmed().isEmpty()) {
                 QString bare = m_codeText;
@@ -476,6 +454,31 @@ void OrvBusca1Model::takeRecordName(const Recordset &records)
 }
 
 // ---------------------------------------------------------------- services
+
+bool OrvBusca1Model::beginSearch(void (OrvBusca1Model::*before)(bool &Cancel))
+{
+    m_notFound = false;
+    setText(m_nameText);
+    setId(m_codeText);
+    bool cancel = false;
+    Q_EMIT(this->*before)(cancel);
+    return !cancel;
+}
+
+void OrvBusca1Model::searchFailed(const Failure &failure)
+{
+    m_notFound = true;
+    setBusy(false);
+    showFailure(failure.message);
+}
+
+void OrvBusca1Model::nothingFound(Recordset &records)
+{
+    m_notFound = true;
+    setBusy(false);
+    m_host.message(notFoundMessage);
+    records.Close();
+}
 
 void OrvBusca1Model::showFailure(const QString &description)
 {

@@ -236,6 +236,13 @@ private:
     void clearFieldValues(const Recordset &records);
     void readCurrentRecord(const Recordset &records);
     void takeRecordName(const Recordset &records);
+    /// The start of both searches: the typed texts into Text and Id, then the host's event
+    /// (AntesDeBuscar or AntesDeBuscarID). False when the host cancelled the search.
+    bool beginSearch(void (OrvBusca1Model::*before)(bool &Cancel));
+    /// A search whose statement failed: nothing found, the failure shown.
+    void searchFailed(const Failure &failure);
+    /// A search that found no record: nothing found, "not found" shown, the records closed.
+    void nothingFound(Recordset &records);
     void showFailure(const QString &description);
     void setBusy(bool busy);
     void processPendingEvents();
