@@ -41,6 +41,16 @@ Result<DeclarationJson> DeclarationJson::read(const QString &path)
     return parse(*bytes);
 }
 
+Result<DeclarationJson> DeclarationJson::readInto(const QString &path, Cat44WindowModel &window)
+{
+    Result<DeclarationJson> declaration = read(path);
+    if (!declaration)
+        return declaration;
+    if (const Result<void> applied = declaration->applyTo(window); !applied)
+        return applied.failure();
+    return declaration;
+}
+
 Result<DeclarationJson> DeclarationJson::parse(const QByteArray &json)
 {
     using R = Result<DeclarationJson>;

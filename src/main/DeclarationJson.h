@@ -31,6 +31,8 @@ public:
     /// fails with "Falha na leitura de PATH: " and the reason; one that is no declaration,
     /// as parse() does.
     static Result<DeclarationJson> read(const QString &path);
+    /// read(), then applyTo(window): the declaration in the file, now in the window.
+    static Result<DeclarationJson> readInto(const QString &path, Cat44WindowModel &window);
     /// A declaration of a million items is some 350 MB of JSON; more is no declaration.
     static constexpr qint64 MaxBytes = qint64(1) << 30;
 

@@ -63,16 +63,11 @@ int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     if (const std::optional<int> status = args.parse(arguments, out, err))
         return *status;
 
-    const Result<DeclarationJson> declaration = DeclarationJson::read(args.file(0));
-    if (!declaration) {
-        ConsoleHostServices::print(err, declaration.message());
-        return CommandLine::Failure;
-    }
-
     ConsoleHostServices host(err);
     Cat44WindowModel window(host);
-    if (const Result<void> applied = declaration->applyTo(window); !applied) {
-        ConsoleHostServices::print(err, applied.message());
+    const Result<DeclarationJson> declaration = DeclarationJson::readInto(args.file(0), window);
+    if (!declaration) {
+        ConsoleHostServices::print(err, declaration.message());
         return CommandLine::Failure;
     }
     if (args.isSet(ItemsOption)) {
