@@ -3,19 +3,11 @@
 #include "Cnpj.h"
 #include "InscricaoEstadualSP.h"
 #include "StockFileFormat.h"
+#include "StockFileWriter.h"
 #include "StockRecordChecker.h"
 #include "StockText.h"
 
 namespace {
-
-bool breaksRecord(QStringView text)
-{
-    for (QChar c : text) {
-        if (c.unicode() < 32 || c == StockFileFormat::Separator)
-            return true;
-    }
-    return false;
-}
 
 QString withoutPoints(QStringView text)
 {
@@ -52,7 +44,7 @@ QList<StockFinding> DeclarationChecker::check(const StockDeclaration &declaratio
     const StockHeader &h = declaration.header;
     records.setPlace(0, 0);
     for (StockField field : { StockField::Nome, StockField::Finalidade, StockField::Data }) {
-        if (breaksRecord(declaration.text(field)))
+        if (StockFileWriter::breaksRecord(declaration.text(field)))
             records.report(Severity::Erro, field, std::nullopt, BreaksRecordMessage);
     }
     const QByteArray cnpj = Cnpj::significant(h.cnpj).toUtf8();
@@ -70,7 +62,7 @@ QList<StockFinding> DeclarationChecker::check(const StockDeclaration &declaratio
         for (std::size_t k = 0; k < StockFileFormat::ItemColumns.size(); ++k) {
             const StockColumn column = StockFileFormat::ItemColumns[k];
             const QStringView text = item.view(column);
-            if (breaksRecord(text))
+            if (StockFileWriter::breaksRecord(text))
                 records.report(Severity::Erro, std::nullopt, column, BreaksRecordMessage);
             if (isNumber(column))
                 bytes[k] = withoutPoints(text).toUtf8();
@@ -85,7 +77,7 @@ QList<StockFinding> DeclarationChecker::check(const StockDeclaration &declaratio
 
     const StockTotals &t = declaration.totals;
     records.setPlace(0, 0);
-    if (breaksRecord(t.qtdParcelas))
+    if (StockFileWriter::breaksRecord(t.qtdParcelas))
         records.report(Severity::Erro, StockField::QtdParcelas, std::nullopt, BreaksRecordMessage);
     const QByteArray saldo = withoutPoints(t.saldoCredor).toUtf8();
     const QByteArray devido = withoutPoints(t.icmsDevido).toUtf8();
