@@ -7,19 +7,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
-
-// Messages use a lone carriage return as their line break; Qt's boxes want "\n".
-QString forDisplay(const QString &text)
-{
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return shown;
-}
-
-} // namespace
-
 QtHostServices::QtHostServices(QWidget *parent)
     : m_window(parent)
 {
@@ -31,7 +18,7 @@ void QtHostServices::message(const QString &text)
     const bool wasBusy = m_busy;
     if (wasBusy)
         QGuiApplication::restoreOverrideCursor();
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), forDisplay(text),
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), displayText(text),
         QMessageBox::Ok, m_window);
     box.exec();
     if (wasBusy)
@@ -41,7 +28,7 @@ void QtHostServices::message(const QString &text)
 bool QtHostServices::ask(const QString &text, bool defaultNo)
 {
     // The system's boxes carry no icon, the question included.
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), forDisplay(text),
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), displayText(text),
         QMessageBox::Yes | QMessageBox::No, m_window);
     // In Portuguese even where Qt's own translations are not installed.
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
@@ -87,4 +74,11 @@ void QtHostServices::moveFocus(bool forward)
     }
     if (next && next != from)
         next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+QString QtHostServices::displayText(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
 }

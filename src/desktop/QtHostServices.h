@@ -22,6 +22,10 @@ public:
     void setClipboardText(const QString &text) override;
     void moveFocus(bool forward) override;
 
+    /// A message's text as Qt's boxes show it: messages break their lines with a lone
+    /// carriage return, the boxes with "\n".
+    static QString displayText(QString text);
+
 private:
     QPointer<QWidget> m_window;
     bool m_busy = false;

@@ -1,6 +1,8 @@
 #include "Cat44WindowModel.h"
 #include "GridStockItems.h"
 
+#include "Cat44Form.h"
+
 #include "Cnpj.h"
 #include "ItemValuation.h"
 #include "RefusedStockValue.h"
@@ -11,6 +13,7 @@
 #include "FlexGrid.h"
 #include "HostServices.h"
 #include "NumberText.h"
+#include "PropertyBag.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -20,15 +23,6 @@
 #include <utility>
 
 namespace {
-
-// Titles, alignments and widths of the item grid.
-const QString GradeFormat = QStringLiteral(
-    "<Código       |<Descrição da mercadoria                 |^Und.|^Tipo |>Quantidade"
-    "|>Vlr.Unitário|>Vlr.Total       |^%ICMS|^IVA-ST  |>Preço final (SEFAZ/SP)|>Vlr.Imposto   ");
-
-const QString MoneyFormat = QStringLiteral("###,##0.00");
-const QString QuantityFormat = QStringLiteral("###,##0.000");
-const QString DateFormat = QStringLiteral("00/00/0000");
 
 // Column set-up of the item grid, in the order of its columns.
 struct ColumnSetup
@@ -131,60 +125,28 @@ Cat44WindowModel::~Cat44WindowModel() = default;
 
 void Cat44WindowModel::createControls()
 {
-    // The fields' stored settings: kind, length, format, default, then the initial text.
-    auto setUp = [](OrvTextModel &f, OrvTextModel::DataKind kind, int maxLength,
-                     const QString &format, const QVariant &defaultValue, const QString &text) {
-        f.setDataType(kind);
-        if (maxLength > 0)
-            f.setMaxLength(maxLength);
-        if (!format.isEmpty())
-            f.setTextFormat(format);
-        if (defaultValue.isValid())
-            f.setDefaultValue(defaultValue);
-        f.setText(text);
+    // The controls' saved settings, as the window restores them: each control reads its own.
+    const Result<QJsonObject> form = Cat44Form::embedded();
+    if (!form) {
+        m_host.message(form.message());
+        return;
+    }
+    const auto bagOf = [&form](const QString &name) {
+        return PropertyBag::fromJson(Cat44Form::settingsOf(*form, name));
     };
-    const QString zero = QStringLiteral("0");
-    const QString zeroMoney = QStringLiteral("0,00");
-    // The CNPJ is text: since July 2026 its first twelve characters may be letters.
-    m_txtCNPJ.setCharCase(OrvTextModel::UpperCase);
-    setUp(m_txtCNPJ, OrvTextModel::String, 14, {}, 0, zero);
-    setUp(m_txtInscricao, OrvTextModel::Long, 18, {}, 0, zero);
-    setUp(m_txtNome, OrvTextModel::String, 0, {}, {}, {});
-    setUp(m_txtFinalidade, OrvTextModel::String, 1, {}, {}, QStringLiteral("1"));
-    setUp(m_txtData, OrvTextModel::Date, 10, DateFormat, 0, DateFormat);
-    for (OrvTextModel *money : { &m_txtSaldoCredor, &m_txtICMSDevido, &m_txtICMSRecolher })
-        setUp(*money, OrvTextModel::Currency, 14, MoneyFormat, 0, zeroMoney);
-    setUp(m_txtQtdParcelas, OrvTextModel::Long, 14, {}, 0, zero);
-    setUp(m_txtNomeArquivo, OrvTextModel::String, 0, {}, {}, {});
+    for (StockField which : StockFields)
+        field(which).ReadProperties(bagOf(QStringLiteral("txt") + stockFieldName(which)));
+    m_txtNomeArquivo.ReadProperties(bagOf(QStringLiteral("txtNomeArquivo")));
 
-    // The grid's stored settings, as the window's grid reads them from its saved set: the
-    // format string after the font, so that its titles size the columns, and then the saved
-    // width of column 0, which stands over the fitted one. The other columns' widths follow
-    // the grid's font where there is one to measure (the window); here they are estimates.
-    m_grade.setCols(StockColumnCount);
-    m_grade.setFixedCols(0);
-    m_grade.setRows(2);
-    FlexGrid &g = m_grade.grid();
-    g.setColAlignment(0, FlexGrid::AlignLeftCenter);
-    g.setFixedAlignment(0, FlexGrid::AlignLeftCenter);
-    g.setRowHeight(0, 300);
-    g.setRowHeightMin(300);
-    g.setAllowBigSelection(false);
-    g.setAllowUserResizing(3);
-    g.setAppearance(0);
-    g.setBorderStyle(0);
-    g.setBackColorFixed(0xE0E0E0u);
-    g.setBackColorSel(0x8000000Du); // system colour: highlighted background
-    g.setForeColorFixed(0x80000012u); // system colour: button text
-    g.setForeColorSel(0x8000000Eu); // system colour: highlighted text
-    g.setGridColorFixed(0x808080u);
-    g.setGridLinesFixed(1);
-    g.setFocusRect(2);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    g.setFont(font);
-    m_grade.setFormatString(GradeFormat);
-    g.setColWidth(0, 900);
+    // The grid takes the window's font unless it has its own. Its columns are sized by the
+    // titles of its format string: measured in that font where there is a display (the
+    // window), estimated here.
+    const std::optional<QVariant> windowFont = PropertyBag::decode(
+        Cat44Form::settingsOf(*form, QStringLiteral("frmCat44")).value(QStringLiteral("font")));
+    const QFont containerFont = windowFont && windowFont->metaType() == QMetaType::fromType<QFont>()
+        ? windowFont->value<QFont>()
+        : QFont();
+    m_grade.ReadProperties(bagOf(QStringLiteral("Grade")), containerFont);
 }
 
 void Cat44WindowModel::loadSequence(const QString &folder)
@@ -250,22 +212,6 @@ const OrvTextModel &Cat44WindowModel::field(StockField which) const
         break;
     }
     return m_txtQtdParcelas;
-}
-
-Qt::Alignment Cat44WindowModel::fieldAlignment(StockField which)
-{
-    switch (which) {
-    case StockField::Finalidade:
-    case StockField::Data:
-    case StockField::QtdParcelas:
-        return Qt::AlignHCenter;
-    case StockField::SaldoCredor:
-    case StockField::ICMSDevido:
-    case StockField::ICMSRecolher:
-        return Qt::AlignRight;
-    default:
-        return Qt::AlignLeft;
-    }
 }
 
 // ---- tab control and folder ----

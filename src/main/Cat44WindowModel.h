@@ -65,8 +65,6 @@ public:
     /// The field that holds a header or totals value of the declaration.
     OrvTextModel &field(StockField which);
     const OrvTextModel &field(StockField which) const;
-    /// How the widget aligns a field's text (left unless the window centres or right-aligns it).
-    static Qt::Alignment fieldAlignment(StockField which);
 
     // ---- tab control and folder ----
     /// 0: "Dados do estabelecimento", 1: "Geração/Recuperação do arquivo".

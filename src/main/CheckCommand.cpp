@@ -108,22 +108,11 @@ int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     qint64 erros = 0;
     qint64 avisos = 0;
     if (isJsonDeclaration(path)) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            ConsoleHostServices::print(err,
-                QStringLiteral("Falha na leitura de ") + path + QStringLiteral(": ")
-                    + file.errorString());
-            return CommandLine::Failure;
-        }
-        const Result<DeclarationJson> declaration = DeclarationJson::parse(file.readAll());
-        if (!declaration) {
-            ConsoleHostServices::print(err, declaration.message());
-            return CommandLine::Failure;
-        }
         ConsoleHostServices host(err);
         Cat44WindowModel window(host);
-        if (const Result<void> applied = declaration->applyTo(window); !applied) {
-            ConsoleHostServices::print(err, applied.message());
+        if (const Result<DeclarationJson> declaration = DeclarationJson::readInto(path, window);
+            !declaration) {
+            ConsoleHostServices::print(err, declaration.message());
             return CommandLine::Failure;
         }
         for (StockFinding &f : DeclarationChecker::check(window.declaration())) {

@@ -1,4 +1,5 @@
 #include "DeclarationJson.h"
+#include "RegularFile.h"
 #include "WindowInputCheck.h"
 
 #include <QJsonArray>
@@ -28,6 +29,27 @@ bool isBlank(const QString &text)
 }
 
 } // namespace
+
+Result<DeclarationJson> DeclarationJson::read(const QString &path)
+{
+    const Result<QByteArray> bytes = RegularFile::readAll(path, MaxBytes);
+    if (!bytes) {
+        return Result<DeclarationJson>::fail(
+            QStringLiteral("Falha na leitura de ") + path + QStringLiteral(": ") + bytes.message(),
+            path);
+    }
+    return parse(*bytes);
+}
+
+Result<DeclarationJson> DeclarationJson::readInto(const QString &path, Cat44WindowModel &window)
+{
+    Result<DeclarationJson> declaration = read(path);
+    if (!declaration)
+        return declaration;
+    if (const Result<void> applied = declaration->applyTo(window); !applied)
+        return applied.failure();
+    return declaration;
+}
 
 Result<DeclarationJson> DeclarationJson::parse(const QByteArray &json)
 {

@@ -26,6 +26,15 @@ class DeclarationJson
 public:
     /// The texts of the keys given; the failure names the key or the item at fault.
     static Result<DeclarationJson> parse(const QByteArray &json);
+    /// The declaration in the JSON file at `path`, read only when it is a regular file of at
+    /// most MaxBytes (a FIFO would block, /dev/zero never end). A file that cannot be read
+    /// fails with "Falha na leitura de PATH: " and the reason; one that is no declaration,
+    /// as parse() does.
+    static Result<DeclarationJson> read(const QString &path);
+    /// read(), then applyTo(window): the declaration in the file, now in the window.
+    static Result<DeclarationJson> readInto(const QString &path, Cat44WindowModel &window);
+    /// A declaration of a million items is some 350 MB of JSON; more is no declaration.
+    static constexpr qint64 MaxBytes = qint64(1) << 30;
 
     /// Puts the texts into the window's controls.
     Result<void> applyTo(Cat44WindowModel &window) const;

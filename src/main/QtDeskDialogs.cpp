@@ -1,5 +1,6 @@
 #include "QtDeskDialogs.h"
 
+#include "QtHostServices.h"
 #include "SummaryReport.h"
 
 #include <QCoreApplication>
@@ -8,17 +9,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
-
-namespace {
-
-QString forDisplay(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
-} // namespace
 
 QtDeskDialogs::QtDeskDialogs(QWidget *parent)
     : m_parent(parent)
@@ -60,10 +50,10 @@ std::optional<ItemImporter::Mode> QtDeskDialogs::importMode(qsizetype fileItems,
 
 void QtDeskDialogs::showProblems(const QString &summary, const QString &details)
 {
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), forDisplay(summary),
-        QMessageBox::Ok, m_parent);
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
+        QtHostServices::displayText(summary), QMessageBox::Ok, m_parent);
     if (!details.isEmpty())
-        box.setDetailedText(forDisplay(details));
+        box.setDetailedText(QtHostServices::displayText(details));
     box.exec();
 }
 

@@ -4,6 +4,7 @@
 #include "CommandArguments.h"
 #include "CommandLine.h"
 #include "ConsoleHostServices.h"
+#include "DeclarationJson.h"
 #include "DeclarationJsonLoader.h"
 #include "ItemImporter.h"
 #include "ItemsCsv.h"
@@ -17,9 +18,6 @@ namespace {
 const QString OutputOption = QStringLiteral("o");
 const QString RevalueOption = QStringLiteral("revalue");
 const QString ItemsOption = QStringLiteral("itens");
-
-/// A declaration of a million items is some 350 MB of JSON; more is no declaration.
-constexpr qint64 MaxJsonBytes = qint64(1) << 30;
 
 /// Values what the declaration leaves out, by the window's own valuation: an item without
 /// Total gets Quantidade x Unitario, an item without Imposto the tax of its four-decimal
@@ -73,7 +71,7 @@ int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     ConsoleHostServices host(err);
     Cat44WindowModel window(host);
     const Result<DeclarationJsonLoader::Given> given
-        = DeclarationJsonLoader::load(args.file(0), MaxJsonBytes, window);
+        = DeclarationJsonLoader::load(args.file(0), DeclarationJson::MaxBytes, window);
     if (!given) {
         ConsoleHostServices::print(err, given.message());
         return CommandLine::Failure;

@@ -1,6 +1,7 @@
 #include "frmCat44.h"
 
 #include "AlignmentCode.h"
+#include "Cat44Form.h"
 #include "Cat44WindowModel.h"
 #include "CheckCommand.h"
 #include "CheckFindingsDialog.h"
@@ -20,11 +21,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -38,16 +37,7 @@
 
 #include <limits>
 
-// Outside any namespace, as Qt's resource initialisation requires. The form's settings live
-// in a static library, whose resources the linker keeps only when they are referenced.
-static void initFormsResource()
-{
-    Q_INIT_RESOURCE(forms);
-}
-
 namespace {
-
-const QString FormResource = QStringLiteral(":/forms/frmCat44.json");
 
 // The window's own entries in a control's settings (the rest belong to the control).
 const QString TabKey = QStringLiteral("tab");
@@ -198,7 +188,6 @@ frmCat44::~frmCat44()
 
 void frmCat44::build(HostServices &outer, const QString &folder)
 {
-    initFormsResource();
     m_host = std::make_unique<WindowHost>(this, outer);
     m_model = std::make_unique<Cat44WindowModel>(*m_host, Cat44WindowModel::DeferLoad {});
 
@@ -394,11 +383,9 @@ void frmCat44::placeOnTab(QWidget *widget, const QJsonObject &settings)
 
 QJsonObject frmCat44::designSettings()
 {
-    initFormsResource();
-    QFile file(FormResource);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
+    // The window model has already reported settings that cannot be read.
+    Result<QJsonObject> form = Cat44Form::embedded();
+    return form ? std::move(form).value() : QJsonObject();
 }
 
 void frmCat44::readSettings(const QJsonObject &form)

@@ -741,42 +741,42 @@ bool FlexGrid::setMergeRow(int row, bool merge)
     return true;
 }
 
+namespace {
+
+/// Where row or column `index` starts, from the grid's edge: past the fixed lines before it,
+/// then the lines from the first one scrolled into view (a line scrolled out before it lies
+/// at a negative position). `size` gives a line's height or width.
+template <typename Size> int linePosition(int index, int fixed, int first, Size size)
+{
+    int pos = 0;
+    for (int i = 0; i < fixed && i < index; ++i)
+        pos += size(i);
+    if (index < fixed)
+        return pos;
+    if (index >= first) {
+        for (int i = std::max(first, fixed); i < index; ++i)
+            pos += size(i);
+    } else {
+        for (int i = index; i < first; ++i)
+            pos -= size(i);
+    }
+    return pos;
+}
+
+} // namespace
+
 int FlexGrid::RowPos(int row) const
 {
     if (row < 0 || row >= Rows())
         return 0;
-    int pos = 0;
-    for (int r = 0; r < m_fixedRows && r < row; ++r)
-        pos += RowHeight(r);
-    if (row < m_fixedRows)
-        return pos;
-    if (row >= m_topRow) {
-        for (int r = std::max(m_topRow, m_fixedRows); r < row; ++r)
-            pos += RowHeight(r);
-    } else {
-        for (int r = row; r < m_topRow; ++r)
-            pos -= RowHeight(r);
-    }
-    return pos;
+    return linePosition(row, m_fixedRows, m_topRow, [this](int r) { return RowHeight(r); });
 }
 
 int FlexGrid::ColPos(int col) const
 {
     if (col < 0 || col >= m_cols)
         return 0;
-    int pos = 0;
-    for (int c = 0; c < m_fixedCols && c < col; ++c)
-        pos += ColWidth(c);
-    if (col < m_fixedCols)
-        return pos;
-    if (col >= m_leftCol) {
-        for (int c = std::max(m_leftCol, m_fixedCols); c < col; ++c)
-            pos += ColWidth(c);
-    } else {
-        for (int c = col; c < m_leftCol; ++c)
-            pos -= ColWidth(c);
-    }
-    return pos;
+    return linePosition(col, m_fixedCols, m_leftCol, [this](int c) { return ColWidth(c); });
 }
 
 bool FlexGrid::RowIsVisible(int row) const

@@ -30,18 +30,16 @@ Recordset::Recordset(const QSqlDatabase &connection)
 {
 }
 
-bool Recordset::Open(const QString &statement, const QVariantList &boundValues)
+Result<void> Recordset::Open(const QString &statement, const QVariantList &boundValues)
 {
     Close();
-    m_error = {};
-    if (!m_connection.isValid()) {
-        fail(ownSource, QStringLiteral("Nenhuma conexão com o banco de dados."));
-        return false;
-    }
+    if (!m_connection.isValid())
+        return Result<void>::fail(
+            QStringLiteral("Nenhuma conexão com o banco de dados."), ownSource);
     const QString source = m_connection.driverName();
     if (!m_connection.isOpen()) {
-        fail(source, QStringLiteral("A conexão com o banco de dados não está aberta."));
-        return false;
+        return Result<void>::fail(
+            QStringLiteral("A conexão com o banco de dados não está aberta."), source);
     }
 
     QSqlQuery query(m_connection);
@@ -59,14 +57,11 @@ bool Recordset::Open(const QString &statement, const QVariantList &boundValues)
     }
     if (!ran) {
         const QString text = query.lastError().text().trimmed();
-        fail(
-            source, text.isEmpty() ? QStringLiteral("Erro desconhecido do banco de dados.") : text);
-        return false;
+        return Result<void>::fail(
+            text.isEmpty() ? QStringLiteral("Erro desconhecido do banco de dados.") : text, source);
     }
-    if (!query.isSelect()) {
-        fail(ownSource, QStringLiteral("O comando não devolve registros."));
-        return false;
-    }
+    if (!query.isSelect())
+        return Result<void>::fail(QStringLiteral("O comando não devolve registros."), ownSource);
 
     const QSqlRecord record = query.record();
     const int fieldCount = record.count();
@@ -84,13 +79,12 @@ bool Recordset::Open(const QString &statement, const QVariantList &boundValues)
         const QString text = query.lastError().text().trimmed();
         m_names.clear();
         m_values.clear();
-        fail(source, text);
-        return false;
+        return Result<void>::fail(text, source);
     }
     m_rowCount = rows;
     m_position = 0;
     m_open = true;
-    return true;
+    return {};
 }
 
 QString Recordset::FieldName(int index) const
@@ -119,20 +113,17 @@ Recordset::Field Recordset::FieldAt(int index) const
     return { FieldName(index), Value(index) };
 }
 
-bool Recordset::FieldByName(const QString &name, Field &field)
+Result<Recordset::Field> Recordset::FieldByName(const QString &name) const
 {
     const int index = FieldIndex(name);
     if (index < 0) {
-        fail(ownSource,
-            QStringLiteral("O campo \"%1\" não existe no resultado da consulta.").arg(name));
-        return false;
+        return Result<Field>::fail(
+            QStringLiteral("O campo \"%1\" não existe no resultado da consulta.").arg(name),
+            ownSource);
     }
-    if (Eof()) {
-        fail(ownSource, QStringLiteral("Não há registro atual."));
-        return false;
-    }
-    field = FieldAt(index);
-    return true;
+    if (Eof())
+        return Result<Field>::fail(QStringLiteral("Não há registro atual."), ownSource);
+    return FieldAt(index);
 }
 
 void Recordset::MoveNext()
@@ -163,9 +154,4 @@ bool Recordset::IsNull(const QVariant &value)
 QString Recordset::ValueText(const QVariant &value)
 {
     return VariantText::text(value);
-}
-
-void Recordset::fail(const QString &source, const QString &description)
-{
-    m_error = { source, description };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -14,20 +16,14 @@
 /// Empty (an invalid QVariant, what is given for a field that does not exist) and from every
 /// real value; IsNull() tells a Null apart.
 ///
-/// Failures never throw: Open and the by-name reads give false and leave the failure (a source
-/// and a description) in LastError().
+/// Failures never throw: Open and the by-name reads give a failed Result whose message is the
+/// description and whose source is the component that reported it (the driver's name, or
+/// "Recordset" for what is refused here).
 ///
 /// The connection is never opened, closed or otherwise changed here.
 class Recordset
 {
 public:
-    /// What went wrong: the component that reported it and its own description.
-    struct Failure
-    {
-        QString source;
-        QString description;
-    };
-
     /// One field of the current record.
     struct Field
     {
@@ -42,7 +38,7 @@ public:
     /// Runs `statement` with `boundValues` in the place of its "?" placeholders, in order, and
     /// fetches every record. With no bound values the text runs as it is. A NUL inside a bound
     /// text is left out (no database text can hold one).
-    bool Open(const QString &statement, const QVariantList &boundValues = {});
+    Result<void> Open(const QString &statement, const QVariantList &boundValues = {});
     bool IsOpen() const { return m_open; }
 
     int RecordCount() const { return m_rowCount; }
@@ -55,9 +51,9 @@ public:
     int FieldIndex(const QString &name) const;
     /// Fields(i) of the current record; Empty value for an index outside, or past the end.
     Field FieldAt(int index) const;
-    /// Fields(name) of the current record. A name that the result lacks is an error: false,
-    /// with the failure in LastError().
-    bool FieldByName(const QString &name, Field &field);
+    /// Fields(name) of the current record. A name that the result lacks is an error, and so is
+    /// reading past the last record.
+    Result<Field> FieldByName(const QString &name) const;
     /// The value of field `index` of the current record (see FieldAt).
     QVariant Value(int index) const;
 
@@ -66,8 +62,6 @@ public:
     void MoveNext();
     /// Releases the records. Harmless when not open.
     void Close();
-
-    Failure LastError() const { return m_error; }
 
     /// The value that stands for a database NULL.
     static QVariant Null();
@@ -81,13 +75,10 @@ public:
     static QString ValueText(const QVariant &value);
 
 private:
-    void fail(const QString &source, const QString &description);
-
     QSqlDatabase m_connection;
     QStringList m_names;
     QList<QVariant> m_values; ///< row after row, FieldCount() values each
     int m_rowCount = 0;
     int m_position = 0;
     bool m_open = false;
-    Failure m_error;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NameLookup.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -60,9 +62,5 @@ inline QString stockColumnName(StockColumn column)
 /// The column of that exact name (case-sensitive, like the JSON keys), if any.
 inline std::optional<StockColumn> stockColumnFromName(QStringView name)
 {
-    for (StockColumn column : StockColumns) {
-        if (name == stockColumnName(column))
-            return column;
-    }
-    return std::nullopt;
+    return findByName(name, StockColumns, stockColumnName);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NameLookup.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -53,9 +55,5 @@ inline QString stockFieldName(StockField field)
 /// The field of that exact name (case-sensitive), if any.
 inline std::optional<StockField> stockFieldFromName(QStringView name)
 {
-    for (StockField field : StockFields) {
-        if (name == stockFieldName(field))
-            return field;
-    }
-    return std::nullopt;
+    return findByName(name, StockFields, stockFieldName);
 }

@@ -79,11 +79,12 @@ struct Window
     OrvGrade1Model &grade() { return form().model().Grade(); }
     QString cell(int row, StockColumn c) { return grade().TextMatrix(row, stockColumnName(c)); }
     QString path(const QString &name) const { return dir.filePath(name); }
-    void put(const QString &name, const QByteArray &bytes)
+    /// Writes a file of the temporary folder; call it inside QVERIFY, so that the test stops
+    /// when the file cannot be written.
+    [[nodiscard]] bool put(const QString &name, const QByteArray &bytes)
     {
         QFile f(path(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
     }
 
     QTemporaryDir dir;
@@ -196,8 +197,8 @@ private Q_SLOTS:
         w.grade().setTextMatrix(
             1, w.grade().BuscaColuna(QStringLiteral("Imposto")), QStringLiteral("1"));
         w.form().model().CalculaTotais();
-        w.put(QStringLiteral("itens.csv"),
-            csvHeader + "A1;Açúcar;KG;0;10;2,5;18;0;0\r\nB2;Café;PCT;0;100;1;18;0;0\r\n");
+        QVERIFY(w.put(QStringLiteral("itens.csv"),
+            csvHeader + "A1;Açúcar;KG;0;10;2,5;18;0;0\r\nB2;Café;PCT;0;100;1;18;0;0\r\n"));
         w.dialogs->openPath = w.path(QStringLiteral("itens.csv"));
         w.dialogs->mode = ItemImporter::Mode(mode);
         w.window->actionImportarCsv()->trigger();
@@ -219,10 +220,10 @@ private Q_SLOTS:
     {
         Window w;
         w.grade().setTextMatrix(1, 0, QStringLiteral("X"));
-        w.put(QStringLiteral("ruim.csv"),
+        QVERIFY(w.put(QStringLiteral("ruim.csv"),
             csvHeader
                 + "A1;Açúcar;KG;0;dez;2,5;18;0;0\r\nB2;Café;CAIXA;0;1;1;18;0;0\r\nC3;ok;UN;0;1;1;1;"
-                  "0;0\r\n");
+                  "0;0\r\n"));
         w.dialogs->openPath = w.path(QStringLiteral("ruim.csv"));
         w.dialogs->mode = ItemImporter::Mode::Replace;
         w.window->actionImportarCsv()->trigger();
@@ -240,10 +241,10 @@ private Q_SLOTS:
     void exportThenImportGivesTheSameItems()
     {
         Window w;
-        w.put(QStringLiteral("itens.csv"),
+        QVERIFY(w.put(QStringLiteral("itens.csv"),
             csvHeader
                 + "A1;\"Açúcar; "
-                  "\"\"x\"\"\";KG;0;1.234,5;2,5;18;0;0\r\nB2;=Café;PCT;3;1;1;7;1;9\r\n");
+                  "\"\"x\"\"\";KG;0;1.234,5;2,5;18;0;0\r\nB2;=Café;PCT;3;1;1;7;1;9\r\n"));
         w.dialogs->openPath = w.path(QStringLiteral("itens.csv"));
         w.dialogs->mode = ItemImporter::Mode::Replace;
         QVERIFY(w.window->importItemsCsv());
@@ -263,7 +264,7 @@ private Q_SLOTS:
         QVERIFY(w.window->exportSummaryPdf());
         QFile pdf(w.dialogs->savePath);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
-        QVERIFY(pdf.read(5) == "%PDF-");
+        QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
         w.window->actionImprimir()->trigger();
         QCOMPARE(w.dialogs->printed, 1);
     }

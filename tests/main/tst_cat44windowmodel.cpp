@@ -1,4 +1,5 @@
 #include "../support/SpecialFiles.h"
+#include "Cat44Form.h"
 #include "Cat44WindowModel.h"
 #include "GridTyping.h"
 #include "StockFileParser.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -53,11 +55,12 @@ struct Window
         return file;
     }
 
-    void writeFile(const QString &name, const QByteArray &bytes)
+    /// Writes a file of the temporary folder; call it inside QVERIFY, so that the test stops
+    /// when the file cannot be written.
+    [[nodiscard]] bool writeFile(const QString &name, const QByteArray &bytes)
     {
         QFile f(path(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
     }
 };
 
@@ -117,6 +120,55 @@ private Q_SLOTS:
             QCOMPARE(f.defaultText(), QString("0"));
         }
         QCOMPARE(w.host.messages, QStringList());
+    }
+
+    void compiledInSettingsRead()
+    {
+        const Result<QJsonObject> form = Cat44Form::embedded();
+        QVERIFY2(form.ok(), qPrintable(form.message()));
+    }
+
+    void settingsThatCannotBeReadAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+
+        // The compiled-in settings less one control's entry, or with one that is no object.
+        Result<QJsonObject> form = Cat44Form::embedded();
+        QVERIFY(form.ok());
+        QJsonObject withoutGrid = *form;
+        withoutGrid.remove("grade");
+        QJsonObject fieldNotAnObject = *form;
+        fieldNotAnObject.insert("txticmsdevido", 14);
+
+        QTest::newRow("not JSON")
+            << QByteArray("{\"frmcat44\": {")
+            << QString(
+                   "As configurações da janela em teste.json não são um JSON válido (posição 14).");
+        QTest::newRow("empty")
+            << QByteArray()
+            << QString(
+                   "As configurações da janela em teste.json não são um JSON válido (posição 0).");
+        QTest::newRow("array") << QByteArray("[]")
+                               << QString("As configurações da janela em teste.json não são um "
+                                          "objeto JSON.");
+        QTest::newRow("no grid") << QJsonDocument(withoutGrid).toJson()
+                                 << QString("As configurações da janela em teste.json não têm as "
+                                            "do controle \"Grade\".");
+        QTest::newRow("field not an object")
+            << QJsonDocument(fieldNotAnObject).toJson()
+            << QString("As configurações da janela em teste.json não têm as do controle "
+                       "\"txtICMSDevido\".");
+    }
+
+    void settingsThatCannotBeReadAreNamed()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        const Result<QJsonObject> form = Cat44Form::parse(bytes, "teste.json");
+        QVERIFY(!form.ok());
+        QCOMPARE(form.message(), message);
+        QCOMPARE(form.failure().source, QString("teste.json"));
     }
 
     void gridIsSetUpByTheLoadSequence()
@@ -466,10 +518,10 @@ private Q_SLOTS:
             }
             g.setRedraw(true);
         } else if (change == u"reopened") {
-            w.writeFile("Cat44.txt",
+            QVERIFY(w.writeFile("Cat44.txt",
                 "\xEF\xBB\xBF"
                 "1|1|2|N|1|1|00/00/0000\r\n"
-                "2|A|1|1|1|1|1|1|2,5|1|A|A\r\n");
+                "2|A|1|1|1|1|1|1|2,5|1|A|A\r\n"));
             QVERIFY(w.model.cmdReabrirClick());
         }
         QVERIFY(w.model.CalculaTotais());
@@ -681,12 +733,12 @@ private Q_SLOTS:
     {
         Window w;
         w.model.txtQtdParcelas().setText("4");
-        w.writeFile("Cat44.txt",
+        QVERIFY(w.writeFile("Cat44.txt",
             "\xEF\xBB\xBF"
             "1|123|456|Nome|2|3|01/02/2025\r\n"
             "2|A|1000|1234,56|5|18|0|0|99|1|Desc|UN\r\n"
             "2|B||||||||||\r\n"
-            "2|C|1|2|2|18|0|0|0,36|0|C|KG\r\n");
+            "2|C|1|2|2|18|0|0|0,36|0|C|KG\r\n"));
         QVERIFY(w.model.cmdReabrirClick());
         QCOMPARE(w.model.txtCNPJ().Text(), QString("123"));
         QCOMPARE(w.model.txtFinalidade().Text(), QString("2"));
@@ -711,9 +763,9 @@ private Q_SLOTS:
         Window w;
         w.grade().AddItem();
         w.edit(1, "Codigo", "X");
-        w.writeFile("Cat44.txt",
+        QVERIFY(w.writeFile("Cat44.txt",
             "\xEF\xBB\xBF"
-            "1|1|2|N|1|0|00/00/0000\r\n3|1|2|3|4\r\n");
+            "1|1|2|N|1|0|00/00/0000\r\n3|1|2|3|4\r\n"));
         QVERIFY(w.model.cmdReabrirClick());
         QCOMPARE(w.grade().Rows(), 2);
         QCOMPARE(w.cell(1, "Codigo"), QString());
@@ -727,9 +779,9 @@ private Q_SLOTS:
     {
         Window w;
         w.edit(1, "Quantidade", "7");
-        w.writeFile("Cat44.txt",
+        QVERIFY(w.writeFile("Cat44.txt",
             "\xEF\xBB\xBF"
-            "1|1|2|N|1|1|00/00/0000\r\n2|A|1|1|1|1|1|1|1|1|A|A\r\n");
+            "1|1|2|N|1|1|00/00/0000\r\n2|A|1|1|1|1|1|1|1|1|A|A\r\n"));
         w.model.setTab(1);
         const StockDeclaration before = w.model.declaration();
         w.host.answers = { false };
@@ -759,7 +811,7 @@ private Q_SLOTS:
         Window w;
         w.edit(1, "Quantidade", "7");
         if (!bytes.isNull())
-            w.writeFile("Cat44.txt", bytes);
+            QVERIFY(w.writeFile("Cat44.txt", bytes));
         const StockDeclaration before = w.model.declaration();
         QVERIFY(!w.model.cmdReabrirClick());
         QCOMPARE(w.host.messages.size(), 1);
@@ -776,7 +828,7 @@ private Q_SLOTS:
     void reopenTellsHowManyLinesWereSkipped()
     {
         Window w;
-        w.writeFile("Cat44.txt",
+        QVERIFY(w.writeFile("Cat44.txt",
             "\xEF\xBB\xBF"
             "1|1|2|N|1|1|00/00/0000\r\n"
             "2|A|1|1|1|1|1|1|1|1|A|A\r\n"
@@ -784,7 +836,7 @@ private Q_SLOTS:
             "garbage\r\n"
             "1|again|x\r\n"
             "9|x\r\n"
-            "3|1|2|3|4\r\n");
+            "3|1|2|3|4\r\n"));
         QVERIFY(w.model.cmdReabrirClick());
         QCOMPARE(w.host.messages, QStringList { "Arquivo reaberto!\r3 linha(s) ignorada(s)." });
         QCOMPARE(w.grade().Rows(), 2);
@@ -891,7 +943,7 @@ private Q_SLOTS:
                 + " é uma pasta, não um arquivo comum." });
         // A folder that is a file.
         w.host.messages.clear();
-        w.writeFile("arquivo", "x");
+        QVERIFY(w.writeFile("arquivo", "x"));
         w.model.txtNomeArquivo().setText(w.path("arquivo/Cat44.txt"));
         QVERIFY(!w.model.cmdGravarClick());
         QCOMPARE(
@@ -918,7 +970,7 @@ private Q_SLOTS:
         w.grade().setRow(2);
         w.grade().setCol(3);
         w.model.setTab(1);
-        w.writeFile("Cat44.txt", Window::fileOfItems(2100));
+        QVERIFY(w.writeFile("Cat44.txt", Window::fileOfItems(2100)));
         const StockDeclaration before = w.model.declaration();
         const QString titles = w.grade().grid().TextMatrix(0, 4);
         const int widthBefore = w.grade().ColWidth(1);
@@ -951,7 +1003,7 @@ private Q_SLOTS:
     void reopenReportsProgressUpToTheLastRow()
     {
         Window w;
-        w.writeFile("Cat44.txt", Window::fileOfItems(2100));
+        QVERIFY(w.writeFile("Cat44.txt", Window::fileOfItems(2100)));
         QList<qint64> done;
         w.model.setReopenProgress([&](qint64 d, qint64 total) {
             [&] { QCOMPARE(total, qint64(2100)); }();
@@ -970,7 +1022,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 300; ++i)
             file += "2|C" + QByteArray::number(i) + "|" + QByteArray::number(i) + "|1|"
                 + QByteArray::number(i) + "|0|0|0|0|0|D|U\r\n";
-        w.writeFile("Cat44.txt", file);
+        QVERIFY(w.writeFile("Cat44.txt", file));
         QVERIFY(w.model.cmdReabrirClick());
         QCOMPARE(w.grade().Rows(), 301);
         QVERIFY(w.grade().Redraw());
@@ -984,9 +1036,9 @@ private Q_SLOTS:
     {
         // A copy interrupted: the header promised three items, one came, no totals.
         Window w;
-        w.writeFile("Cat44.txt",
+        QVERIFY(w.writeFile("Cat44.txt",
             "\xEF\xBB\xBF"
-            "1|1|2|N|1|3|00/00/0000\r\n2|A|1|1|1|1|1|1|1|1|A|A\r\n2|B");
+            "1|1|2|N|1|3|00/00/0000\r\n2|A|1|1|1|1|1|1|1|1|A|A\r\n2|B"));
         QVERIFY(w.model.cmdReabrirClick());
         QCOMPARE(w.grade().Rows(), 3);
         QCOMPARE(w.cell(2, "Codigo"), QString("B"));

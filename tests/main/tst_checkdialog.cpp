@@ -105,22 +105,28 @@ void whenDialogShows(Seen &seen, std::function<void(CheckFindingsDialog &)> act)
     QTimer::singleShot(0, &seen.watch, seen.poll);
 }
 
-void clickGravar(Window &w)
+/// Clicks "Gravar" on its tab; false when the button never shows (call it inside QVERIFY).
+[[nodiscard]] bool clickGravar(Window &w)
 {
     w.window.SSTab1()->setCurrentIndex(1);
-    QTRY_VERIFY(w.window.cmdGravar()->isVisible());
+    if (!QTest::qWaitFor([&w] { return w.window.cmdGravar()->isVisible(); }))
+        return false;
     QTest::mouseClick(w.window.cmdGravar(), Qt::LeftButton);
+    return true;
 }
 
 /// Types the CNPJ into its field with real keys, as a clerk would, and leaves the field.
-void typeCnpj(Window &w, const QString &typed)
+/// False when the field never takes the focus (call it inside QVERIFY).
+[[nodiscard]] bool typeCnpj(Window &w, const QString &typed)
 {
     OrvText *cnpj = w.window.field(StockField::CNPJ);
     cnpj->box()->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(cnpj->box()->hasFocus());
+    if (!QTest::qWaitFor([cnpj] { return cnpj->box()->hasFocus(); }))
+        return false;
     cnpj->box()->selectAll();
     QTest::keyClicks(cnpj->box(), typed);
     QTest::keyClick(cnpj->box(), Qt::Key_Tab);
+    return true;
 }
 
 } // namespace
@@ -158,7 +164,7 @@ void tst_CheckDialog::cnpjFieldTakesTheAlphanumericForm()
     Window w;
     QVERIFY(w.active);
     QVERIFY(w.applied);
-    typeCnpj(w, typed);
+    QVERIFY(typeCnpj(w, typed));
     QCOMPARE(w.window.field(StockField::CNPJ)->box()->text(), shown);
     QCOMPARE(w.window.model().declaration().header.cnpj, shown);
 }
@@ -168,11 +174,11 @@ void tst_CheckDialog::wrongCnpjCorrectWritesNothing()
     Window w;
     QVERIFY(w.active);
     QVERIFY(w.applied);
-    typeCnpj(w, u"11.222.333/0001-82"_qs);
+    QVERIFY(typeCnpj(w, u"11.222.333/0001-82"_qs));
     Seen seen;
     whenDialogShows(
         seen, [](CheckFindingsDialog &d) { QTest::mouseClick(d.correctButton(), Qt::LeftButton); });
-    clickGravar(w);
+    QVERIFY(clickGravar(w));
     QTRY_VERIFY(seen.shown);
     QCOMPARE(seen.title, CheckFindingsDialog::title());
     QCOMPARE(seen.rows, QStringList { u"Erro | CNPJ"_qs });
@@ -187,11 +193,11 @@ void tst_CheckDialog::wrongCnpjWriteAnywayWrites()
     Window w;
     QVERIFY(w.active);
     QVERIFY(w.applied);
-    typeCnpj(w, u"11.222.333/0001-82"_qs);
+    QVERIFY(typeCnpj(w, u"11.222.333/0001-82"_qs));
     Seen seen;
     whenDialogShows(seen,
         [](CheckFindingsDialog &d) { QTest::mouseClick(d.writeAnywayButton(), Qt::LeftButton); });
-    clickGravar(w);
+    QVERIFY(clickGravar(w));
     QTRY_VERIFY(seen.shown);
     QTRY_COMPARE(w.host.messages, QStringList { u"Fim de processamento!"_qs });
     QFile file(w.file());
@@ -206,7 +212,7 @@ void tst_CheckDialog::soundDeclarationIsWrittenWithoutAsking()
     QVERIFY(w.applied);
     Seen seen;
     whenDialogShows(seen, [](CheckFindingsDialog &d) { d.reject(); });
-    clickGravar(w);
+    QVERIFY(clickGravar(w));
     QTRY_COMPARE(w.host.messages, QStringList { u"Fim de processamento!"_qs });
     QVERIFY(!seen.shown);
     QVERIFY(QFile::exists(w.file()));
@@ -226,7 +232,7 @@ void tst_CheckDialog::doubleClickGoesToTheField()
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     });
-    clickGravar(w);
+    QVERIFY(clickGravar(w));
     QTRY_VERIFY(seen.shown);
     QCOMPARE(seen.rows.join(u'\n'), u"Erro | Nome"_qs);
     QCOMPARE(w.window.SSTab1()->currentIndex(), 0);
@@ -244,7 +250,7 @@ void tst_CheckDialog::enterOnAFindingGoesToTheGridCell()
     Seen seen;
     whenDialogShows(
         seen, [](CheckFindingsDialog &d) { QTest::keyClick(d.table(), Qt::Key_Return); });
-    clickGravar(w);
+    QVERIFY(clickGravar(w));
     QTRY_VERIFY(seen.shown);
     QCOMPARE(seen.rows, (QStringList { u"Aviso | item 1, Vlr.Total"_qs }));
     QCOMPARE(grade.Row(), 1);

@@ -69,15 +69,37 @@ struct Window
     frmCat44 window;
 };
 
+/// The window with a stock file of more items than it reopens without showing progress,
+/// written by the window itself: item i has the code i.
+struct LargeFileWindow : Window
+{
+    static constexpr int Items = frmCat44::ProgressThreshold + 500;
+
+    /// Fills the grid and writes it; false when the write fails (call it inside QVERIFY).
+    [[nodiscard]] bool writeLargeFile()
+    {
+        OrvGrade1Model &g = grade();
+        g.setRows(Items + 1);
+        for (int row = 1; row <= Items; ++row) {
+            g.InitRow(row);
+            g.setTextMatrix(row, column(StockColumn::Codigo), QString::number(row));
+        }
+        return window.cmdGravarClick();
+    }
+};
+
 /// Types into whatever has the focus, one key at a time, as a user would (the grid opens its
-/// editor on the first character and hands it the focus).
-void typeKeys(const QString &text)
+/// editor on the first character and hands it the focus). False when a key finds nothing
+/// with the focus: call it inside QVERIFY.
+[[nodiscard]] bool typeKeys(const QString &text)
 {
     for (QChar c : text) {
         QWidget *target = QApplication::focusWidget();
-        QVERIFY(target);
+        if (!target)
+            return false;
         QTest::keyClick(target, c.toLatin1());
     }
+    return true;
 }
 
 /// Types a text into a widget, accented letters included (QTest's own typing knows only
@@ -95,30 +117,37 @@ void typeInto(QWidget *widget, const QString &text)
     }
 }
 
-void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+/// A key to whatever has the focus; false when nothing has it (call it inside QVERIFY).
+[[nodiscard]] bool pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget *target = QApplication::focusWidget();
-    QVERIFY(target);
+    if (!target)
+        return false;
     QTest::keyClick(target, key, modifiers);
+    return true;
 }
 
 /// A clerk at the keyboard: every key goes to whatever has the focus when it arrives, and
-/// the window runs what it queued in between, as it does between two real keystrokes.
-void clerkKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+/// the window runs what it queued in between, as it does between two real keystrokes. False
+/// when a key finds nothing with the focus: call them inside QVERIFY.
+[[nodiscard]] bool clerkKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QCoreApplication::processEvents();
     QWidget *target = QApplication::focusWidget();
-    QVERIFY(target);
+    if (!target)
+        return false;
     QTest::keyClick(target, key, modifiers);
     QCoreApplication::processEvents();
+    return true;
 }
 
-void clerkTypes(const QString &text)
+[[nodiscard]] bool clerkTypes(const QString &text)
 {
     for (QChar c : text) {
         QCoreApplication::processEvents();
         QWidget *target = QApplication::focusWidget();
-        QVERIFY(target);
+        if (!target)
+            return false;
         if (c.unicode() < 128) {
             QTest::keyClick(target, c.toLatin1());
         } else {
@@ -128,6 +157,7 @@ void clerkTypes(const QString &text)
         }
     }
     QCoreApplication::processEvents();
+    return true;
 }
 
 /// The name of the control that has the focus ("Grade" for the grid and its editors).
@@ -170,7 +200,6 @@ private Q_SLOTS:
     void itemGridShowsEveryColumn_data();
     void itemGridShowsEveryColumn();
 
-    void designSettingsAgreeWithTheModel();
     void designSettingsAreWhatTheControlsSave();
     void propertyBagRoundTrip();
     void brokenSettingsDoNotBreakTheWindow();
@@ -485,74 +514,6 @@ void tst_frmCat44::itemGridShowsEveryColumn()
 // ---------------------------------------------------------------------------------------
 // Saved settings
 
-void tst_frmCat44::designSettingsAgreeWithTheModel()
-{
-    // The headless program builds its controls without widgets: both must start alike.
-    RecordingHostServices host;
-    QTemporaryDir dir;
-    Cat44WindowModel headless(host, dir.path());
-    Window w;
-    for (StockField which : StockFields) {
-        const OrvTextModel &expected = headless.field(which);
-        OrvText &shown = w.field(which);
-        // Each value beside the field's name, so that a failure prints both.
-        const QString name = stockFieldName(which);
-        const auto named = [&name](auto value) { return std::pair(name, value); };
-        QCOMPARE(named(shown.DataType()), named(expected.DataType()));
-        QCOMPARE(named(shown.MaxLength()), named(expected.MaxLength()));
-        QCOMPARE(named(shown.TextFormat()), named(expected.TextFormat()));
-        QVERIFY2(PropertyBag::sameValue(shown.DefaultValue(), expected.DefaultValue()),
-            qPrintable(name + QStringLiteral(": ") + shown.DefaultValue().toString()
-                + QStringLiteral(" / ") + expected.DefaultValue().toString()));
-        QCOMPARE(named(shown.Text()), named(expected.Text()));
-        static constexpr Qt::Alignment codes[]
-            = { Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter };
-        QCOMPARE(named(int(codes[shown.Alignment()])),
-            named(int(Cat44WindowModel::fieldAlignment(which))));
-    }
-
-    const OrvGrade1Model &a = headless.Grade();
-    const OrvGrade1Model &b = w.grade();
-    QCOMPARE(b.Cols(), a.Cols());
-    QCOMPARE(b.Rows(), a.Rows());
-    QCOMPARE(b.FixedCols(), a.FixedCols());
-    QCOMPARE(b.FixedRows(), a.FixedRows());
-    QCOMPARE(b.FormatString(), a.FormatString());
-    const FlexGrid &ga = a.grid();
-    const FlexGrid &gb = b.grid();
-    QCOMPARE(gb.ColWidth(0), ga.ColWidth(0));
-    QCOMPARE(gb.ColAlignment(0), ga.ColAlignment(0));
-    QCOMPARE(gb.FixedAlignment(0), ga.FixedAlignment(0));
-    QCOMPARE(gb.RowHeight(0), ga.RowHeight(0));
-    QCOMPARE(gb.RowHeightMin(), ga.RowHeightMin());
-    QCOMPARE(gb.AllowBigSelection(), ga.AllowBigSelection());
-    QCOMPARE(gb.AllowUserResizing(), ga.AllowUserResizing());
-    QCOMPARE(gb.Appearance(), ga.Appearance());
-    QCOMPARE(gb.BorderStyle(), ga.BorderStyle());
-    QCOMPARE(gb.BackColorFixed(), ga.BackColorFixed());
-    QCOMPARE(gb.BackColorSel(), ga.BackColorSel());
-    QCOMPARE(gb.ForeColorFixed(), ga.ForeColorFixed());
-    QCOMPARE(gb.ForeColorSel(), ga.ForeColorSel());
-    QCOMPARE(gb.GridColorFixed(), ga.GridColorFixed());
-    QCOMPARE(gb.GridLinesFixed(), ga.GridLinesFixed());
-    QCOMPARE(gb.FocusRect(), ga.FocusRect());
-    QCOMPARE(gb.Font().family(), ga.Font().family());
-    QCOMPARE(gb.Font().pointSizeF(), ga.Font().pointSizeF());
-    for (int c = 0; c < a.Cols(); ++c) {
-        // Column 0 has its saved width in both; the others fit their titles, estimated here
-        // and measured in the grid's font in the window.
-        QCOMPARE(gb.isWidthFromFormat(c), c != 0);
-        QCOMPARE(ga.isWidthFromFormat(c), c != 0);
-        QCOMPARE(b.FieldName(c), a.FieldName(c));
-        QCOMPARE(b.Formatacao(c), a.Formatacao(c));
-        QCOMPARE(b.Numerico(c), a.Numerico(c));
-        QCOMPARE(b.ColDisabled(c), a.ColDisabled(c));
-        QCOMPARE(b.NoAdvance(c), a.NoAdvance(c));
-        QCOMPARE(b.AutoSelecao(c), a.AutoSelecao(c));
-        QCOMPARE(b.TextMatrix(1, c), a.TextMatrix(1, c));
-    }
-}
-
 void tst_frmCat44::designSettingsAreWhatTheControlsSave()
 {
     // Saving an untouched window gives the form back: the form holds what a designer saves
@@ -655,22 +616,22 @@ void tst_frmCat44::typedItemRevaluesRowAndTotals()
     w.view()->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(w.view()->hasFocus());
 
-    typeKeys(QStringLiteral("10"));
-    pressKey(Qt::Key_Return);
+    QVERIFY(typeKeys(QStringLiteral("10")));
+    QVERIFY(pressKey(Qt::Key_Return));
     QTRY_COMPARE(w.shown(1, StockColumn::Quantidade), QStringLiteral("10,000"));
     QTRY_VERIFY(w.view()->hasFocus());
     QCOMPARE(w.grade().Col(), w.column(StockColumn::Unitario));
 
-    typeKeys(QStringLiteral("2,5"));
-    pressKey(Qt::Key_Return);
+    QVERIFY(typeKeys(QStringLiteral("2,5")));
+    QVERIFY(pressKey(Qt::Key_Return));
     QTRY_COMPARE(w.shown(1, StockColumn::Total), QStringLiteral("25,00"));
     QCOMPARE(w.shown(1, StockColumn::Unitario), QStringLiteral("2,50"));
     // The computed total is passed over: the rate comes next.
     QTRY_VERIFY(w.view()->hasFocus());
     QCOMPARE(w.grade().Col(), w.column(StockColumn::PerICMS));
 
-    typeKeys(QStringLiteral("18"));
-    pressKey(Qt::Key_Return);
+    QVERIFY(typeKeys(QStringLiteral("18")));
+    QVERIFY(pressKey(Qt::Key_Return));
     QTRY_COMPARE(w.shown(1, StockColumn::Imposto), QStringLiteral("4,50"));
     QCOMPARE(w.shown(1, StockColumn::PerICMS), QStringLiteral("18,00"));
     QCOMPARE(w.field(StockField::ICMSDevido).box()->text(), QStringLiteral("4,50"));
@@ -689,9 +650,9 @@ void tst_frmCat44::escapeAbandonsAnEdit()
     int edits = 0;
     connect(&w.grade(), &OrvGrade1Model::AfterEdit, this, [&edits] { ++edits; });
 
-    typeKeys(QStringLiteral("77"));
+    QVERIFY(typeKeys(QStringLiteral("77")));
     QTRY_VERIFY(QApplication::focusWidget() != w.view());
-    pressKey(Qt::Key_Escape);
+    QVERIFY(pressKey(Qt::Key_Escape));
     QTRY_VERIFY(w.view()->hasFocus());
     QCOMPARE(w.shown(1, StockColumn::Quantidade), QStringLiteral("0,000"));
     QCOMPARE(w.field(StockField::ICMSDevido).box()->text(), QStringLiteral("0,00"));
@@ -856,8 +817,8 @@ void tst_frmCat44::clickingIntoAFieldSelectsItsText()
     QTRY_VERIFY(field.box()->hasFocus());
     QVERIFY(!field.box()->text().isEmpty());
     QCOMPARE(field.box()->selectedText(), field.box()->text());
-    clerkTypes(typed);
-    clerkKey(Qt::Key_Tab);
+    QVERIFY(clerkTypes(typed));
+    QVERIFY(clerkKey(Qt::Key_Tab));
     QTRY_VERIFY(!field.box()->hasFocus());
     QCOMPARE(field.box()->text(), left);
     QCOMPARE(w.host.messages, QStringList());
@@ -875,20 +836,20 @@ void tst_frmCat44::clerkTypesADeclarationWithTheKeyboardOnly()
 
     // The window opens in the CNPJ field.
     QTRY_COMPARE(focusedControl(), QStringLiteral("txtCNPJ"));
-    clerkTypes(QStringLiteral("12345678000195"));
-    clerkKey(Qt::Key_Return);
+    QVERIFY(clerkTypes(QStringLiteral("12345678000195")));
+    QVERIFY(clerkKey(Qt::Key_Return));
     QTRY_COMPARE(focusedControl(), QStringLiteral("txtInscricao"));
-    clerkTypes(QStringLiteral("110042490114"));
-    clerkKey(Qt::Key_Tab);
+    QVERIFY(clerkTypes(QStringLiteral("110042490114")));
+    QVERIFY(clerkKey(Qt::Key_Tab));
     QTRY_COMPARE(focusedControl(), QStringLiteral("txtNome"));
-    clerkTypes(QStringLiteral("Mercearia São João"));
-    clerkKey(Qt::Key_Return);
+    QVERIFY(clerkTypes(QStringLiteral("Mercearia São João")));
+    QVERIFY(clerkKey(Qt::Key_Return));
     QTRY_COMPARE(focusedControl(), QStringLiteral("txtFinalidade"));
-    clerkTypes(QStringLiteral("2"));
-    clerkKey(Qt::Key_Tab);
+    QVERIFY(clerkTypes(QStringLiteral("2")));
+    QVERIFY(clerkKey(Qt::Key_Tab));
     QTRY_COMPARE(focusedControl(), QStringLiteral("txtData"));
-    clerkTypes(QStringLiteral("31122025"));
-    clerkKey(Qt::Key_Return);
+    QVERIFY(clerkTypes(QStringLiteral("31122025")));
+    QVERIFY(clerkKey(Qt::Key_Return));
     QTRY_COMPARE(focusedControl(), QStringLiteral("Grade"));
     QCOMPARE(w.field(StockField::CNPJ).box()->text(), QStringLiteral("12345678000195"));
     QCOMPARE(w.field(StockField::Inscricao).box()->text(), QStringLiteral("110042490114"));
@@ -898,17 +859,19 @@ void tst_frmCat44::clerkTypesADeclarationWithTheKeyboardOnly()
     QCOMPARE(w.grade().Row(), 1);
     QCOMPARE(w.grade().Col(), 0);
 
-    // One item, cell by cell with Enter; the total is passed over.
+    // One item, cell by cell with Enter; the total is passed over. False when a key finds
+    // nothing with the focus.
     const auto typeItem
         = [&](const QString &code, const QString &name, const QString &unit, const QString &tipo,
               const QString &quantity, const QString &price, const QString &rate) {
               for (const QString &text : { code, name, unit, tipo, quantity, price, rate }) {
-                  clerkTypes(text);
-                  clerkKey(Qt::Key_Return);
+                  if (!clerkTypes(text) || !clerkKey(Qt::Key_Return))
+                      return false;
               }
+              return true;
           };
-    typeItem(QStringLiteral("A1"), QStringLiteral("Açúcar"), QStringLiteral("KG"),
-        QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("2,5"), QStringLiteral("18"));
+    QVERIFY(typeItem(QStringLiteral("A1"), QStringLiteral("Açúcar"), QStringLiteral("KG"),
+        QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("2,5"), QStringLiteral("18")));
     QCOMPARE(cell(1, StockColumn::Codigo), QStringLiteral("A1"));
     QCOMPARE(cell(1, StockColumn::Descricao), QStringLiteral("Açúcar"));
     QCOMPARE(cell(1, StockColumn::Unidade), QStringLiteral("KG"));
@@ -921,19 +884,19 @@ void tst_frmCat44::clerkTypesADeclarationWithTheKeyboardOnly()
     QCOMPARE(focusedControl(), QStringLiteral("Grade"));
 
     // Insert appends a row and puts the current cell on its first column.
-    clerkKey(Qt::Key_Insert);
+    QVERIFY(clerkKey(Qt::Key_Insert));
     QCOMPARE(w.grade().Rows(), 3);
     QCOMPARE(w.grade().Row(), 2);
     QCOMPARE(w.grade().Col(), 0);
-    typeItem(QStringLiteral("B2"), QStringLiteral("Feijão"), QStringLiteral("KG"),
-        QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("7,5"), QStringLiteral("12"));
+    QVERIFY(typeItem(QStringLiteral("B2"), QStringLiteral("Feijão"), QStringLiteral("KG"),
+        QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("7,5"), QStringLiteral("12")));
     QCOMPARE(cell(2, StockColumn::Total), QStringLiteral("30,00"));
     QCOMPARE(cell(2, StockColumn::Imposto), QStringLiteral("3,60"));
     QCOMPARE(totals(), QStringList({ QStringLiteral("8,10"), QStringLiteral("8,10") }));
 
-    clerkKey(Qt::Key_Insert);
-    typeItem(QStringLiteral("C3"), QStringLiteral("Arroz"), QStringLiteral("PCT"),
-        QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("7"));
+    QVERIFY(clerkKey(Qt::Key_Insert));
+    QVERIFY(typeItem(QStringLiteral("C3"), QStringLiteral("Arroz"), QStringLiteral("PCT"),
+        QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("7")));
     QCOMPARE(cell(3, StockColumn::Unidade), QStringLiteral("PCT"));
     QCOMPARE(cell(3, StockColumn::Tipo), QStringLiteral("1"));
     QCOMPARE(cell(3, StockColumn::Total), QStringLiteral("20,00"));
@@ -942,22 +905,22 @@ void tst_frmCat44::clerkTypesADeclarationWithTheKeyboardOnly()
 
     // Back to the first row's quantity with the arrows, and a correction.
     for (int i = 0; i < 2; ++i)
-        clerkKey(Qt::Key_Up);
+        QVERIFY(clerkKey(Qt::Key_Up));
     while (w.grade().Col() > w.column(StockColumn::Quantidade))
-        clerkKey(Qt::Key_Left);
+        QVERIFY(clerkKey(Qt::Key_Left));
     QCOMPARE(w.grade().Row(), 1);
     QCOMPARE(w.grade().Col(), w.column(StockColumn::Quantidade));
-    clerkTypes(QStringLiteral("20"));
-    clerkKey(Qt::Key_Return);
+    QVERIFY(clerkTypes(QStringLiteral("20")));
+    QVERIFY(clerkKey(Qt::Key_Return));
     QCOMPARE(cell(1, StockColumn::Quantidade), QStringLiteral("20,000"));
     QCOMPARE(cell(1, StockColumn::Total), QStringLiteral("50,00"));
     QCOMPARE(cell(1, StockColumn::Imposto), QStringLiteral("9,00"));
     QCOMPARE(totals(), QStringList({ QStringLiteral("14,00"), QStringLiteral("14,00") }));
 
     // The second row goes.
-    clerkKey(Qt::Key_Down);
+    QVERIFY(clerkKey(Qt::Key_Down));
     QCOMPARE(w.grade().Row(), 2);
-    clerkKey(Qt::Key_Delete, Qt::ControlModifier);
+    QVERIFY(clerkKey(Qt::Key_Delete, Qt::ControlModifier));
     QCOMPARE(w.grade().Rows(), 3);
     QCOMPARE(cell(2, StockColumn::Codigo), QStringLiteral("C3"));
     QCOMPARE(totals(), QStringList({ QStringLiteral("10,40"), QStringLiteral("10,40") }));
@@ -966,8 +929,8 @@ void tst_frmCat44::clerkTypesADeclarationWithTheKeyboardOnly()
     // Out of the grid to the credit balance: Tab runs through the cells, Ctrl+Tab leaves.
     w.field(StockField::SaldoCredor).box()->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(focusedControl(), QStringLiteral("txtSaldoCredor"));
-    clerkTypes(QStringLiteral("4"));
-    clerkKey(Qt::Key_Return);
+    QVERIFY(clerkTypes(QStringLiteral("4")));
+    QVERIFY(clerkKey(Qt::Key_Return));
     QTRY_COMPARE(focusedControl(), QStringLiteral("txtICMSDevido"));
     QCOMPARE(w.field(StockField::SaldoCredor).box()->text(), QStringLiteral("4,00"));
     QCOMPARE(totals(), QStringList({ QStringLiteral("10,40"), QStringLiteral("6,40") }));
@@ -1086,7 +1049,7 @@ void tst_frmCat44::clickingAnotherCellCommitsTheEditOnce()
     connect(&g, &OrvGrade1Model::AfterEdit, this,
         [&editedColumns](int, int Coluna) { editedColumns.append(Coluna); });
 
-    clerkTypes(QStringLiteral("5"));
+    QVERIFY(clerkTypes(QStringLiteral("5")));
     QVERIFY(QApplication::focusWidget() != w.view());
     const QRect codigo = w.view()->visualRect(g.grid().index(1, w.column(StockColumn::Codigo)));
     QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, Qt::NoModifier, codigo.center());
@@ -1100,8 +1063,8 @@ void tst_frmCat44::clickingAnotherCellCommitsTheEditOnce()
     QCOMPARE(g.Row(), 1);
     QCOMPARE(g.Col(), w.column(StockColumn::Codigo));
     QTRY_VERIFY(w.view()->hasFocus());
-    clerkTypes(QStringLiteral("X9"));
-    clerkKey(Qt::Key_Return);
+    QVERIFY(clerkTypes(QStringLiteral("X9")));
+    QVERIFY(clerkKey(Qt::Key_Return));
     QCOMPARE(w.shown(1, StockColumn::Codigo), QStringLiteral("X9"));
     QCOMPARE(w.shown(1, StockColumn::Quantidade), QStringLiteral("5,000"));
     QCOMPARE(w.host.messages, QStringList());
@@ -1119,21 +1082,21 @@ void tst_frmCat44::typingIntoTheComputedTotalIsRefused()
     int edits = 0;
     connect(&g, &OrvGrade1Model::AfterEdit, this, [&edits] { ++edits; });
 
-    clerkTypes(QStringLiteral("99"));
-    clerkKey(Qt::Key_Return);
+    QVERIFY(clerkTypes(QStringLiteral("99")));
+    QVERIFY(clerkKey(Qt::Key_Return));
     QVERIFY(w.view()->hasFocus());
     QCOMPARE(w.shown(1, StockColumn::Total), QStringLiteral("0,00"));
     QCOMPARE(edits, 0);
     QCOMPARE(g.Col(), w.column(StockColumn::Total));
     // The tax next to it takes typing (its editor keeps the cell's text: Enter, Shift+End, type).
-    clerkKey(Qt::Key_Right);
+    QVERIFY(clerkKey(Qt::Key_Right));
     while (g.Col() < w.column(StockColumn::Imposto))
-        clerkKey(Qt::Key_Right);
-    clerkKey(Qt::Key_Return);
+        QVERIFY(clerkKey(Qt::Key_Right));
+    QVERIFY(clerkKey(Qt::Key_Return));
     QVERIFY(QApplication::focusWidget() != w.view());
-    clerkKey(Qt::Key_End, Qt::ShiftModifier);
-    clerkTypes(QStringLiteral("7"));
-    clerkKey(Qt::Key_Return);
+    QVERIFY(clerkKey(Qt::Key_End, Qt::ShiftModifier));
+    QVERIFY(clerkTypes(QStringLiteral("7")));
+    QVERIFY(clerkKey(Qt::Key_Return));
     QCOMPARE(w.shown(1, StockColumn::Imposto), QStringLiteral("7,00"));
     QCOMPARE(w.field(StockField::ICMSDevido).box()->text(), QStringLiteral("7,00"));
     QCOMPARE(w.host.messages, QStringList());
@@ -1146,9 +1109,9 @@ void tst_frmCat44::shiftTabGoesBackThroughTheFields()
     OrvText &data = w.field(StockField::Data);
     data.box()->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(focusedControl(), QStringLiteral("txtData"));
-    clerkTypes(QStringLiteral("01022025"));
+    QVERIFY(clerkTypes(QStringLiteral("01022025")));
     for (const char *name : { "txtFinalidade", "txtNome", "txtInscricao", "txtCNPJ" }) {
-        clerkKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(clerkKey(Qt::Key_Backtab, Qt::ShiftModifier));
         QTRY_COMPARE(focusedControl(), QString::fromLatin1(name));
     }
     QCOMPARE(data.box()->text(), QStringLiteral("01/02/2025"));
@@ -1156,7 +1119,7 @@ void tst_frmCat44::shiftTabGoesBackThroughTheFields()
     // From the totals back into the grid, and on into the header.
     w.field(StockField::SaldoCredor).box()->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(focusedControl(), QStringLiteral("txtSaldoCredor"));
-    clerkKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(clerkKey(Qt::Key_Backtab, Qt::ShiftModifier));
     QTRY_COMPARE(focusedControl(), QStringLiteral("Grade"));
 }
 
@@ -1329,15 +1292,15 @@ void tst_frmCat44::refusedValueIsBroughtToTheClerk()
         w.grade().setCol(descricao);
         w.view()->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(w.view()->hasFocus());
-        clerkTypes(QStringLiteral("Caf|"));
-        clerkKey(Qt::Key_Return);
+        QVERIFY(clerkTypes(QStringLiteral("Caf|")));
+        QVERIFY(clerkKey(Qt::Key_Return));
         QCOMPARE(w.shown(1, StockColumn::Descricao), QStringLiteral("Caf|"));
         w.grade().setCol(0);
     } else {
         OrvText &nome = w.field(StockField::Nome);
         QTest::mouseClick(nome.box(), Qt::LeftButton, Qt::NoModifier, nome.box()->rect().center());
         QTRY_COMPARE(focusedControl(), QStringLiteral("txtNome"));
-        clerkTypes(QStringLiteral("A|B"));
+        QVERIFY(clerkTypes(QStringLiteral("A|B")));
     }
 
     w.window.SSTab1()->setCurrentIndex(1);
@@ -1354,13 +1317,13 @@ void tst_frmCat44::refusedValueIsBroughtToTheClerk()
         QCOMPARE(w.view()->currentIndex().row(), 1);
         QCOMPARE(w.view()->currentIndex().column(), descricao);
         // The clerk types the correction straight away.
-        clerkTypes(QStringLiteral("Cafe"));
-        clerkKey(Qt::Key_Return);
+        QVERIFY(clerkTypes(QStringLiteral("Cafe")));
+        QVERIFY(clerkKey(Qt::Key_Return));
         QCOMPARE(w.shown(1, StockColumn::Descricao), QStringLiteral("Cafe"));
     } else {
         QTRY_COMPARE(focusedControl(), QStringLiteral("txtNome"));
         QCOMPARE(w.field(StockField::Nome).box()->selectedText(), QStringLiteral("A|B"));
-        clerkTypes(QStringLiteral("AB"));
+        QVERIFY(clerkTypes(QStringLiteral("AB")));
         QCOMPARE(w.field(StockField::Nome).box()->text(), QStringLiteral("AB"));
     }
     w.host.messages.clear();
@@ -1370,16 +1333,10 @@ void tst_frmCat44::refusedValueIsBroughtToTheClerk()
 
 void tst_frmCat44::largeReopenShowsItsProgress()
 {
-    Window w;
-    // A file of many items, written by the window itself.
-    const int items = frmCat44::ProgressThreshold + 500;
+    LargeFileWindow w;
+    QVERIFY(w.writeLargeFile());
+    const int items = LargeFileWindow::Items;
     OrvGrade1Model &g = w.grade();
-    g.setRows(items + 1);
-    for (int row = 1; row <= items; ++row) {
-        g.InitRow(row);
-        g.setTextMatrix(row, w.column(StockColumn::Codigo), QString::number(row));
-    }
-    QVERIFY(w.window.cmdGravarClick());
     g.setRows(2);
 
     int maximum = -1;
@@ -1403,15 +1360,9 @@ void tst_frmCat44::largeReopenShowsItsProgress()
 
 void tst_frmCat44::largeReopenCancelledLeavesTheWindowAsItWas()
 {
-    Window w;
-    const int items = frmCat44::ProgressThreshold + 500;
+    LargeFileWindow w;
+    QVERIFY(w.writeLargeFile());
     OrvGrade1Model &g = w.grade();
-    g.setRows(items + 1);
-    for (int row = 1; row <= items; ++row) {
-        g.InitRow(row);
-        g.setTextMatrix(row, w.column(StockColumn::Codigo), QString::number(row));
-    }
-    QVERIFY(w.window.cmdGravarClick());
     // What the clerk has on screen when reopening.
     g.setRows(3);
     g.setTextMatrix(2, w.column(StockColumn::Codigo), QStringLiteral("Fica"));

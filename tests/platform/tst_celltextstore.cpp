@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-class TstCellTextStore : public QObject
+class tst_CellTextStore : public QObject
 {
     Q_OBJECT
 
@@ -147,5 +147,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TstCellTextStore)
+QTEST_GUILESS_MAIN(tst_CellTextStore)
 #include "tst_celltextstore.moc"

@@ -25,9 +25,9 @@ private Q_SLOTS:
         QVERIFY2(makeProducts(db), qPrintable(db.lastError()));
 
         Recordset records(db.connection());
-        QVERIFY2(records.Open(QStringLiteral(
-                     "SELECT codigo, descricao, preco FROM produto ORDER BY codigo")),
-            qPrintable(records.LastError().description));
+        const Result<void> opened = records.Open(
+            QStringLiteral("SELECT codigo, descricao, preco FROM produto ORDER BY codigo"));
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
         QCOMPARE(records.RecordCount(), 3);
         QCOMPARE(records.FieldCount(), 3);
         QCOMPARE(records.FieldName(1).toLower(), QStringLiteral("descricao"));
@@ -36,9 +36,10 @@ private Q_SLOTS:
         QStringList names;
         QList<bool> nullPrices;
         while (!records.Eof()) {
-            Recordset::Field field;
-            QVERIFY(records.FieldByName(QStringLiteral("DESCRICAO"), field)); // letter case ignored
-            names << field.Value.toString();
+            const Result<Recordset::Field> field
+                = records.FieldByName(QStringLiteral("DESCRICAO")); // letter case ignored
+            QVERIFY2(field.ok(), qPrintable(field.message()));
+            names << field->Value.toString();
             nullPrices << Recordset::IsNull(records.Value(2));
             records.MoveNext();
         }
@@ -73,12 +74,15 @@ private Q_SLOTS:
         CAT44_OPEN_TEST_DATABASE(db);
         QVERIFY2(makeProducts(db), qPrintable(db.lastError()));
         Recordset records(db.connection());
-        QVERIFY(records.Open(QStringLiteral("SELECT codigo FROM produto WHERE codigo > 100")));
+        QVERIFY(records.Open(QStringLiteral("SELECT codigo FROM produto WHERE codigo > 100")).ok());
         QCOMPARE(records.RecordCount(), 0);
         QVERIFY(records.Eof());
         QCOMPARE(records.FieldCount(), 1);
-        Recordset::Field field;
-        QVERIFY(!records.FieldByName(QStringLiteral("codigo"), field));
+        // No current record to read from.
+        const Result<Recordset::Field> field = records.FieldByName(QStringLiteral("codigo"));
+        QVERIFY(!field.ok());
+        QCOMPARE(field.message(), QStringLiteral("Não há registro atual."));
+        QCOMPARE(field.failure().source, QStringLiteral("Recordset"));
         records.Close();
     }
 
@@ -102,17 +106,19 @@ private Q_SLOTS:
         CAT44_OPEN_TEST_DATABASE(db);
         QVERIFY2(makeProducts(db), qPrintable(db.lastError()));
         Recordset records(db.connection());
-        QVERIFY2(records.Open(
-                     QStringLiteral("SELECT codigo FROM produto WHERE descricao = ?"), { payload }),
-            qPrintable(records.LastError().description));
+        const Result<void> opened = records.Open(
+            QStringLiteral("SELECT codigo FROM produto WHERE descricao = ?"), { payload });
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
         QCOMPARE(records.RecordCount(), 0);
         QCOMPARE(db.rowCount(QStringLiteral("produto")), 3);
 
         // And the same value finds itself when it is stored.
         QVERIFY(db.insertRows(
             QStringLiteral("produto"), { "codigo", "descricao" }, { { 9, payload } }));
-        QVERIFY(records.Open(
-            QStringLiteral("SELECT codigo FROM produto WHERE descricao = ?"), { payload }));
+        QVERIFY(
+            records
+                .Open(QStringLiteral("SELECT codigo FROM produto WHERE descricao = ?"), { payload })
+                .ok());
         QCOMPARE(records.RecordCount(), 1);
         QCOMPARE(records.Value(0).toInt(), 9);
     }
@@ -147,9 +153,9 @@ private Q_SLOTS:
         CAT44_OPEN_TEST_DATABASE(db);
         QVERIFY2(makeProducts(db), qPrintable(db.lastError()));
         Recordset records(db.connection());
-        QVERIFY2(records.Open(
-                     QStringLiteral("SELECT codigo FROM produto WHERE ") + condition, { value }),
-            qPrintable(records.LastError().description));
+        const Result<void> opened = records.Open(
+            QStringLiteral("SELECT codigo FROM produto WHERE ") + condition, { value });
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
         QCOMPARE(records.RecordCount(), count);
     }
 
@@ -160,32 +166,37 @@ private Q_SLOTS:
         QVERIFY2(makeProducts(db), qPrintable(db.lastError()));
 
         Recordset records(db.connection());
-        QVERIFY(!records.Open(QStringLiteral("SELECT nada FROM tabela_que_nao_existe")));
+        const Result<void> opened
+            = records.Open(QStringLiteral("SELECT nada FROM tabela_que_nao_existe"));
+        QVERIFY(!opened.ok());
         QVERIFY(!records.IsOpen());
         QVERIFY(records.Eof());
-        QCOMPARE(records.LastError().source, db.connection().driverName());
-        QVERIFY(!records.LastError().description.isEmpty());
+        QCOMPARE(opened.failure().source, db.connection().driverName());
+        QVERIFY(!opened.message().isEmpty());
 
         // A failure does not stick: the next statement runs.
-        QVERIFY(records.Open(QStringLiteral("SELECT codigo FROM produto")));
+        QVERIFY(records.Open(QStringLiteral("SELECT codigo FROM produto")).ok());
         QCOMPARE(records.RecordCount(), 3);
 
         // A column name that the result lacks is an error that names it.
-        Recordset::Field field;
-        QVERIFY(!records.FieldByName(QStringLiteral("preco"), field));
-        QVERIFY2(records.LastError().description.contains(QStringLiteral("preco")),
-            qPrintable(records.LastError().description));
-        QVERIFY(
-            records.FieldByName(QStringLiteral("codigo"), field)); // the records are still there
-        QCOMPARE(field.Value.toInt(), 1);
+        const Result<Recordset::Field> missing = records.FieldByName(QStringLiteral("preco"));
+        QVERIFY(!missing.ok());
+        QCOMPARE(missing.message(),
+            QStringLiteral("O campo \"preco\" não existe no resultado da consulta."));
+        QCOMPARE(missing.failure().source, QStringLiteral("Recordset"));
+        // The records are still there.
+        const Result<Recordset::Field> field = records.FieldByName(QStringLiteral("codigo"));
+        QVERIFY2(field.ok(), qPrintable(field.message()));
+        QCOMPARE(field->Value.toInt(), 1);
     }
 
     void noConnection()
     {
         Recordset missing { QSqlDatabase() };
-        QVERIFY(!missing.Open(QStringLiteral("SELECT 1")));
-        QCOMPARE(missing.LastError().source, QStringLiteral("Recordset"));
-        QVERIFY(!missing.LastError().description.isEmpty());
+        const Result<void> opened = missing.Open(QStringLiteral("SELECT 1"));
+        QVERIFY(!opened.ok());
+        QCOMPARE(opened.failure().source, QStringLiteral("Recordset"));
+        QCOMPARE(opened.message(), QStringLiteral("Nenhuma conexão com o banco de dados."));
 
         // A connection that the host never opened is not opened here.
         const QString name = QStringLiteral("tst_recordset_closed");
@@ -193,8 +204,11 @@ private Q_SLOTS:
             QSqlDatabase closed = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             closed.setDatabaseName(QStringLiteral(":memory:"));
             Recordset records(closed);
-            QVERIFY(!records.Open(QStringLiteral("SELECT 1")));
-            QCOMPARE(records.LastError().source, QStringLiteral("QSQLITE"));
+            const Result<void> opened = records.Open(QStringLiteral("SELECT 1"));
+            QVERIFY(!opened.ok());
+            QCOMPARE(opened.failure().source, QStringLiteral("QSQLITE"));
+            QCOMPARE(opened.message(),
+                QStringLiteral("A conexão com o banco de dados não está aberta."));
             QVERIFY(!closed.isOpen());
         }
         QSqlDatabase::removeDatabase(name);
@@ -229,8 +243,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         CAT44_OPEN_TEST_DATABASE(db);
         Recordset records(db.connection());
-        QVERIFY2(records.Open(QStringLiteral("SELECT %1 AS n").arg(expression)),
-            qPrintable(records.LastError().description));
+        const Result<void> opened = records.Open(QStringLiteral("SELECT %1 AS n").arg(expression));
+        QVERIFY2(opened.ok(), qPrintable(opened.message()));
         QCOMPARE(Recordset::ValueText(records.Value(0)), text);
     }
 

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
 StockItem itemOf(const QStringList &texts)
@@ -122,7 +124,8 @@ private Q_SLOTS:
         QCOMPARE(pages.size(), report.pageCount());
         for (int i = 0; i < Count; ++i) {
             const QString code = QStringLiteral("COD%1").arg(i, 5, 10, QLatin1Char('0'));
-            QVERIFY2(text.count(code) == 1, qPrintable(code));
+            // The code beside its count, so that a failure names it.
+            QCOMPARE(std::pair(code, text.count(code)), std::pair(code, qsizetype(1)));
         }
         for (int page = 1; page <= report.pageCount(); ++page) {
             const QString &pageText = pages.at(page - 1);

@@ -21,6 +21,8 @@ class QSqlDatabase;
 #include <vector>
 
 class HostServices;
+class PropertyBag;
+class QFont;
 
 /// The editable grid without its widget: named columns with their input and display rules,
 /// cell access by name or index with its checks and messages, typed reads, default rows,
@@ -65,6 +67,14 @@ public:
 
     FlexGrid &grid() { return *m_grid; }
     const FlexGrid &grid() const { return *m_grid; }
+
+    // ---- saved settings ----
+    /// Restores the settings in the order they are kept; a missing key gives its default (the
+    /// font: containerFont, the font of the window that holds the grid). Ends with
+    /// PreparaColunas.
+    void ReadProperties(const PropertyBag &bag, const QFont &containerFont);
+    /// Stores every setting that differs from its default (RowPosition0 is never written).
+    void WriteProperties(PropertyBag &bag, const QFont &containerFont) const;
 
     // ---- column table ----
     /// Resizes the column table to Cols (keeping surviving columns), prepares and hides

@@ -38,8 +38,8 @@ bool RecordsetLoader::LoadRecordset(const QString &ComandoSQL, const QSqlDatabas
 {
     m_host.setBusy(true);
     Recordset records(Conexao);
-    if (!records.Open(ComandoSQL))
-        return fail(records.LastError().source, records.LastError().description);
+    if (const Result<void> opened = records.Open(ComandoSQL); !opened)
+        return fail(opened.failure());
 
     FlexGrid &cells = m_grid.grid();
     m_grid.Clear();
@@ -86,9 +86,7 @@ bool RecordsetLoader::LoadRecordset(const QString &ComandoSQL, const QSqlDatabas
                 // Reported where it is met: the rows before keep their records, and this
                 // one its defaults and the fields read before.
                 writeRow(cells, row, texts);
-                Recordset::Field missing;
-                records.FieldByName(plan.fieldName, missing);
-                return fail(records.LastError().source, records.LastError().description);
+                return fail(records.FieldByName(plan.fieldName).failure());
             }
             const QVariant value = records.Value(plan.field);
             if (Recordset::IsNull(value))
@@ -105,11 +103,11 @@ bool RecordsetLoader::LoadRecordset(const QString &ComandoSQL, const QSqlDatabas
     return true;
 }
 
-bool RecordsetLoader::fail(const QString &source, const QString &description)
+bool RecordsetLoader::fail(const Failure &failure)
 {
     m_host.setBusy(false);
     m_host.message(QStringLiteral("GRADE: Falha no recordset!") + QLatin1Char('\r')
-        + QStringLiteral("Source: ") + source + QLatin1Char('\r') + description);
+        + QStringLiteral("Source: ") + failure.source + QLatin1Char('\r') + failure.message);
     m_grid.grid().setRedraw(true);
     return false;
 }

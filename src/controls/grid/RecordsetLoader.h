@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -24,7 +26,7 @@ public:
     bool LoadRecordset(const QString &ComandoSQL, const QSqlDatabase &Conexao);
 
 private:
-    bool fail(const QString &source, const QString &description);
+    bool fail(const Failure &failure);
 
     OrvGrade1Model &m_grid;
     HostServices &m_host;

@@ -1,5 +1,7 @@
 #include "OrvBusca1.h"
 
+#include "BoxSelection.h"
+
 #include "LookupPictures.h"
 #include "OrvBusca1ResultList.h"
 #include "OrvText.h"
@@ -595,24 +597,23 @@ void OrvBusca1::setToolTipText(const QString &tip)
 
 qint32 OrvBusca1::SelStart() const
 {
-    return m_name->hasSelectedText() ? m_name->selectionStart() : m_name->cursorPosition();
+    return BoxSelection::start(*m_name);
 }
 
 void OrvBusca1::setSelStart(qint32 start)
 {
-    m_name->setCursorPosition(qBound(0, start, int(m_name->text().size())));
+    BoxSelection::setStart(*m_name, start);
     report(QStringLiteral("SelStart"));
 }
 
 qint32 OrvBusca1::SelLength() const
 {
-    return qint32(m_name->selectedText().size());
+    return BoxSelection::length(*m_name);
 }
 
 void OrvBusca1::setSelLength(qint32 length)
 {
-    const int start = SelStart();
-    m_name->setSelection(start, qBound(0, length, int(m_name->text().size()) - start));
+    BoxSelection::setLength(*m_name, length);
     report(QStringLiteral("SelLength"));
 }
 

@@ -125,8 +125,7 @@ bool OrvBusca1Model::Valido()
         return false;
     setCodeText(Recordset::ValueText(m_id));
     Recordset records(m_connection);
-    QString failure;
-    if (!openStatement(records, m_sqlID, Recordset::ValueText(m_id), Pointer::Leave, failure))
+    if (!openStatement(records, m_sqlID, Recordset::ValueText(m_id), Pointer::Leave))
         return false;
     clearFieldValues(records);
     if (records.RecordCount() == 0) {
@@ -154,8 +153,7 @@ void OrvBusca1Model::Refresh()
 
     setCodeText(Recordset::ValueText(m_id));
     Recordset records(m_connection);
-    QString failure;
-    if (!openStatement(records, m_sqlID, Recordset::ValueText(m_id), Pointer::Busy, failure)) {
+    if (!openStatement(records, m_sqlID, Recordset::ValueText(m_id), Pointer::Busy)) {
         // Nothing was read: the failure must not read as a record found.
         m_notFound = true;
         setBusy(false);
@@ -187,13 +185,7 @@ void OrvBusca1Model::BuscaPorNome()
     const bool startedByListAll = m_listAllFlag.toInt() != 0;
     RunningOperation running(m_running);
 
-    m_notFound = false;
-    setText(m_nameText);
-    setId(m_codeText);
-
-    bool cancel = false;
-    Q_EMIT AntesDeBuscar(cancel);
-    if (cancel) {
+    if (!beginSearch(&OrvBusca1Model::AntesDeBuscar)) {
         // The list-all button emptied the name box; without a search the old name comes back,
         // as Id still names the old record.
         if (startedByListAll)
@@ -202,11 +194,10 @@ void OrvBusca1Model::BuscaPorNome()
     }
 
     Recordset records(m_connection);
-    QString failure;
-    if (!openStatement(records, m_listaSQL, Recordset::ValueText(m_id), Pointer::Busy, failure)) {
-        m_notFound = true;
-        setBusy(false);
-        showFailure(failure);
+    if (const Result<void> opened
+        = openStatement(records, m_listaSQL, Recordset::ValueText(m_id), Pointer::Busy);
+        !opened) {
+        searchFailed(opened.failure());
         if (startedByListAll)
             restoreSavedNameAfterListAll();
         focusNameBox();
@@ -216,10 +207,7 @@ void OrvBusca1Model::BuscaPorNome()
     const int count = records.RecordCount();
     bool taken = false;
     if (count == 0) {
-        m_notFound = true;
-        setBusy(false);
-        m_host.message(notFoundMessage);
-        records.Close();
+        nothingFound(records);
     } else if (count > 32766) {
         m_notFound = true;
         setBusy(false);
@@ -245,9 +233,8 @@ void OrvBusca1Model::BuscaPorNome()
             taken = true;
             if (count == 1 && m_listAllFlag.toInt() == 0) {
                 readCurrentRecord(records);
-                Recordset::Field code;
-                if (records.FieldByName(m_nomeID, code))
-                    setId(code.Value);
+                if (const Result<Recordset::Field> code = records.FieldByName(m_nomeID))
+                    setId(code->Value);
                 takeRecordName(records);
                 records.Close();
                 setBusy(false);
@@ -302,34 +289,23 @@ void OrvBusca1Model::BuscaPorNome()
 void OrvBusca1Model::BuscaPorCodigo()
 {
     RunningOperation running(m_running);
-    m_notFound = false;
-    setText(m_nameText);
-    setId(m_codeText);
-
-    bool cancel = false;
-    Q_EMIT AntesDeBuscarID(cancel);
-    if (cancel)
+    if (!beginSearch(&OrvBusca1Model::AntesDeBuscarID))
         return;
     if (!m_id.isValid())
         return;
 
     Recordset records(m_connection);
-    QString failure;
-    if (!openStatement(records, m_sqlID, m_codeText, Pointer::Busy, failure)) {
+    if (const Result<void> opened = openStatement(records, m_sqlID, m_codeText, Pointer::Busy);
+        !opened) {
         // No record was read: a failed query is no success.
-        m_notFound = true;
-        setBusy(false);
-        showFailure(failure);
+        searchFailed(opened.failure());
         focusCodeBox();
         return;
     }
 
     const int count = records.RecordCount();
     if (count == 0) {
-        m_notFound = true;
-        setBusy(false);
-        m_host.message(notFoundMessage);
-        records.Close();
+        nothingFound(records);
         if (m_autoSelecao) {
             if (!m_formatoID.trimmed().isEmpty()) {
                 QString bare = m_codeText;
@@ -399,10 +375,10 @@ void OrvBusca1Model::SelecionaDaLista(int row)
     }
 
     Recordset records(m_connection);
-    QString failure;
-    if (!openStatement(records, m_sqlID, m_codeText, Pointer::Busy, failure)) {
+    if (const Result<void> opened = openStatement(records, m_sqlID, m_codeText, Pointer::Busy);
+        !opened) {
         setBusy(false);
-        showFailure(failure);
+        showFailure(opened.message());
         return;
     }
     if (records.RecordCount() == 0) {
@@ -431,23 +407,19 @@ Result<LookupStatement> OrvBusca1Model::MontaSQL(
     return builder.build(templateText, m_nameText, code);
 }
 
-bool OrvBusca1Model::openStatement(Recordset &records, const QString &templateText,
-    const QString &code, Pointer pointer, QString &failure)
+Result<void> OrvBusca1Model::openStatement(
+    Recordset &records, const QString &templateText, const QString &code, Pointer pointer)
 {
     if (pointer == Pointer::Busy)
         setBusy(true);
     const Result<LookupStatement> statement = MontaSQL(templateText, code);
-    if (!statement) {
-        failure = statement.message();
-        return false;
-    }
-    if (!records.Open(statement->text, statement->values)) {
-        failure = records.LastError().description;
-        return false;
-    }
+    if (!statement)
+        return statement.failure();
+    if (Result<void> opened = records.Open(statement->text, statement->values); !opened)
+        return opened;
     if (m_fieldMap.isEmpty())
         fillFieldMap(records);
-    return true;
+    return {};
 }
 
 // ---------------------------------------------------------------- records
@@ -473,15 +445,40 @@ void OrvBusca1Model::readCurrentRecord(const Recordset &records)
         m_fieldValues[i] = records.Value(i);
 }
 
-void OrvBusca1Model::takeRecordName(Recordset &records)
+void OrvBusca1Model::takeRecordName(const Recordset &records)
 {
-    Recordset::Field name;
     // A statement without the name column, or a Null name, leaves the name box as it is.
-    if (records.FieldByName(m_campoLista, name) && !Recordset::IsNull(name.Value))
-        setNameText(Recordset::ValueText(name.Value));
+    const Result<Recordset::Field> name = records.FieldByName(m_campoLista);
+    if (name && !Recordset::IsNull(name->Value))
+        setNameText(Recordset::ValueText(name->Value));
 }
 
 // ---------------------------------------------------------------- services
+
+bool OrvBusca1Model::beginSearch(void (OrvBusca1Model::*before)(bool &Cancel))
+{
+    m_notFound = false;
+    setText(m_nameText);
+    setId(m_codeText);
+    bool cancel = false;
+    Q_EMIT(this->*before)(cancel);
+    return !cancel;
+}
+
+void OrvBusca1Model::searchFailed(const Failure &failure)
+{
+    m_notFound = true;
+    setBusy(false);
+    showFailure(failure.message);
+}
+
+void OrvBusca1Model::nothingFound(Recordset &records)
+{
+    m_notFound = true;
+    setBusy(false);
+    m_host.message(notFoundMessage);
+    records.Close();
+}
 
 void OrvBusca1Model::showFailure(const QString &description)
 {

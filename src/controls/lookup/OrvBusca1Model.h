@@ -229,13 +229,20 @@ Q_SIGNALS:
 
 private:
     enum class Pointer { Busy, Leave };
-    /// Builds and opens; false with `failure` set (the description for the message).
-    bool openStatement(Recordset &records, const QString &templateText, const QString &code,
-        Pointer pointer, QString &failure);
+    /// Builds and opens; a failure's message is the description for the message box.
+    Result<void> openStatement(
+        Recordset &records, const QString &templateText, const QString &code, Pointer pointer);
     void fillFieldMap(const Recordset &records);
     void clearFieldValues(const Recordset &records);
     void readCurrentRecord(const Recordset &records);
-    void takeRecordName(Recordset &records);
+    void takeRecordName(const Recordset &records);
+    /// The start of both searches: the typed texts into Text and Id, then the host's event
+    /// (AntesDeBuscar or AntesDeBuscarID). False when the host cancelled the search.
+    bool beginSearch(void (OrvBusca1Model::*before)(bool &Cancel));
+    /// A search whose statement failed: nothing found, the failure shown.
+    void searchFailed(const Failure &failure);
+    /// A search that found no record: nothing found, "not found" shown, the records closed.
+    void nothingFound(Recordset &records);
     void showFailure(const QString &description);
     void setBusy(bool busy);
     void processPendingEvents();

@@ -1,5 +1,7 @@
 #include "OrvText.h"
 
+#include "BoxSelection.h"
+
 #include "AlignmentCode.h"
 #include "ColourNumber.h"
 #include "HostServices.h"
@@ -421,25 +423,23 @@ void OrvText::setToolTipText(const QString &tip)
 
 qint32 OrvText::SelStart() const
 {
-    return m_box->hasSelectedText() ? m_box->selectionStart() : m_box->cursorPosition();
+    return BoxSelection::start(*m_box);
 }
 
 void OrvText::setSelStart(qint32 start)
 {
-    m_box->setCursorPosition(qBound(0, start, int(m_box->text().size())));
+    BoxSelection::setStart(*m_box, start);
     report(QStringLiteral("SelStart"));
 }
 
 qint32 OrvText::SelLength() const
 {
-    return qint32(m_box->selectedText().size());
+    return BoxSelection::length(*m_box);
 }
 
 void OrvText::setSelLength(qint32 length)
 {
-    const int start = SelStart();
-    const int available = int(m_box->text().size()) - start;
-    m_box->setSelection(start, qBound(0, length, available));
+    BoxSelection::setLength(*m_box, length);
     report(QStringLiteral("SelLength"));
 }
 

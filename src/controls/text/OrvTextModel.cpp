@@ -6,6 +6,7 @@
 #include "Keys.h"
 #include "Money.h"
 #include "NumberText.h"
+#include "PropertyBag.h"
 #include "VariantText.h"
 
 #include <QDate>
@@ -106,6 +107,28 @@ void OrvTextModel::setEnterToTab(bool on)
 {
     m_enterToTab = on;
     Q_EMIT propertyChanged(QStringLiteral("EnterToTab"));
+}
+
+void OrvTextModel::ReadProperties(const PropertyBag &bag)
+{
+    const auto read = [&bag](const char *name, const QVariant &defaultValue) {
+        return bag.readProperty(QLatin1String(name), defaultValue);
+    };
+    const QVariant savedValue = read("Value", 0);
+    setValue(savedValue);
+    setMaxLength(read("MaxLength", 0).toInt());
+    // The text as saved: its change handling runs with the settings read so far.
+    setBoxText(read("Text", QStringLiteral("Text1")).toString());
+    setCharCase(read("CharCase", 0).toInt());
+    setTextSQL(read("TextSQL", 0));
+    restoreDataType(read("DataType", 0).toInt());
+    setEnterToTab(read("EnterToTab", true).toBool());
+    setDefaultValue(read("DefaultValue", QString()));
+    setTextFormat(read("TextFormat", QString()));
+    // The text's change handling above derived a Value before the kind was read; the saved
+    // Value stands unless the text reads under the loaded kind.
+    setValue(savedValue);
+    UpdateValue();
 }
 
 void OrvTextModel::setBoxText(const QString &text)

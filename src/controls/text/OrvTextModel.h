@@ -5,6 +5,7 @@
 #include <QVariant>
 
 class HostServices;
+class PropertyBag;
 
 /// The value logic of the typed text field OrvText, without any widget.
 ///
@@ -64,6 +65,12 @@ public:
 
     bool EnterToTab() const { return m_enterToTab; }
     void setEnterToTab(bool on);
+
+    /// Restores the field's saved settings: its value, length, text, case rule, SQL form, kind,
+    /// Enter rule, default and format, in the order they are kept (the text's change handling
+    /// runs with the settings read before it); a missing key gives its default. The saved
+    /// value stands unless the text reads under the loaded kind.
+    void ReadProperties(const PropertyBag &bag);
 
     // The inner box.
 

@@ -117,8 +117,6 @@ void OrvText::ReadProperties(const PropertyBag &bag)
     m_b3dBevel = readShort("B3dBevel", 1);
     m_b3dSpace = readShort("B3dSpace", 1);
     m_b3dInset = read("B3dInset", false).toBool();
-    const QVariant savedValue = read("Value", 0);
-    m_model->setValue(savedValue);
     m_rsName = read("RsName", QString()).toString();
     m_rsField = read("RsField", QString()).toString();
     m_rsWrite = read("RsWrite", true).toBool();
@@ -146,7 +144,6 @@ void OrvText::ReadProperties(const PropertyBag &bag)
     m_linkTimeout = readShort("LinkTimeout", 0);
     m_linkTopic = read("LinkTopic", QString()).toString();
     box()->setReadOnly(read("Locked", false).toBool());
-    m_model->setMaxLength(read("MaxLength", 0).toInt());
     m_oleDragMode = readShort("OLEDragMode", 0);
     m_oleDropMode = readShort("OLEDropMode", 0);
 
@@ -158,22 +155,14 @@ void OrvText::ReadProperties(const PropertyBag &bag)
     if (!selected.isEmpty() || box()->hasSelectedText())
         box()->insert(selected);
 
-    // The text as saved: its change handling runs with the settings read so far.
-    m_model->setBoxText(read("Text", QStringLiteral("Text1")).toString());
+    // The value, the length, the text and the rules that read it are the model's.
+    m_model->ReadProperties(bag);
 
     box()->setToolTip(read("ToolTipText", QString()).toString());
     m_autoSelection = read("AutoSelection", true).toBool();
-    m_model->setCharCase(read("CharCase", 0).toInt());
-    m_model->setTextSQL(read("TextSQL", 0));
-    m_model->restoreDataType(read("DataType", 0).toInt());
-    m_model->setEnterToTab(read("EnterToTab", true).toBool());
-    m_model->setDefaultValue(read("DefaultValue", QString()));
-    m_model->setTextFormat(read("TextFormat", QString()));
 
-    // The text's change handling above derived a Value before the kind was read; the saved
-    // Value stands unless the text reads under the loaded kind.
-    m_model->setValue(savedValue);
     m_silent = wasSilent;
+    // Derived once more now that the load is over, so that the change is reported.
     m_model->UpdateValue();
     layoutBox();
     update();
