@@ -191,7 +191,7 @@ bool Cat44MainWindow::printSummary()
         message(source.message());
         return false;
     }
-    const SummaryReport report(source->declaration, source->sha256, source->findings);
+    const SummaryReport report = source->report();
     return m_dialogs->print(report);
 }
 
@@ -209,7 +209,7 @@ bool Cat44MainWindow::exportSummaryPdf()
         return false;
     }
     m_host->setBusy(true);
-    const SummaryReport report(source->declaration, source->sha256, source->findings);
+    const SummaryReport report = source->report();
     const Result<void> written = report.writePdf(path);
     m_host->setBusy(false);
     if (!written) {
