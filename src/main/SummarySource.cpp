@@ -19,7 +19,7 @@ namespace {
 
 /// The declaration checker's findings, so that the paper says what a clerk chose to send
 /// anyway: the first few in full, the rest counted.
-DeclarationChecker::Sink collectInto(SummaryReport::Findings &findings)
+DeclarationChecker::Sink collectInto(SummaryFindings &findings)
 {
     return [&findings](StockFinding &&finding) { findings.add(finding.toText()); };
 }

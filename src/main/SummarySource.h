@@ -28,7 +28,7 @@ struct SummarySource
     StockSummary summary { StockHeader {} };
     QString sha256;
     /// nullopt: the declaration was not checked, and the summary leaves the section out.
-    std::optional<SummaryReport::Findings> findings;
+    std::optional<SummaryFindings> findings;
     SummaryReport::ItemFeed items;
 
     SummaryReport report() const;

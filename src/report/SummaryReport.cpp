@@ -89,15 +89,8 @@ void cell(QPainter *p, const QFont &f, double x, double y, double w, double h, Q
 
 } // namespace
 
-void SummaryReport::Findings::add(const QString &text)
-{
-    if (first.size() < MaxFindingsShown)
-        first.append(text);
-    ++count;
-}
-
 SummaryReport::SummaryReport(StockHeader header, StockTotals totals, StockSummary summary,
-    QString sha256, std::optional<Findings> findings, ItemFeed items)
+    QString sha256, std::optional<SummaryFindings> findings, ItemFeed items)
     : m_header(std::move(header))
     , m_totals(std::move(totals))
     , m_summary(std::move(summary))
@@ -120,11 +113,11 @@ SummaryReport::SummaryReport(StockHeader header, StockTotals totals, StockSummar
 
 namespace {
 
-std::optional<SummaryReport::Findings> findingsOf(std::optional<QStringList> texts)
+std::optional<SummaryFindings> findingsOf(std::optional<QStringList> texts)
 {
     if (!texts)
         return std::nullopt;
-    SummaryReport::Findings findings;
+    SummaryFindings findings;
     for (const QString &text : *texts)
         findings.add(text);
     return findings;
@@ -346,18 +339,18 @@ double SummaryReport::drawSummary(QPainter *p) const
     if (m_findings) {
         line(heading, 15, QStringLiteral("Verificação da declaração"));
         y += 15;
-        if (m_findings->count == 0) {
+        if (m_findings->count() == 0) {
             line(text, LineHeight, QStringLiteral("Nenhum problema encontrado."));
             y += LineHeight;
         }
-        for (const QString &finding : m_findings->first) {
+        for (const QString &finding : m_findings->shown()) {
             line(text, LineHeight, finding);
             y += LineHeight;
         }
-        if (m_findings->first.size() < m_findings->count) {
+        if (m_findings->shown().size() < m_findings->count()) {
             line(text, LineHeight,
                 QStringLiteral("... e mais %1 (cat44 check lista todos).")
-                    .arg(m_findings->count - m_findings->first.size()));
+                    .arg(m_findings->count() - m_findings->shown().size()));
             y += LineHeight;
         }
         y += 8;

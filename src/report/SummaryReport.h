@@ -2,6 +2,7 @@
 
 #include "StockDeclaration.h"
 #include "StockSummary.h"
+#include "SummaryFindings.h"
 
 #include "Result.h"
 
@@ -33,22 +34,10 @@ public:
     /// items cannot be read.
     using ItemFeed = std::function<Result<void>(const ItemSink &sink)>;
 
-    /// How many findings the summary lists; the rest are counted.
-    static constexpr int MaxFindingsShown = 20;
-
-    /// The checker's findings as the summary shows them: the first few texts and the count.
-    struct Findings
-    {
-        QStringList first; ///< at most MaxFindingsShown
-        qint64 count = 0;
-
-        void add(const QString &text);
-    };
-
     /// A summary whose items come from `items`; `summary` must have counted the same items.
     /// `findings`: nullopt when the declaration was not checked (the section is left out).
     SummaryReport(StockHeader header, StockTotals totals, StockSummary summary, QString sha256,
-        std::optional<Findings> findings, ItemFeed items);
+        std::optional<SummaryFindings> findings, ItemFeed items);
     /// A declaration in memory, which must outlive the report.
     SummaryReport(const StockDeclaration &declaration, QString sha256,
         std::optional<QStringList> findings = std::nullopt);
@@ -76,7 +65,7 @@ private:
     StockTotals m_totals;
     StockSummary m_summary;
     QString m_sha256;
-    std::optional<Findings> m_findings;
+    std::optional<SummaryFindings> m_findings;
     ItemFeed m_items;
     double m_itemsTopOnFirstPage = 0; ///< where the items' header stands on page 1
     qsizetype m_firstPageRows = 0;

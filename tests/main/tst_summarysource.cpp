@@ -133,9 +133,9 @@ private Q_SLOTS:
         QStringList findings;
         for (const StockFinding &f : DeclarationChecker::check(declaration))
             findings.append(f.toText());
-        QVERIFY(findings.size() > SummaryReport::MaxFindingsShown);
+        QVERIFY(findings.size() > SummaryFindings::MaxShown);
         QVERIFY(text.contains(QStringLiteral("... e mais %1 (cat44 check lista todos).")
-                                  .arg(findings.size() - SummaryReport::MaxFindingsShown)));
+                                  .arg(findings.size() - SummaryFindings::MaxShown)));
         const SummaryReport inMemory(declaration, sha256(*bytes), findings);
         QCOMPARE(inMemory.pageCount(), report.pageCount());
         const QString memoryPdf = folder.path(QStringLiteral("memoria.pdf"));
