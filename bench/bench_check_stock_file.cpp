@@ -7,6 +7,8 @@
 
 #include <sys/resource.h>
 
+#include <map>
+
 namespace {
 
 /// A sound stock file of `items` items (distinct codes, values that agree) written to `path`
@@ -57,7 +59,11 @@ void BM_CheckStockFile(benchmark::State &state)
         return;
     }
     const qint64 size = QFile(path).size();
-    const long before = maxResidentKiB();
+    // The library calls this function more than once for each size: the peak is measured
+    // from before the first call, or the table of codes of the first would hide that of the
+    // others.
+    static std::map<qint64, long> firstBefore;
+    const long before = firstBefore.try_emplace(state.range(0), maxResidentKiB()).first->second;
     for (auto _ : state) {
         qint64 findings = 0;
         const Result<StockFileChecker::Summary> summary

@@ -1,17 +1,9 @@
 #include "RefusedStockValue.h"
 
 #include "StockFileFormat.h"
+#include "StockFileWriter.h"
 
 namespace {
-
-bool breaksRecord(QStringView value)
-{
-    for (QChar c : value) {
-        if (c.unicode() < 32 || c == StockFileFormat::Separator)
-            return true;
-    }
-    return false;
-}
 
 bool keepsDigitsOnly(StockField field)
 {
@@ -20,7 +12,7 @@ bool keepsDigitsOnly(StockField field)
 
 bool refused(const StockDeclaration &declaration, StockField field)
 {
-    return !keepsDigitsOnly(field) && breaksRecord(declaration.text(field));
+    return !keepsDigitsOnly(field) && StockFileWriter::breaksRecord(declaration.text(field));
 }
 
 } // namespace
@@ -37,7 +29,7 @@ std::optional<RefusedStockValue> RefusedStockValue::find(const StockDeclaration 
     for (qsizetype i = 0; i < declaration.items.size(); ++i) {
         const StockItem &item = declaration.items.at(i);
         for (StockColumn column : ItemColumns) {
-            if (breaksRecord(item.view(column)))
+            if (StockFileWriter::breaksRecord(item.view(column)))
                 return RefusedStockValue { std::nullopt, int(i + 1), column };
         }
     }

@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
+#include <bit>
 #include <cstring>
 
 using Severity = StockFinding::Severity;
@@ -10,6 +12,12 @@ using Severity = StockFinding::Severity;
 namespace {
 
 constexpr int MaxFields = 13; // one more than the longest record, to tell a surplus
+
+/// The shortest item line that has a code: "2|x" and ten more "|", then LF.
+constexpr qint64 MinItemLineLength = 14;
+
+/// A longer code is not looked ahead for.
+constexpr qsizetype MaxPrefetchedCode = 64;
 
 /// The fields of a record, split at "|"; `count` may exceed what is kept.
 struct Fields
@@ -21,18 +29,32 @@ struct Fields
 Fields split(QByteArrayView text)
 {
     Fields f;
-    const char *p = text.data();
-    const char *const end = p + text.size();
-    while (true) {
-        const char *bar = static_cast<const char *>(std::memchr(p, '|', size_t(end - p)));
-        const char *fieldEnd = bar ? bar : end;
+    const char *const begin = text.data();
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    const auto endField = [&](qsizetype end) {
         if (f.count < MaxFields)
-            f.views[std::size_t(f.count)] = QByteArrayView(p, fieldEnd - p);
+            f.views[std::size_t(f.count)] = QByteArrayView(begin + start, end - start);
         ++f.count;
-        if (!bar)
-            break;
-        p = bar + 1;
+        start = end + 1;
+    };
+    // Eight bytes at a time (the fields are short: a library search per field would cost more
+    // than the bytes it passes over). In `x` a byte is zero where the text has "|"; `bars`
+    // gets the high bit of exactly those bytes, without carries from one byte to the next.
+    constexpr quint64 Bars = 0x7C7C7C7C7C7C7C7Cull;
+    constexpr quint64 Low7 = 0x7F7F7F7F7F7F7F7Full;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const quint64 x = qFromLittleEndian<quint64>(begin + i) ^ Bars;
+        quint64 bars = ~(((x & Low7) + Low7) | x | Low7);
+        for (; bars != 0; bars &= bars - 1)
+            endField(i + std::countr_zero(bars) / 8);
     }
+    for (; i < size; ++i) {
+        if (begin[i] == '|')
+            endField(i);
+    }
+    endField(size);
     return f;
 }
 
@@ -59,6 +81,22 @@ void StockFileChecker::structure(Severity severity, const QString &message)
     m_records.report(severity, std::nullopt, std::nullopt, message);
 }
 
+void StockFileChecker::expectSize(qint64 bytes)
+{
+    m_maxItems = bytes / MinItemLineLength;
+}
+
+void StockFileChecker::prefetchCodeOf(QByteArrayView next)
+{
+    if (next.size() < 3 || next[0] != '2' || next[1] != '|')
+        return;
+    next = next.sliced(2);
+    const char *bar = static_cast<const char *>(
+        std::memchr(next.data(), '|', size_t(qMin(next.size(), MaxPrefetchedCode))));
+    if (bar)
+        m_records.prefetchCode(next.first(bar - next.data()));
+}
+
 void StockFileChecker::addBytes(QByteArrayView bytes)
 {
     while (!bytes.isEmpty()) {
@@ -82,6 +120,7 @@ void StockFileChecker::addBytes(QByteArrayView bytes)
             return;
         }
         const QByteArrayView head(bytes.data(), nl - bytes.data());
+        prefetchCodeOf(bytes.sliced(head.size() + 1));
         if (m_pending.size() + head.size() > MaxLineLength) {
             tooLongLine();
             m_pending.clear();
@@ -237,7 +276,8 @@ void StockFileChecker::record(QByteArrayView text)
             digits = digits && c >= '0' && c <= '9';
         if (digits) {
             m_declaredItems = count.toByteArray().toLongLong();
-            m_records.expectItems(m_declaredItems);
+            m_records.expectItems(
+                m_maxItems >= 0 ? qMin(m_declaredItems, m_maxItems) : m_declaredItems);
         } else {
             structure(Severity::Erro,
                 QStringLiteral("a quantidade de itens ") + shown(count)
@@ -254,6 +294,7 @@ void StockFileChecker::record(QByteArrayView text)
 StockFileChecker::Summary StockFileChecker::checkBytes(QByteArrayView bytes, Sink sink, QDate today)
 {
     StockFileChecker checker(std::move(sink), today);
+    checker.expectSize(bytes.size());
     checker.addBytes(bytes);
     return checker.finish();
 }
@@ -271,6 +312,7 @@ Result<StockFileChecker::Summary> StockFileChecker::checkFile(
         return Result<Summary>::fail(opening + file.errorString(), path);
 
     StockFileChecker checker(std::move(sink), today);
+    checker.expectSize(file.size());
     constexpr qint64 ChunkSize = 1 << 20;
     QByteArray chunk(ChunkSize, Qt::Uninitialized);
     while (true) {

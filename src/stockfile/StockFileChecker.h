@@ -15,8 +15,10 @@
 ///
 /// The bytes are fed in pieces of any size and looked at line by line; only an unfinished
 /// line is kept between pieces (and no line beyond MaxLineLength), so the memory does not grow
-/// with the file, apart from sixteen bytes an item for the repeated codes. Findings go to the
-/// sink in the order of the lines; a few about the whole file come at the end.
+/// with the file, apart from the codes kept for the repeated-code check (StockCodeSet: sixteen
+/// bytes a code when the header's count is right; when it falls short the table grows by
+/// doubling, and holds its old and new arrays at once while it does). Findings
+/// go to the sink in the order of the lines; a few about the whole file come at the end.
 class StockFileChecker
 {
 public:
@@ -36,6 +38,9 @@ public:
     explicit StockFileChecker(Sink sink, QDate today = QDate::currentDate());
     ~StockFileChecker();
 
+    /// The size of the whole file, when known: what is set aside for the item codes up front
+    /// is then bounded by the items a file of that size can hold, whatever its header claims.
+    void expectSize(qint64 bytes);
     /// The next piece of the file.
     void addBytes(QByteArrayView bytes);
     /// The file has ended: its last line and the checks of the whole file.
@@ -49,6 +54,8 @@ public:
         const QString &path, Sink sink, QDate today = QDate::currentDate());
 
 private:
+    /// Starts the look-up of the code of the line that begins `next`, if it is an item.
+    void prefetchCodeOf(QByteArrayView next);
     void line(QByteArrayView text, bool endedByLineFeed);
     void tooLongLine();
     void record(QByteArrayView text);
@@ -60,6 +67,7 @@ private:
     qint64 m_line = 0;
     qint64 m_items = 0;
     qint64 m_declaredItems = -1;
+    qint64 m_maxItems = -1;
     bool m_headerSeen = false;
     bool m_totalsSeen = false;
     qint64 m_bareLineFeeds = 0;

@@ -19,23 +19,27 @@ StockFileNumber::Reading StockFileNumber::read(QByteArrayView text, int decimals
     if (negative)
         ++p;
 
-    // Integer digits, with the group points of a display form noticed but not taken.
+    // Integer digits, with the group points of a display form noticed but not taken. Money
+    // holds no value with more than eighteen significant integer digits, so past them only
+    // the count goes on.
+    constexpr int MaxSignificant = 18;
     bool points = false;
     int integerDigits = 0;
+    int significant = 0;
     qint64 integer = 0;
-    bool tooLarge = false;
-    for (; p != end && (isDigit(*p) || *p == '.'); ++p) {
-        if (*p == '.') {
+    for (; p != end; ++p) {
+        const unsigned digit = unsigned(uchar(*p)) - unsigned('0');
+        if (digit < 10) {
+            ++integerDigits;
+            if ((significant != 0 || digit != 0) && ++significant <= MaxSignificant)
+                integer = integer * 10 + qint64(digit);
+        } else if (*p == '.') {
             points = true;
-            continue;
+        } else {
+            break;
         }
-        if (integerDigits >= 1 || *p != '0') {
-            if (__builtin_mul_overflow(integer, 10, &integer)
-                || __builtin_add_overflow(integer, *p - '0', &integer))
-                tooLarge = true;
-        }
-        ++integerDigits;
     }
+    const bool tooLarge = significant > MaxSignificant;
     if (integerDigits == 0)
         return { Problem::NotNumber, {}, 0 };
 

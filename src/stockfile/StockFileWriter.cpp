@@ -69,12 +69,6 @@ constexpr Transform transformOf(StockColumn column)
     return Transform::Unchanged;
 }
 
-constexpr bool breaksRecord(char16_t c)
-{
-    return c < 0x20 || c == StockFileFormat::Separator || (c >= 0x7F && c <= 0x9F) || c == 0x2028
-        || c == 0x2029;
-}
-
 const QString refusalTail
     = QStringLiteral(" contém um caractere não permitido (\"|\" ou caractere de controle).\r"
                      "O arquivo não foi gravado.");
@@ -149,7 +143,7 @@ public:
             break;
         }
         for (const char16_t *p = start; p != m_out; ++p) {
-            if (breaksRecord(*p))
+            if (StockFileWriter::breaksRecord(*p))
                 return false;
         }
         return true;
@@ -312,6 +306,15 @@ Result<void> StockFileWriter::write(const StockDeclaration &declaration, const Q
     if (Result<void> synced = syncFolderOf(path); !synced)
         return Result<void>::fail(writingFailedMessage(synced.failure().message), path);
     return {};
+}
+
+bool StockFileWriter::breaksRecord(QStringView text)
+{
+    for (QChar c : text) {
+        if (breaksRecord(c.unicode()))
+            return true;
+    }
+    return false;
 }
 
 QString StockFileWriter::creationFailedMessage(const QString &systemDescription)

@@ -7,11 +7,6 @@
 
 #include "DateText.h"
 
-#include <QHashFunctions>
-
-#include <limits>
-#include <vector>
-
 using Severity = StockFinding::Severity;
 
 namespace {
@@ -95,77 +90,9 @@ bool allDigits(QByteArrayView text)
 
 } // namespace
 
-/// The item codes seen so far, each as a 64-bit hash with the line or row where it first
-/// stood (twelve bytes a slot, at least two slots an item); the codes' texts are not kept. Open
-/// addressing, grown at half load. Two codes with the same 64-bit hash are astronomically unlikely
-/// in one file.
-class StockRecordChecker::CodeSet
-{
-public:
-    /// Adds the code; the place of its first occurrence when it was there already (else 0).
-    /// Room for `count` codes without growing (a file's header tells how many will come).
-    void reserve(qint64 count)
-    {
-        std::size_t size = 1024;
-        while (qint64(size) < count * 2 && size < MaxReserved)
-            size *= 2;
-        if (size > m_keys.size() && m_count == 0) {
-            m_keys.assign(size, 0);
-            m_places.assign(size, 0);
-        }
-    }
-
-    qint64 insert(QByteArrayView code, qint64 place)
-    {
-        quint64 key = qHashBits(code.data(), size_t(code.size()), 0x9E3779B97F4A7C15ull);
-        if (key == 0)
-            key = 1; // 0 marks an empty slot
-        if ((m_count + 1) * 2 > m_keys.size())
-            grow();
-        const std::size_t mask = m_keys.size() - 1;
-        for (std::size_t i = key & mask;; i = (i + 1) & mask) {
-            if (m_keys[i] == 0) {
-                m_keys[i] = key;
-                m_places[i] = quint32(qMin<qint64>(place, std::numeric_limits<quint32>::max()));
-                ++m_count;
-                return 0;
-            }
-            if (m_keys[i] == key)
-                return m_places[i];
-        }
-    }
-
-private:
-    void grow()
-    {
-        std::vector<quint64> keys(std::max<std::size_t>(1024, m_keys.size() * 2), 0);
-        std::vector<quint32> places(keys.size(), 0);
-        const std::size_t mask = keys.size() - 1;
-        for (std::size_t j = 0; j < m_keys.size(); ++j) {
-            if (m_keys[j] == 0)
-                continue;
-            std::size_t i = m_keys[j] & mask;
-            while (keys[i] != 0)
-                i = (i + 1) & mask;
-            keys[i] = m_keys[j];
-            places[i] = m_places[j];
-        }
-        m_keys.swap(keys);
-        m_places.swap(places);
-    }
-
-    std::vector<quint64> m_keys;
-    /// A header may claim any count: what it reserves up front is bounded.
-    static constexpr std::size_t MaxReserved = std::size_t(1) << 23;
-
-    std::vector<quint32> m_places;
-    std::size_t m_count = 0;
-};
-
 StockRecordChecker::StockRecordChecker(QDate today, Sink sink)
     : m_today(today)
     , m_sink(std::move(sink))
-    , m_codes(std::make_unique<CodeSet>())
 {
 }
 
@@ -173,7 +100,12 @@ StockRecordChecker::~StockRecordChecker() = default;
 
 void StockRecordChecker::expectItems(qint64 count)
 {
-    m_codes->reserve(count);
+    m_codes.reserve(count);
+}
+
+void StockRecordChecker::prefetchCode(QByteArrayView code) const
+{
+    m_codes.prefetch(code);
 }
 
 void StockRecordChecker::setPlace(qint64 line, qint64 row)
@@ -347,21 +279,27 @@ void StockRecordChecker::checkText(StockColumn column, QByteArrayView text)
     }
 }
 
+void StockRecordChecker::reportNumber(
+    StockColumn column, QByteArrayView text, const StockFileNumber::Reading &reading)
+{
+    if (reading.problem != StockFileNumber::Problem::None) {
+        reportColumn(Severity::Erro, column, numberMessage(text, reading, decimalsOf(column)));
+        return;
+    }
+    reportColumn(Severity::Erro, column,
+        shown(text) + QStringLiteral(" é negativo; ") + stockColumnTitle(column)
+            + QStringLiteral(" não pode ser negativo"));
+}
+
 std::optional<Money> StockRecordChecker::itemNumber(StockColumn column, QByteArrayView text)
 {
-    const int decimals = decimalsOf(column);
-    const StockFileNumber::Reading reading = StockFileNumber::read(text, decimals);
-    if (reading.problem != StockFileNumber::Problem::None) {
-        reportColumn(Severity::Erro, column, numberMessage(text, reading, decimals));
-        return std::nullopt;
+    const StockFileNumber::Reading reading = StockFileNumber::read(text, decimalsOf(column));
+    if (reading.problem == StockFileNumber::Problem::None
+        && (!reading.value.isNegative() || column == StockColumn::Imposto)) {
+        return reading.value;
     }
-    if (reading.value.isNegative() && column != StockColumn::Imposto) {
-        reportColumn(Severity::Erro, column,
-            shown(text) + QStringLiteral(" é negativo; ") + stockColumnTitle(column)
-                + QStringLiteral(" não pode ser negativo"));
-        return std::nullopt;
-    }
-    return reading.value;
+    reportNumber(column, text, reading);
+    return std::nullopt;
 }
 
 void StockRecordChecker::checkItem(const ItemValues &values)
@@ -372,7 +310,7 @@ void StockRecordChecker::checkItem(const ItemValues &values)
     checkText(StockColumn::Codigo, codigo);
     if (!isBlank(codigo)) {
         const qint64 place = m_line > 0 ? m_line : m_row;
-        if (const qint64 first = m_codes->insert(codigo, place)) {
+        if (const qint64 first = m_codes.insert(codigo, place)) {
             reportColumn(Severity::Aviso, StockColumn::Codigo,
                 shown(codigo) + QStringLiteral(" repetido; já aparece ")
                     + (m_line > 0 ? QStringLiteral("na linha ") : QStringLiteral("no item "))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StockCodeSet.h"
+#include "StockFileNumber.h"
 #include "StockFinding.h"
 
 #include "Money.h"
@@ -9,7 +11,6 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <optional>
 
 /// The rules a declaration must meet, applied record by record to values in the stock file's
@@ -40,6 +41,10 @@ public:
     /// How many items are to come, if known: room is made for their codes at once.
     void expectItems(qint64 count);
 
+    /// A hint: the code of an item that is about to be checked (a file's next line), so that
+    /// the memory it will be looked up in is on its way.
+    void prefetchCode(QByteArrayView code) const;
+
     void checkHeader(const HeaderValues &values);
     void checkItem(const ItemValues &values);
     void checkTotals(const TotalsValues &values);
@@ -52,8 +57,6 @@ public:
     qint64 avisos() const { return m_avisos; }
 
 private:
-    class CodeSet;
-
     void reportField(StockFinding::Severity severity, StockField field, const QString &message)
     {
         report(severity, field, std::nullopt, message);
@@ -62,7 +65,10 @@ private:
     {
         report(severity, std::nullopt, column, message);
     }
-    std::optional<Money> itemNumber(StockColumn column, QByteArrayView text);
+    Q_ALWAYS_INLINE std::optional<Money> itemNumber(StockColumn column, QByteArrayView text);
+    /// The finding of a number that is no number of its column, or a negative one.
+    Q_DECL_COLD_FUNCTION void reportNumber(
+        StockColumn column, QByteArrayView text, const StockFileNumber::Reading &reading);
     std::optional<Money> totalsNumber(StockField field, QByteArrayView text);
     void checkText(StockColumn column, QByteArrayView text);
     void checkCnpj(QByteArrayView text);
@@ -77,5 +83,5 @@ private:
     qint64 m_avisos = 0;
     Money m_taxSum;
     bool m_taxSumKnown = true;
-    std::unique_ptr<CodeSet> m_codes;
+    StockCodeSet m_codes;
 };

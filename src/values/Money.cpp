@@ -56,6 +56,15 @@ QString moneyText(qint64 raw, char16_t point, bool zeroBeforePoint)
 
 std::optional<Money> Money::fromDouble(double value)
 {
+    // The common case at once: a value well inside the range whose ten-thousandths are not
+    // near a half. Below 1e9 the product value × 10000 (one rounding) and the shortest decimal
+    // form (within half a unit of the double's last place) lie less than 1/128 apart, so away
+    // from a half both round to the same whole number of ten-thousandths.
+    if (std::abs(value) < 1e9) {
+        const double scaled = value * double(Scale);
+        if (std::abs(scaled - std::floor(scaled) - 0.5) > 1.0 / 32)
+            return fromRaw(qint64(std::round(scaled)));
+    }
     if (!std::isfinite(value))
         return std::nullopt;
     // The double is taken at its shortest round-trip decimal form (what it prints as), so

@@ -809,13 +809,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("inNome");
         QTest::addColumn<bool>("inFinalidade");
         QTest::addColumn<bool>("inCell");
+        QTest::addColumn<QString>("cellText");
         QTest::addColumn<QString>("named");
         QTest::addColumn<int>("field"); // -1: the cell
-        QTest::newRow("Nome") << true << false << false << "O campo Nome" << int(StockField::Nome);
-        QTest::newRow("a cell") << false << false << true << "O item da linha 2, coluna Descricao,"
-                                << -1;
+        const QString tab = u"Café\tmoído"_qs;
+        QTest::newRow("Nome") << true << false << false << tab << "O campo Nome"
+                              << int(StockField::Nome);
+        QTest::newRow("a cell") << false << false << true << tab
+                                << "O item da linha 2, coluna Descricao," << -1;
         QTest::newRow("the header before the items")
-            << false << true << true << "O campo Finalidade" << int(StockField::Finalidade);
+            << false << true << true << tab << "O campo Finalidade" << int(StockField::Finalidade);
+        QTest::newRow("a line separator in a cell")
+            << false << false << true << u"Café\u2028moído"_qs
+            << "O item da linha 2, coluna Descricao," << -1;
     }
 
     void writeRefusesAValueThatBreaksTheRecord()
@@ -823,6 +829,7 @@ private Q_SLOTS:
         QFETCH(bool, inNome);
         QFETCH(bool, inFinalidade);
         QFETCH(bool, inCell);
+        QFETCH(QString, cellText);
         QFETCH(QString, named);
         QFETCH(int, field);
         Window w;
@@ -832,7 +839,7 @@ private Q_SLOTS:
         if (inFinalidade)
             w.model.txtFinalidade().setText("|");
         if (inCell)
-            w.grade().setTextMatrix(2, "Descricao", "Café\tmoído");
+            w.grade().setTextMatrix(2, "Descricao", cellText);
         w.model.setTab(1);
         w.grade().setRow(1);
         w.grade().setCol(0);

@@ -106,6 +106,14 @@ void tst_DeclarationChecker::findings_data()
                                      << u"já aparece no item 1"_qs;
     QTest::newRow("Descricao with a bar") << u"1:Descricao"_qs << u"Açúcar|fino"_qs << erro
                                           << u"item 1, Descrição"_qs << u"contém \"|\""_qs;
+    // Characters the writer refuses beyond those below code 32: the check warns of them too.
+    QTest::newRow("Descricao with a line separator")
+        << u"1:Descricao"_qs << u"Açúcar\u2028fino"_qs << erro << u"item 1, Descrição"_qs
+        << u"caractere de controle"_qs;
+    QTest::newRow("Unidade with a C1 control") << u"2:Unidade"_qs << u"K\u0085G"_qs << erro
+                                               << u"item 2, Und."_qs << u"caractere de controle"_qs;
+    QTest::newRow("Nome with DEL")
+        << u"Nome"_qs << u"Mercearia\u007F"_qs << erro << u"Nome"_qs << u"caractere de controle"_qs;
     QTest::newRow("Unidade blank")
         << u"2:Unidade"_qs << u"  "_qs << erro << u"item 2, Und."_qs << u"vazio"_qs;
     QTest::newRow("Quantidade zero") << u"2:Quantidade"_qs << u"0,000"_qs << aviso

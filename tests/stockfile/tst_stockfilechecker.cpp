@@ -62,6 +62,8 @@ private Q_SLOTS:
     void soundFileHasNoFinding();
     void piecesOfAnySizeGiveTheSameFindings();
     void tooLongLineIsPassedOverAndTheRestChecked();
+    void repeatedCodesAmongMany_data();
+    void repeatedCodesAmongMany();
     void findingTexts();
     void fileThatCannotBeRead();
     void fileOnDisk();
@@ -193,6 +195,15 @@ void tst_StockFileChecker::findings_data()
     QTest::newRow("Vlr.Unitario without decimals")
         << item(2, "A1|1500,000|2|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG") << erro
         << u"linha 2, Vlr.Unitário"_qs << u"\"2\" tem 0 casa(s)"_qs;
+    QTest::newRow("Vlr.Unitario just beyond the money range")
+        << item(2, "A1|1500,000|922337203685477,59|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG")
+        << erro << u"linha 2, Vlr.Unitário"_qs << u"é grande demais para um valor"_qs;
+    QTest::newRow("Vlr.Unitario of nineteen digits")
+        << item(2, "A1|1500,000|1000000000000000000,00|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG")
+        << erro << u"linha 2, Vlr.Unitário"_qs << u"é grande demais para um valor"_qs;
+    QTest::newRow("Vlr.Unitario of twenty digits wrapped round")
+        << item(2, "A1|1500,000|18446744073709551618,00|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG")
+        << erro << u"linha 2, Vlr.Unitário"_qs << u"é grande demais para um valor"_qs;
     QTest::newRow("Quantidade negative")
         << item(2, "A1|-1500,000|2,50|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG") << erro
         << u"linha 2, Quantidade"_qs << u"é negativo"_qs;
@@ -267,6 +278,12 @@ void tst_StockFileChecker::soundFileHasNoFinding_data()
     QTest::newRow("alphanumeric CNPJ")
         << withLine(1, "1|12ABC34501DE35|110042490114|Mercearia Sao Joao|2|2|15/01/2026");
     QTest::newRow("credit balance used") << withLine(4, "3|75,27|675,27|600,00|3");
+    // Leading zeros are no significant digits, however many.
+    QTest::newRow("leading zeros") << withLine(
+        2, "2|A1|1500,000|0000000000000000000000002,50|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG");
+    QTest::newRow("the largest unit value") << fileOf(
+        { BaseLines[0], "2|A1|0,001|922337203685477,58|922337203685,48|0,00|0,00|0,00|0,00|0|A|KG",
+            BaseLines[2], "3|0,00|0,27|0,27|0" });
     QTest::newRow("no item") << fileOf(
         { "1|11222333000181|110042490114|M|1|0|01/01/2025", "3|0,00|0,00|0,00|0" });
     QTest::newRow("a tax typed at zero rate") << fileOf({ BaseLines[0], BaseLines[1],
@@ -319,6 +336,48 @@ void tst_StockFileChecker::tooLongLineIsPassedOverAndTheRestChecked()
     QCOMPARE(found[0].where(), u"linha 3"_qs);
     QVERIFY(found[0].message.startsWith(u"linha com mais de"_qs));
     QCOMPARE(found[1].where(), u"linha 4, Descrição"_qs);
+}
+
+void tst_StockFileChecker::repeatedCodesAmongMany_data()
+{
+    // How many items the header declares decides how the table of codes is set up: at once,
+    // grown several times, not at all, or bounded by the file's size.
+    QTest::addColumn<QByteArray>("declared");
+    QTest::newRow("the count of the items") << QByteArray("3003");
+    QTest::newRow("one item: the table grows") << QByteArray("1");
+    QTest::newRow("no count") << QByteArray("x");
+    QTest::newRow("far more than the file holds") << QByteArray("999999999999");
+}
+
+void tst_StockFileChecker::repeatedCodesAmongMany()
+{
+    QFETCH(QByteArray, declared);
+    constexpr int Distinct = 3000;
+    QList<QByteArray> lines
+        = { "1|11222333000181|110042490114|Mercearia Sao Joao|1|" + declared + "|31/12/2025" };
+    const auto itemLine = [](const QByteArray &code) {
+        return "2|" + code + "|1,000|2,50|2,50|18,00|0,00|0,00|0,45|0|Produto|UN";
+    };
+    for (int i = 1; i <= Distinct; ++i)
+        lines.append(itemLine("C" + QByteArray::number(i)));
+    // The first code, one from the middle and the last come again; "C1" is also the start of
+    // "C10", "C100"..., which must not count as the same code.
+    for (const QByteArray code : { "C1500", "C1", "C3000" })
+        lines.append(itemLine(code));
+    lines.append("3|0,00|1351,35|1351,35|0");
+
+    QStringList repeated;
+    StockFileChecker::checkBytes(
+        fileOf(lines),
+        [&](StockFinding &&f) {
+            if (f.column == StockColumn::Codigo)
+                repeated.append(f.toText());
+        },
+        Today);
+    QCOMPARE(repeated,
+        QStringList({ u"linha 3002, Código: aviso: \"C1500\" repetido; já aparece na linha 1501"_qs,
+            u"linha 3003, Código: aviso: \"C1\" repetido; já aparece na linha 2"_qs,
+            u"linha 3004, Código: aviso: \"C3000\" repetido; já aparece na linha 3001"_qs }));
 }
 
 void tst_StockFileChecker::findingTexts()

@@ -48,6 +48,18 @@ void tst_Money::fromDouble_data()
     QTest::newRow("tie 2,00025 to even") << 2.00025 << true << qint64(20002);
     QTest::newRow("negative tie to even") << -0.00035 << true << qint64(-4);
     QTest::newRow("decimal 2.675 not its binary neighbour") << 2.675 << true << qint64(26750);
+    QTest::newRow("a thirty-second below a tie") << 0.0001468 << true << qint64(1);
+    QTest::newRow("just inside a thirty-second of a tie") << 0.0001469 << true << qint64(1);
+    QTest::newRow("just inside a thirty-second above a tie") << 0.0001531 << true << qint64(2);
+    QTest::newRow("a thirty-second above a tie") << 0.0001532 << true << qint64(2);
+    QTest::newRow("a tax in double precision") << 1.5178 * 0.18 << true << qint64(2732);
+    QTest::newRow("near a billion, off a tie") << 999999999.12343 << true << qint64(9999999991234);
+    QTest::newRow("near a billion, a tie to even")
+        << 999999999.12345 << true << qint64(9999999991234);
+    QTest::newRow("near a billion, a tie up to even")
+        << -999999999.12335 << true << qint64(-9999999991234);
+    QTest::newRow("a billion and a tie") << 1000000000.00005 << true << qint64(10000000000000);
+    QTest::newRow("a billion, off a tie") << 1000000000.00007 << true << qint64(10000000000001);
     QTest::newRow("negative") << -19.99 << true << qint64(-199900);
     QTest::newRow("negative zero") << -0.0 << true << qint64(0);
     QTest::newRow("largest that fits") << 922337203685477.0 << true << qint64(9223372036854770000);
