@@ -18,12 +18,10 @@ const QString OutputOption = QStringLiteral("o");
 const QString RevalueOption = QStringLiteral("revalue");
 const QString ItemsOption = QStringLiteral("itens");
 
-/// Values what the declaration leaves out, by the window's own valuation: an item without
-/// Total gets Quantidade x Unitario, an item without Imposto the tax of its four-decimal
-/// Total; without ICMSDevido the sum of the taxes shown, without ICMSRecolher the due less
-/// the credit. With `revalue` nothing given stands. The window model shows each value that
-/// does not fit.
-bool valueWhatIsLeftOut(Cat44WindowModel &window, const DeclarationJson &declaration, bool revalue)
+} // namespace
+
+bool WriteCommand::valueWhatIsLeftOut(
+    Cat44WindowModel &window, const DeclarationJson &declaration, bool revalue)
 {
     bool rowsValued = true;
     const int rows = window.Grade().Rows();
@@ -43,8 +41,6 @@ bool valueWhatIsLeftOut(Cat44WindowModel &window, const DeclarationJson &declara
         return window.CalculaTotais(Cat44WindowModel::GivenTotals { recolherGiven });
     return recolherGiven || window.CalculaICMSRecolher();
 }
-
-} // namespace
 
 int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
