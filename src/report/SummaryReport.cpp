@@ -1,6 +1,6 @@
 #include "SummaryReport.h"
 
-#include "StockCsvFormat.h"
+#include "StockColumnFormat.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -385,7 +385,7 @@ void SummaryReport::drawItem(QPainter &p, const StockItem &item, double top) con
     p.setFont(f);
     double x = 0;
     for (const ItemColumn &c : ItemColumns) {
-        const QString pattern = StockCsvFormat::pattern(c.column);
+        const QString pattern = StockColumnFormat::pattern(c.column);
         const QString text = pattern.isEmpty()
             ? item.text(c.column)
             : StockSummary::displayed(item.view(c.column), pattern);
