@@ -16,20 +16,7 @@ cat44="$build/src/main/cat44"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The declaration: accents, group points and decimals, as the window shows them.
-awk -v n="$items" 'BEGIN {
-  printf "{\"CNPJ\": \"12.345.678/0001-95\", \"Inscricao\": \"110.042.490.114\",\n"
-  printf " \"Nome\": \"Mercearia São João Ltda.\", \"Finalidade\": \"1\", \"Data\": \"31/12/2025\",\n"
-  printf " \"Itens\": [\n"
-  for (i = 0; i < n; i++) {
-    printf "  {\"Codigo\": \"P%07d\", \"Descricao\": \"Açúcar refinado pacote nº %d\", \"Unidade\": \"PCT\", ", i, i % 97
-    printf "\"Tipo\": \"%d\", \"Quantidade\": \"1.%03d,125\", \"Unitario\": \"12,50\", ", i % 3, i % 1000
-    printf "\"Total\": \"12.501,56\", \"PerICMS\": \"18,00\", \"PerIVA\": \"0,00\", \"PrecoFinal\": \"0,00\", "
-    printf "\"Imposto\": \"2.250,28\"}%s\n", (i + 1 < n ? "," : "")
-  }
-  printf " ],\n \"SaldoCredor\": \"0,00\", \"ICMSDevido\": \"1.234.567,89\", \"ICMSRecolher\": \"1.234.567,89\",\n"
-  printf " \"QtdParcelas\": \"0\"}\n"
-}' > "$work/decl.json"
+bench/declaration.sh "$items" > "$work/decl.json"
 echo "itens: $items; JSON: $(stat -c %s "$work/decl.json") bytes"
 
 measure() { # label, command...

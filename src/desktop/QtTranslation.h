@@ -4,7 +4,9 @@ class QCoreApplication;
 
 /// Qt's own texts (standard buttons, context menus, dialogs, command line help) in Brazilian
 /// Portuguese, whatever the machine's language: Qt's translation file qtbase_pt_BR, from the
-/// folder where Qt keeps its translations (Debian package qt6-translations-l10n).
+/// folder where Qt keeps its translations (Debian package qt6-translations-l10n), with the
+/// few texts it lacks (QtMissingTexts); and the Brazilian locale by default, for what Qt
+/// takes from the locale (the file types and dates of its file dialogs).
 class QtTranslation
 {
 public:

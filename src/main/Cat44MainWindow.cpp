@@ -191,7 +191,7 @@ bool Cat44MainWindow::printSummary()
         message(source.message());
         return false;
     }
-    const SummaryReport report(source->declaration, source->sha256, source->findings);
+    const SummaryReport report = source->report();
     return m_dialogs->print(report);
 }
 
@@ -209,7 +209,7 @@ bool Cat44MainWindow::exportSummaryPdf()
         return false;
     }
     m_host->setBusy(true);
-    const SummaryReport report(source->declaration, source->sha256, source->findings);
+    const SummaryReport report = source->report();
     const Result<void> written = report.writePdf(path);
     m_host->setBusy(false);
     if (!written) {
@@ -226,8 +226,9 @@ void Cat44MainWindow::showAbout()
 {
     QMessageBox::about(this, QStringLiteral("Sobre o cat44"),
         frmCat44::programText().replace(u'\n', QStringLiteral("<br>"))
-            + QStringLiteral("<p>Atalhos: Ctrl+O reabre o arquivo, Ctrl+S grava, "
-                             "Ctrl+P imprime o resumo, Ctrl+Q sai.<br>Na grade: "
-                             "Insert acrescenta uma linha, Ctrl+Insert insere na linha atual, "
-                             "Ctrl+Delete remove a linha.</p>"));
+            + QStringLiteral(
+                "<p>Atalhos: Ctrl+O reabre o arquivo, Ctrl+S grava, "
+                "F7 confere a declaração, Ctrl+P imprime o resumo, Ctrl+Q sai.<br>Na grade: "
+                "Insert acrescenta uma linha, Ctrl+Insert insere na linha atual, "
+                "Ctrl+Delete remove a linha.</p>"));
 }

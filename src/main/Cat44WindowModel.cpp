@@ -7,6 +7,7 @@
 #include "ItemValuation.h"
 #include "RefusedStockValue.h"
 #include "StockColumn.h"
+#include "StockColumnFormat.h"
 #include "StockFileParser.h"
 #include "StockFileWriter.h"
 
@@ -25,29 +26,29 @@
 namespace {
 
 // Column set-up of the item grid, in the order of its columns.
+// The masks and length limits come from the one table of how an item column is shown
+// (StockColumnFormat), which the CSV and the printed summary read too.
 struct ColumnSetup
 {
     StockColumn column;
     bool numeric;
-    int maxLength; // 0: not set
-    const char *format; // nullptr: not set
     bool disabled;
     bool autoSelect;
     bool noAdvance;
 };
 
 constexpr std::array<ColumnSetup, StockColumnCount> GradeColumns = { {
-    { StockColumn::Codigo, false, 0, nullptr, false, true, false },
-    { StockColumn::Descricao, false, 0, nullptr, false, true, false },
-    { StockColumn::Unidade, false, 3, nullptr, false, true, false },
-    { StockColumn::Tipo, true, 3, nullptr, false, true, false },
-    { StockColumn::Quantidade, true, 0, "###,##0.000", false, true, false },
-    { StockColumn::Unitario, true, 0, "###,##0.00", false, true, true },
-    { StockColumn::Total, true, 0, "###,##0.00", true, true, false },
-    { StockColumn::PerICMS, true, 0, "###,##0.00", false, true, false },
-    { StockColumn::PerIVA, true, 0, "###,##0.00", false, true, false },
-    { StockColumn::PrecoFinal, true, 0, "###,##0.00", false, true, false },
-    { StockColumn::Imposto, true, 0, "###,##0.00", false, false, false },
+    { StockColumn::Codigo, false, false, true, false },
+    { StockColumn::Descricao, false, false, true, false },
+    { StockColumn::Unidade, false, false, true, false },
+    { StockColumn::Tipo, true, false, true, false },
+    { StockColumn::Quantidade, true, false, true, false },
+    { StockColumn::Unitario, true, false, true, true },
+    { StockColumn::Total, true, true, true, false },
+    { StockColumn::PerICMS, true, false, true, false },
+    { StockColumn::PerIVA, true, false, true, false },
+    { StockColumn::PrecoFinal, true, false, true, false },
+    { StockColumn::Imposto, true, false, false, false },
 } };
 
 // AutoSelecao is set by index for the first ten columns only: Imposto keeps the default.
@@ -162,12 +163,12 @@ void Cat44WindowModel::loadSequence(const QString &folder)
     for (const ColumnSetup &s : GradeColumns)
         m_grade.setDefaultValue(name(s), s.numeric ? QVariant(0) : QVariant(QString()));
     for (const ColumnSetup &s : GradeColumns) {
-        if (s.maxLength > 0)
-            m_grade.setTamanhoMaximo(name(s), s.maxLength);
+        if (const int limit = StockColumnFormat::maxLength(s.column); limit > 0)
+            m_grade.setTamanhoMaximo(name(s), limit);
     }
     for (const ColumnSetup &s : GradeColumns) {
-        if (s.format)
-            m_grade.setFormatacao(name(s), QString::fromLatin1(s.format));
+        if (const QString pattern = StockColumnFormat::pattern(s.column); !pattern.isEmpty())
+            m_grade.setFormatacao(name(s), pattern);
     }
     for (const ColumnSetup &s : GradeColumns) {
         if (s.disabled)

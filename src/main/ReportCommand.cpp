@@ -32,7 +32,7 @@ int ReportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
         ConsoleHostServices::print(err, source.message());
         return CommandLine::Failure;
     }
-    const SummaryReport report(source->declaration, source->sha256, source->findings);
+    const SummaryReport report = source->report();
     if (const Result<void> written = report.writePdf(args.value(OutputOption)); !written) {
         ConsoleHostServices::print(err, written.message());
         return CommandLine::Failure;

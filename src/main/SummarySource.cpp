@@ -4,25 +4,24 @@
 #include "ConsoleHostServices.h"
 #include "DeclarationChecker.h"
 #include "DeclarationJson.h"
+#include "RegularFile.h"
 #include "StockFileParser.h"
 #include "StockFileWriter.h"
+#include "WriteCommand.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QTextStream>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
-/// The declaration's findings for the summary. The declaration checker is not part of this
-/// program yet: until it is, the summary has no findings section.
-/// The declaration checker's findings, one line each, so that the paper says what a clerk
-/// chose to send anyway.
-std::optional<QStringList> findingsOf(const StockDeclaration &declaration)
+/// The declaration checker's findings, so that the paper says what a clerk chose to send
+/// anyway: the first few in full, the rest counted.
+DeclarationChecker::Sink collectInto(SummaryFindings &findings)
 {
-    QStringList lines;
-    for (const StockFinding &finding : DeclarationChecker::check(declaration))
-        lines << finding.toText();
-    return lines;
+    return [&findings](StockFinding &&finding) { findings.add(finding.toText()); };
 }
 
 Result<SummarySource> fromDeclaration(StockDeclaration declaration)
@@ -30,16 +29,125 @@ Result<SummarySource> fromDeclaration(StockDeclaration declaration)
     const Result<QByteArray> bytes = StockFileWriter::encode(declaration);
     if (!bytes)
         return Result<SummarySource>::fail(bytes.message());
-    SummarySource source { std::move(declaration), SummarySource::sha256Of(*bytes), std::nullopt };
-    source.findings = findingsOf(source.declaration);
+    SummarySource source;
+    source.header = declaration.header;
+    source.totals = declaration.totals;
+    source.summary = StockSummary(declaration);
+    source.sha256 = SummarySource::sha256Of(*bytes);
+    source.findings.emplace();
+    DeclarationChecker checker(collectInto(*source.findings));
+    checker.expectItems(declaration.items.size());
+    checker.checkHeader(declaration.header);
+    for (const StockItem &item : declaration.items)
+        checker.checkItem(item);
+    checker.checkTotals(declaration.totals);
+
+    auto held = std::make_shared<const StockDeclaration>(std::move(declaration));
+    source.items = [held](const SummaryReport::ItemSink &sink) {
+        return SummaryReport::itemsOf(held->items)(sink);
+    };
+    return source;
+}
+
+Result<SummarySource> fromJson(const QString &path)
+{
+    const Result<QByteArray> bytes = RegularFile::readAll(path, SummarySource::MaxJsonBytes);
+    if (!bytes) {
+        return Result<SummarySource>::fail(
+            StockFileParser::openFailedMessage(bytes.message()), path);
+    }
+    const Result<DeclarationJson> json = DeclarationJson::parse(*bytes);
+    if (!json)
+        return Result<SummarySource>::fail(json.message(), path);
+    QString messages; // what the window would have shown on the way in
+    QTextStream messageStream(&messages);
+    ConsoleHostServices host(messageStream);
+    Cat44WindowModel window(host);
+    if (const Result<void> applied = json->applyTo(window); !applied)
+        return Result<SummarySource>::fail(applied.message(), path);
+    // The values that write would work out, so that the paper shows the file write makes.
+    const bool valued = WriteCommand::valueWhatIsLeftOut(window, *json, false);
+    messageStream.flush();
+    if (!valued || !messages.isEmpty()) {
+        return Result<SummarySource>::fail(messages.isEmpty()
+                ? QStringLiteral("Falha na valoração da declaração.")
+                : messages.trimmed(),
+            path);
+    }
+    return fromDeclaration(window.declaration());
+}
+
+Result<SummarySource> fromStockFile(const QString &path)
+{
+    Result<StockFileParser> opened = StockFileParser::open(path);
+    if (!opened)
+        return Result<SummarySource>::fail(opened.message(), path);
+    auto parser = std::make_shared<StockFileParser>(std::move(opened).value());
+    const Result<QString> hash = SummarySource::sha256OfFile(path);
+    if (!hash)
+        return Result<SummarySource>::fail(hash.message(), path);
+
+    // The first reading: the sums and the findings.
+    const StockFileSummary &fileSummary = parser->summary();
+    SummarySource source;
+    source.header = fileSummary.header;
+    source.totals = fileSummary.totals.value_or(StockTotals {});
+    source.summary = StockSummary(source.header);
+    source.sha256 = *hash;
+    source.findings.emplace();
+    DeclarationChecker checker(collectInto(*source.findings));
+    checker.expectItems(fileSummary.itemCount);
+    checker.checkHeader(source.header);
+    const Result<void> read = parser->readItems([&](const StockItemTexts &texts) {
+        const StockItem item(texts);
+        source.summary.add(item);
+        checker.checkItem(item);
+        return true;
+    });
+    if (!read)
+        return Result<SummarySource>::fail(read.message(), path);
+    checker.checkTotals(source.totals);
+
+    // The pages read the file again.
+    source.items = [parser](const SummaryReport::ItemSink &sink) {
+        return parser->readItems(
+            [&sink](const StockItemTexts &texts) { return sink(StockItem(texts)); });
+    };
     return source;
 }
 
 } // namespace
 
+SummaryReport SummarySource::report() const
+{
+    return SummaryReport(header, totals, summary, sha256, findings, items);
+}
+
 QString SummarySource::sha256Of(QByteArrayView bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+Result<QString> SummarySource::sha256OfFile(const QString &path)
+{
+    Result<RegularFile> file = RegularFile::open(path);
+    if (!file)
+        return Result<QString>::fail(StockFileParser::openFailedMessage(file.message()), path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    std::vector<char> buffer(std::size_t(1) << 20);
+    qint64 offset = 0;
+    for (;;) {
+        const qint64 count = file.value().read(buffer.data(), qint64(buffer.size()), offset);
+        if (count < 0) {
+            return Result<QString>::fail(
+                StockFileParser::openFailedMessage(file.value().errorText()), path);
+        }
+        if (count == 0)
+            break;
+        hash.addData(QByteArrayView(buffer.data(), count));
+        offset += count;
+    }
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 Result<SummarySource> SummarySource::fromWindow(const Cat44WindowModel &window)
@@ -49,41 +157,7 @@ Result<SummarySource> SummarySource::fromWindow(const Cat44WindowModel &window)
 
 Result<SummarySource> SummarySource::fromFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return Result<SummarySource>::fail(
-            QStringLiteral("Falha na abertura do arquivo!\r") + file.errorString(), path);
-    }
-    const QByteArray bytes = file.read(MaxFileBytes + 1);
-    if (bytes.size() > MaxFileBytes) {
-        return Result<SummarySource>::fail(
-            QStringLiteral("O arquivo passa de 1 GB: ") + path, path);
-    }
-
-    if (path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)) {
-        const Result<DeclarationJson> json = DeclarationJson::parse(bytes);
-        if (!json)
-            return Result<SummarySource>::fail(json.message(), path);
-        QString messages; // what the window would have shown on the way in
-        QTextStream messageStream(&messages);
-        ConsoleHostServices host(messageStream);
-        Cat44WindowModel window(host);
-        if (const Result<void> applied = json->applyTo(window); !applied)
-            return Result<SummarySource>::fail(applied.message(), path);
-        messageStream.flush();
-        if (!messages.isEmpty())
-            return Result<SummarySource>::fail(messages.trimmed(), path);
-        return fromDeclaration(window.declaration());
-    }
-
-    const Result<StockFileContents> parsed = StockFileParser::parse(bytes);
-    if (!parsed)
-        return Result<SummarySource>::fail(parsed.message(), path);
-    SummarySource source;
-    source.declaration.header = parsed->header;
-    source.declaration.items = parsed->items;
-    source.declaration.totals = parsed->totals.value_or(StockTotals {});
-    source.sha256 = sha256Of(bytes);
-    source.findings = findingsOf(source.declaration);
-    return source;
+    if (path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive))
+        return fromJson(path);
+    return fromStockFile(path);
 }

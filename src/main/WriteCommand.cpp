@@ -19,12 +19,9 @@ const QString OutputOption = QStringLiteral("o");
 const QString RevalueOption = QStringLiteral("revalue");
 const QString ItemsOption = QStringLiteral("itens");
 
-/// Values what the declaration leaves out, by the window's own valuation: an item without
-/// Total gets Quantidade x Unitario, an item without Imposto the tax of its four-decimal
-/// Total; without ICMSDevido the sum of the taxes shown, without ICMSRecolher the due less
-/// the credit. With `revalue` nothing given stands. The window model shows each value that
-/// does not fit.
-bool valueWhatIsLeftOut(
+} // namespace
+
+bool WriteCommand::valueWhatIsLeftOut(
     Cat44WindowModel &window, const DeclarationJsonLoader::Given &given, bool revalue)
 {
     bool rowsValued = true;
@@ -49,7 +46,23 @@ bool valueWhatIsLeftOut(
     return recolherGiven || window.CalculaICMSRecolher();
 }
 
-} // namespace
+bool WriteCommand::valueWhatIsLeftOut(
+    Cat44WindowModel &window, const DeclarationJson &declaration, bool revalue)
+{
+    DeclarationJsonLoader::Given given;
+    given.icmsDevido = declaration.gives(StockField::ICMSDevido);
+    given.icmsRecolher = declaration.gives(StockField::ICMSRecolher);
+    if (declaration.hasItems()) {
+        given.itemRows = int(declaration.items().size());
+        for (int row = 1; row <= given.itemRows; ++row) {
+            Cat44WindowModel::GivenRowValues values
+                = declaration.givenRowValues(std::size_t(row - 1));
+            if (!values.total || !values.imposto)
+                given.rowsToValue.emplace_back(row, std::move(values));
+        }
+    }
+    return valueWhatIsLeftOut(window, given, revalue);
+}
 
 int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {

@@ -5,8 +5,6 @@
 #include "DisplayPattern.h"
 #include "NumberText.h"
 
-#include <map>
-
 namespace {
 
 Money sumOf(Money a, Money b)
@@ -17,38 +15,51 @@ Money sumOf(Money a, Money b)
 
 } // namespace
 
-StockSummary::StockSummary(const StockDeclaration &declaration)
-    : m_cnpj(punctuatedCnpj(declaration.header.cnpj))
-    , m_inscricao(punctuatedInscricao(declaration.header.inscricao))
-    , m_itemCount(declaration.items.size())
+StockSummary::StockSummary(const StockHeader &header)
+    : m_cnpj(punctuatedCnpj(header.cnpj))
+    , m_inscricao(punctuatedInscricao(header.inscricao))
+    , m_unreadable { QStringLiteral("ilegível"), 0, {}, {} }
 {
-    const QString finalidade = declaration.header.finalidade.trimmed();
+    const QString finalidade = header.finalidade.trimmed();
     if (finalidade == u"1")
         m_purpose = QStringLiteral("1 - Normal");
     else if (finalidade == u"2")
         m_purpose = QStringLiteral("2 - Substitutivo total");
     else
         m_purpose = finalidade;
+}
 
-    std::map<qint64, RateRow> byRate;
-    RateRow unreadable { QStringLiteral("ilegível"), 0, {}, {} };
-    for (const StockItem &item : declaration.items) {
-        const Money total = NumberText::readMoney(item.view(StockColumn::Total)).value_or(Money());
-        const Money tax = NumberText::readMoney(item.view(StockColumn::Imposto)).value_or(Money());
-        m_totalValue = sumOf(m_totalValue, total);
-        m_totalTax = sumOf(m_totalTax, tax);
-        const std::optional<Money> rate = NumberText::readMoney(item.view(StockColumn::PerICMS));
-        RateRow &row = rate ? byRate[rate->raw()] : unreadable;
-        if (rate && row.items == 0)
-            row.rate = displayed(rate->toText(), QStringLiteral("###,##0.00"));
-        ++row.items;
-        row.total = sumOf(row.total, total);
-        row.tax = sumOf(row.tax, tax);
-    }
-    for (const auto &[raw, row] : byRate)
-        m_rates.append(row);
-    if (unreadable.items > 0)
-        m_rates.append(unreadable);
+StockSummary::StockSummary(const StockDeclaration &declaration)
+    : StockSummary(declaration.header)
+{
+    for (const StockItem &item : declaration.items)
+        add(item);
+}
+
+void StockSummary::add(const StockItem &item)
+{
+    ++m_itemCount;
+    const Money total = NumberText::readMoney(item.view(StockColumn::Total)).value_or(Money());
+    const Money tax = NumberText::readMoney(item.view(StockColumn::Imposto)).value_or(Money());
+    m_totalValue = sumOf(m_totalValue, total);
+    m_totalTax = sumOf(m_totalTax, tax);
+    const std::optional<Money> rate = NumberText::readMoney(item.view(StockColumn::PerICMS));
+    RateRow &row = rate ? m_byRate[rate->raw()] : m_unreadable;
+    if (rate && row.items == 0)
+        row.rate = displayed(rate->toText(), QStringLiteral("###,##0.00"));
+    ++row.items;
+    row.total = sumOf(row.total, total);
+    row.tax = sumOf(row.tax, tax);
+}
+
+QList<StockSummary::RateRow> StockSummary::rates() const
+{
+    QList<RateRow> rows;
+    for (const auto &[raw, row] : m_byRate)
+        rows.append(row);
+    if (m_unreadable.items > 0)
+        rows.append(m_unreadable);
+    return rows;
 }
 
 QString StockSummary::punctuatedCnpj(const QString &text)

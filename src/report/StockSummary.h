@@ -7,9 +7,13 @@
 #include <QList>
 #include <QString>
 
+#include <map>
+
 /// The figures of a declaration that its printed summary shows: the firm in its usual
 /// punctuation, the purpose in words, the item count and value, and the items grouped by
 /// ICMS rate. Numbers are texts in Brazilian display form ("1.234,56").
+///
+/// The items may be added one at a time as they stream by: only the sums are kept.
 class StockSummary
 {
 public:
@@ -21,7 +25,11 @@ public:
         Money tax;
     };
 
+    explicit StockSummary(const StockHeader &header);
     explicit StockSummary(const StockDeclaration &declaration);
+
+    /// Counts the item and adds its value and tax to the totals and to its rate's sums.
+    void add(const StockItem &item);
 
     QString cnpj() const { return m_cnpj; }
     QString inscricao() const { return m_inscricao; }
@@ -29,8 +37,8 @@ public:
     qint64 itemCount() const { return m_itemCount; }
     Money totalValue() const { return m_totalValue; }
     Money totalTax() const { return m_totalTax; }
-    /// By rate, lowest first.
-    const QList<RateRow> &rates() const { return m_rates; }
+    /// By rate, lowest first; the rates that do not read as a number last.
+    QList<RateRow> rates() const;
 
     /// "12.345.678/0001-95" for fourteen digits; other texts as they are.
     static QString punctuatedCnpj(const QString &text);
@@ -51,5 +59,6 @@ private:
     qint64 m_itemCount = 0;
     Money m_totalValue;
     Money m_totalTax;
-    QList<RateRow> m_rates;
+    std::map<qint64, RateRow> m_byRate; ///< by the rate's raw Money value
+    RateRow m_unreadable;
 };

@@ -1,6 +1,6 @@
 #include "SummaryReport.h"
 
-#include "StockCsvFormat.h"
+#include "StockColumnFormat.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -25,7 +25,6 @@ constexpr double TableHeaderHeight = 13.0;
 constexpr double ItemRowHeight = 10.0;
 constexpr double LineHeight = 12.5;
 constexpr int MaxRateRows = 24;
-constexpr int MaxFindings = 20;
 
 const QColor Ink(0x20, 0x20, 0x20);
 const QColor Rule(0x90, 0x90, 0x90);
@@ -90,12 +89,14 @@ void cell(QPainter *p, const QFont &f, double x, double y, double w, double h, Q
 
 } // namespace
 
-SummaryReport::SummaryReport(
-    const StockDeclaration &declaration, QString sha256, std::optional<QStringList> findings)
-    : m_declaration(declaration)
-    , m_summary(declaration)
+SummaryReport::SummaryReport(StockHeader header, StockTotals totals, StockSummary summary,
+    QString sha256, std::optional<SummaryFindings> findings, ItemFeed items)
+    : m_header(std::move(header))
+    , m_totals(std::move(totals))
+    , m_summary(std::move(summary))
     , m_sha256(std::move(sha256))
     , m_findings(std::move(findings))
+    , m_items(std::move(items))
 {
     const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
         QMarginsF(Margin, Margin, Margin, Margin), QPageLayout::Point);
@@ -105,9 +106,41 @@ SummaryReport::SummaryReport(
     m_itemsTopOnFirstPage = drawSummary(nullptr);
     const double left = bodyHeight - m_itemsTopOnFirstPage - TableHeaderHeight;
     m_firstPageRows = left >= 3 * ItemRowHeight ? qsizetype(left / ItemRowHeight) : 0;
-    const qsizetype rest = qMax<qsizetype>(0, m_declaration.items.size() - m_firstPageRows);
-    const qsizetype laterPages = (rest + m_rowsPerPage - 1) / m_rowsPerPage;
-    m_pageCount = int(qMin<qsizetype>(1 + laterPages, std::numeric_limits<int>::max()));
+    const qint64 rest = qMax<qint64>(0, m_summary.itemCount() - m_firstPageRows);
+    const qint64 laterPages = (rest + m_rowsPerPage - 1) / m_rowsPerPage;
+    m_pageCount = int(qMin<qint64>(1 + laterPages, std::numeric_limits<int>::max()));
+}
+
+namespace {
+
+std::optional<SummaryFindings> findingsOf(std::optional<QStringList> texts)
+{
+    if (!texts)
+        return std::nullopt;
+    SummaryFindings findings;
+    for (const QString &text : *texts)
+        findings.add(text);
+    return findings;
+}
+
+} // namespace
+
+SummaryReport::SummaryReport(
+    const StockDeclaration &declaration, QString sha256, std::optional<QStringList> findings)
+    : SummaryReport(declaration.header, declaration.totals, StockSummary(declaration),
+        std::move(sha256), findingsOf(std::move(findings)), itemsOf(declaration.items))
+{
+}
+
+SummaryReport::ItemFeed SummaryReport::itemsOf(const QList<StockItem> &items)
+{
+    return [&items](const ItemSink &sink) {
+        for (const StockItem &item : items) {
+            if (!sink(item))
+                break;
+        }
+        return Result<void>();
+    };
 }
 
 Result<void> SummaryReport::writePdf(const QString &path) const
@@ -145,24 +178,45 @@ Result<void> SummaryReport::paint(QPagedPaintDevice &device) const
     painter.setPen(Ink);
 
     drawSummary(&painter);
-    const QList<StockItem> &items = m_declaration.items;
+    // The rows are drawn as the items come; a page is closed (footer, new page) when the next
+    // item finds it full.
+    int page = 1;
     double top = m_itemsTopOnFirstPage;
-    qsizetype next = 0;
-    for (int page = 1; page <= m_pageCount; ++page) {
-        if (page > 1) {
-            device.newPage();
-            top = 0;
-        }
-        const qsizetype rows = page == 1 ? m_firstPageRows : m_rowsPerPage;
-        if (rows > 0 && (next < items.size() || page == 1)) {
-            drawItemsHeader(painter, top);
-            double y = top + TableHeaderHeight;
-            for (qsizetype r = 0; r < rows && next < items.size(); ++r, ++next) {
-                drawItem(painter, items.at(next), y);
-                y += ItemRowHeight;
+    qsizetype room = m_firstPageRows;
+    qsizetype row = 0;
+    qint64 drawn = 0;
+    bool tooMany = false;
+    if (room > 0)
+        drawItemsHeader(painter, top);
+    const Result<void> fed = m_items([&](const StockItem &item) {
+        if (row == room) {
+            if (page == m_pageCount) {
+                tooMany = true;
+                return false;
             }
+            drawFooter(painter, page);
+            device.newPage();
+            ++page;
+            top = 0;
+            room = m_rowsPerPage;
+            row = 0;
+            drawItemsHeader(painter, top);
         }
-        drawFooter(painter, page);
+        drawItem(painter, item, top + TableHeaderHeight + double(row) * ItemRowHeight);
+        ++row;
+        ++drawn;
+        return true;
+    });
+    drawFooter(painter, page);
+    if (!fed) {
+        painter.end();
+        return fed;
+    }
+    if (tooMany || drawn != m_summary.itemCount()) {
+        painter.end();
+        return Result<void>::fail(QStringLiteral(
+            "Falha na criação do resumo: os itens mudaram durante a leitura (o arquivo foi "
+            "alterado?)."));
     }
     if (!painter.end())
         return Result<void>::fail(QStringLiteral("Falha na criação do resumo."));
@@ -197,7 +251,7 @@ double SummaryReport::drawSummary(QPainter *p) const
     y += 22;
     rule(y);
     y += 6;
-    const StockHeader &h = m_declaration.header;
+    const StockHeader &h = m_header;
     line(font(11, true), 16, h.nome.isEmpty() ? QStringLiteral("(sem nome)") : h.nome);
     y += 16;
     line(text, LineHeight, QStringLiteral("CNPJ: ") + m_summary.cnpj());
@@ -211,7 +265,7 @@ double SummaryReport::drawSummary(QPainter *p) const
 
     line(heading, 15, QStringLiteral("Totais"));
     y += 15;
-    const StockTotals &t = m_declaration.totals;
+    const StockTotals &t = m_totals;
     const QList<std::pair<QString, QString>> totals = {
         { QStringLiteral("Itens"), StockSummary::count(m_summary.itemCount()) },
         { QStringLiteral("Valor total dos itens"), StockSummary::money(m_summary.totalValue()) },
@@ -285,19 +339,18 @@ double SummaryReport::drawSummary(QPainter *p) const
     if (m_findings) {
         line(heading, 15, QStringLiteral("Verificação da declaração"));
         y += 15;
-        if (m_findings->isEmpty()) {
+        if (m_findings->count() == 0) {
             line(text, LineHeight, QStringLiteral("Nenhum problema encontrado."));
             y += LineHeight;
         }
-        const qsizetype shown = std::min<qsizetype>(m_findings->size(), MaxFindings);
-        for (qsizetype i = 0; i < shown; ++i) {
-            line(text, LineHeight, m_findings->at(i));
+        for (const QString &finding : m_findings->shown()) {
+            line(text, LineHeight, finding);
             y += LineHeight;
         }
-        if (shown < m_findings->size()) {
+        if (m_findings->shown().size() < m_findings->count()) {
             line(text, LineHeight,
                 QStringLiteral("... e mais %1 (cat44 check lista todos).")
-                    .arg(m_findings->size() - shown));
+                    .arg(m_findings->count() - m_findings->shown().size()));
             y += LineHeight;
         }
         y += 8;
@@ -318,7 +371,7 @@ void SummaryReport::drawItemsHeader(QPainter &p, double top) const
         cell(&p, f, x, top, c.width, TableHeaderHeight, c.align, QString::fromUtf16(c.title));
         x += c.width;
     }
-    if (m_declaration.items.isEmpty()) {
+    if (m_summary.itemCount() == 0) {
         const QFont note = font(8);
         p.setFont(note);
         cell(&p, note, 0, top + TableHeaderHeight, 300, LineHeight, Qt::AlignLeft,
@@ -332,7 +385,7 @@ void SummaryReport::drawItem(QPainter &p, const StockItem &item, double top) con
     p.setFont(f);
     double x = 0;
     for (const ItemColumn &c : ItemColumns) {
-        const QString pattern = StockCsvFormat::pattern(c.column);
+        const QString pattern = StockColumnFormat::pattern(c.column);
         const QString text = pattern.isEmpty()
             ? item.text(c.column)
             : StockSummary::displayed(item.view(c.column), pattern);

@@ -2,12 +2,14 @@
 
 #include "StockDeclaration.h"
 #include "StockSummary.h"
+#include "SummaryFindings.h"
 
 #include "Result.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QPagedPaintDevice;
@@ -20,22 +22,38 @@ class QPainter;
 /// of the stock file's bytes, so the paper names the exact file that was sent.
 ///
 /// Pages are painted one after the other straight onto the device (a QPdfWriter or a
-/// QPrinter): nothing of a page is kept once the next begins.
+/// QPrinter) as the items are handed over: nothing of a page is kept once the next begins,
+/// and the items need not be in memory. The summary part (sums, counts, findings) is worked
+/// out before: every page's row count is fixed, so the item count gives the page count.
 class SummaryReport
 {
 public:
-    /// `declaration` must outlive the report. `findings`: the checker's findings, one text
-    /// each; nullopt when the declaration was not checked (the section is left out).
+    /// Receives each item in order; false stops the feed.
+    using ItemSink = std::function<bool(const StockItem &item)>;
+    /// Hands every item to the sink, in order, each time it is called; fails only when the
+    /// items cannot be read.
+    using ItemFeed = std::function<Result<void>(const ItemSink &sink)>;
+
+    /// A summary whose items come from `items`; `summary` must have counted the same items.
+    /// `findings`: nullopt when the declaration was not checked (the section is left out).
+    SummaryReport(StockHeader header, StockTotals totals, StockSummary summary, QString sha256,
+        std::optional<SummaryFindings> findings, ItemFeed items);
+    /// A declaration in memory, which must outlive the report.
     SummaryReport(const StockDeclaration &declaration, QString sha256,
         std::optional<QStringList> findings = std::nullopt);
 
     int pageCount() const { return m_pageCount; }
     const StockSummary &summary() const { return m_summary; }
 
-    /// Paints every page on the device, after setting its page layout to A4.
+    /// Paints every page on the device, after setting its page layout to A4. Fails when the
+    /// items cannot be read, or do not come to the count summed before (a file changed
+    /// in between).
     Result<void> paint(QPagedPaintDevice &device) const;
     /// Writes the summary as a PDF file in one piece (nothing is left behind on failure).
     Result<void> writePdf(const QString &path) const;
+
+    /// A feed over items in memory, which must outlive it.
+    static ItemFeed itemsOf(const QList<StockItem> &items);
 
 private:
     double drawSummary(QPainter *painter) const;
@@ -43,10 +61,12 @@ private:
     void drawItem(QPainter &painter, const StockItem &item, double top) const;
     void drawFooter(QPainter &painter, int page) const;
 
-    const StockDeclaration &m_declaration;
+    StockHeader m_header;
+    StockTotals m_totals;
     StockSummary m_summary;
     QString m_sha256;
-    std::optional<QStringList> m_findings;
+    std::optional<SummaryFindings> m_findings;
+    ItemFeed m_items;
     double m_itemsTopOnFirstPage = 0; ///< where the items' header stands on page 1
     qsizetype m_firstPageRows = 0;
     qsizetype m_rowsPerPage = 0;

@@ -1,73 +1,20 @@
 #pragma once
 
 #include "StockColumn.h"
+#include "StockColumnFormat.h"
 
-#include <QString>
-
-#include <array>
-
-/// The item CSV shared by the reader and the writer: the grid's column titles (the writer's
-/// header row, one of the names the reader accepts) and the display pattern of each numeric
-/// column (the form the reader hands values in, the form the writer writes them in).
+/// The item CSV shared by the reader and the writer. Titles, patterns and lengths are the
+/// grid's (StockColumnFormat): the writer's header row is the grid's titles, its numbers the
+/// grid's forms.
 namespace StockCsvFormat {
 
 /// The separator the writer uses: what spreadsheets set to Portuguese expect.
 inline constexpr char16_t Separator = u';';
 
-/// The grid's title of a column, as the window shows it ("Código", "Vlr.Unitário"...).
-inline QString title(StockColumn column)
-{
-    static constexpr std::array<const char16_t *, StockColumnCount> titles = {
-        u"Código",
-        u"Descrição da mercadoria",
-        u"Und.",
-        u"Tipo",
-        u"Quantidade",
-        u"Vlr.Unitário",
-        u"Vlr.Total",
-        u"%ICMS",
-        u"IVA-ST",
-        u"Preço final (SEFAZ/SP)",
-        u"Vlr.Imposto",
-    };
-    return QString::fromUtf16(titles[static_cast<int>(column)]);
-}
-
-/// The display pattern of a column holding a decimal number; empty for text columns and Tipo.
-inline QString pattern(StockColumn column)
-{
-    switch (column) {
-    case StockColumn::Quantidade:
-        return QStringLiteral("###,##0.000");
-    case StockColumn::Unitario:
-    case StockColumn::Total:
-    case StockColumn::PerICMS:
-    case StockColumn::PerIVA:
-    case StockColumn::PrecoFinal:
-    case StockColumn::Imposto:
-        return QStringLiteral("###,##0.00");
-    default:
-        return {};
-    }
-}
-
-/// Codigo, Descricao and Unidade: free text.
-inline bool isText(StockColumn column)
-{
-    return column == StockColumn::Codigo || column == StockColumn::Descricao
-        || column == StockColumn::Unidade;
-}
-
 /// Total and Imposto may be left out: the program values them.
 inline bool isOptional(StockColumn column)
 {
     return column == StockColumn::Total || column == StockColumn::Imposto;
-}
-
-/// Longest text a column takes (the grid's TamanhoMaximo); 0 for no limit.
-inline int maxLength(StockColumn column)
-{
-    return column == StockColumn::Unidade || column == StockColumn::Tipo ? 3 : 0;
 }
 
 } // namespace StockCsvFormat

@@ -44,7 +44,7 @@ std::optional<StockColumn> columnOfHeader(QStringView header)
     const QString key = headerKey(header);
     const QString shortKey = headerKey(beforeParenthesis(header));
     for (StockColumn column : StockColumns) {
-        const QString title = StockCsvFormat::title(column);
+        const QString title = StockColumnFormat::title(column);
         const QString names[] = { headerKey(stockColumnName(column)), headerKey(title),
             headerKey(beforeParenthesis(title)) };
         for (const QString &name : names) {
@@ -211,7 +211,7 @@ StockCsvReader::Outcome Reader::run(QByteArrayView bytes)
 {
     for (StockColumn column : StockColumns)
         m_patterns[static_cast<std::size_t>(column)]
-            = DisplayPattern(StockCsvFormat::pattern(column));
+            = DisplayPattern(StockColumnFormat::pattern(column));
 
     const QString text = decode(bytes);
     CsvTokenizer records(text, CsvTokenizer::detectSeparator(text));
@@ -292,7 +292,7 @@ bool Reader::readHeader(const QList<QString> &fields)
         if (!m_present[static_cast<std::size_t>(column)] && !StockCsvFormat::isOptional(column)) {
             problem(m_line, stockColumnName(column), {},
                 QStringLiteral("esta coluna no cabeçalho (ela falta; título na grade: ")
-                    + StockCsvFormat::title(column) + u')');
+                    + StockColumnFormat::title(column) + u')');
         }
     }
     return m_outcome.problems.size() == problemsBefore;
@@ -328,7 +328,8 @@ void Reader::readRow(const QList<QString> &fields)
     // Columns the row does not reach: blank numbers are zero.
     for (StockColumn column : StockColumns) {
         const auto index = static_cast<std::size_t>(column);
-        if (!given[index] && !StockCsvFormat::isText(column) && !StockCsvFormat::isOptional(column))
+        if (!given[index] && !StockColumnFormat::isText(column)
+            && !StockCsvFormat::isOptional(column))
             texts[index]
                 = column == StockColumn::Tipo ? QStringLiteral("0") : m_patterns[index].apply(u"0");
     }
@@ -343,7 +344,7 @@ QString Reader::cellText(
 {
     const auto index = static_cast<std::size_t>(column);
     const QString name = headerName(column);
-    if (StockCsvFormat::isText(column)) {
+    if (StockColumnFormat::isText(column)) {
         given[index] = true;
         QString text = withoutLineBreaks(raw);
         // Written by the CSV writer in front of a formula-like text, so that a spreadsheet
@@ -357,7 +358,7 @@ QString Reader::cellText(
                 return {};
             }
         }
-        const int limit = StockCsvFormat::maxLength(column);
+        const int limit = StockColumnFormat::maxLength(column);
         if (limit > 0 && text.size() > limit) {
             problem(m_line, name, raw,
                 QStringLiteral("um texto de até ") + QString::number(limit)
@@ -377,7 +378,7 @@ QString Reader::cellText(
     given[index] = true;
     if (column == StockColumn::Tipo) {
         const bool digits = std::all_of(value.cbegin(), value.cend(), isDigit);
-        if (!digits || value.size() > StockCsvFormat::maxLength(column)) {
+        if (!digits || value.size() > StockColumnFormat::maxLength(column)) {
             problem(m_line, name, raw, QStringLiteral("um número inteiro de até 3 dígitos"));
             return {};
         }

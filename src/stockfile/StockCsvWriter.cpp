@@ -51,14 +51,14 @@ QByteArray StockCsvWriter::encode(const QList<StockItem> &items)
     std::array<DisplayPattern, StockColumnCount> patterns;
     for (StockColumn column : StockColumns)
         patterns[static_cast<std::size_t>(column)]
-            = DisplayPattern(StockCsvFormat::pattern(column));
+            = DisplayPattern(StockColumnFormat::pattern(column));
 
     QString text;
     text.reserve(96 * (items.size() + 1));
     for (StockColumn column : StockColumns) {
         if (column != StockColumns.front())
             text.append(StockCsvFormat::Separator);
-        appendField(text, StockCsvFormat::title(column));
+        appendField(text, StockColumnFormat::title(column));
     }
     text.append(u"\r\n");
     QString field;
@@ -68,7 +68,7 @@ QByteArray StockCsvWriter::encode(const QList<StockItem> &items)
                 text.append(StockCsvFormat::Separator);
             const QStringView value = item.view(column);
             const DisplayPattern &pattern = patterns[static_cast<std::size_t>(column)];
-            if (StockCsvFormat::isText(column) && looksLikeFormula(value)) {
+            if (StockColumnFormat::isText(column) && looksLikeFormula(value)) {
                 field = u'\'' + value.toString();
                 appendField(text, field);
             } else if (!pattern.isBlank()) {

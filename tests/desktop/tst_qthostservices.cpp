@@ -7,10 +7,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -130,6 +134,19 @@ void tst_QtHostServices::qtOwnTextsInPortuguese()
     QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
     QCOMPARE(
         buttons.button(QDialogButtonBox::Cancel)->text().remove(u'&'), QStringLiteral("Cancelar"));
+    // The kinds of entries in the file dialogs: a folder, and a file by its MIME type.
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(QStringLiteral("itens.csv")));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("Codigo;Descricao\r\n");
+    csv.close();
+    const QFileIconProvider kinds;
+    QCOMPARE(kinds.type(QFileInfo(dir.path())), QStringLiteral("Pasta"));
+    // The type's names come from the machine's MIME database (shared-mime-info).
+    QFile mime(QStringLiteral("/usr/share/mime/text/csv.xml"));
+    if (mime.open(QIODevice::ReadOnly)
+        && mime.readAll().contains("<comment xml:lang=\"pt_BR\">Documento CSV</comment>"))
+        QCOMPARE(kinds.type(QFileInfo(csv.fileName())), QStringLiteral("Documento CSV"));
 }
 
 QTEST_MAIN(tst_QtHostServices)

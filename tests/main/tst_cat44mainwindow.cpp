@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -173,6 +174,85 @@ private Q_SLOTS:
         QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
         QTRY_COMPARE(w.grade().Rows(), 2);
         QCOMPARE(w.host.messages, QStringList());
+    }
+
+    // The menu bar entered from the keyboard (Alt, or a menu's Alt+letter) and left with
+    // Escape takes the focus for a while: the field or the grid's editor is not left, and the
+    // next keys go on after what the clerk typed instead of replacing it.
+    void keyboardMenuKeepsTheEdit_data()
+    {
+        QTest::addColumn<bool>("inGrid");
+        QTest::addColumn<int>("menuKey"); // the letter pressed with Alt; 0: Alt alone
+        QTest::newRow("field, Alt+A") << false << int(Qt::Key_A);
+        QTest::newRow("field, Alt+J") << false << int(Qt::Key_J);
+        QTest::newRow("field, Alt alone") << false << 0;
+        QTest::newRow("grid editor, Alt+I") << true << int(Qt::Key_I);
+        QTest::newRow("grid editor, Alt alone") << true << 0;
+    }
+
+    void keyboardMenuKeepsTheEdit()
+    {
+        QFETCH(bool, inGrid);
+        QFETCH(int, menuKey);
+        Window w;
+        QVERIFY(w.activate());
+        QMenuBar *bar = w.window->menuBar();
+        QWidget *editing = nullptr;
+        if (inGrid) {
+            QTableView *view = w.form().Grade()->view();
+            w.grade().setRow(1);
+            w.grade().setCol(w.grade().BuscaColuna(QStringLiteral("Codigo")));
+            view->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(view->hasFocus());
+            QTest::keyClicks(view, QStringLiteral("A"));
+            QTRY_VERIFY(QApplication::focusWidget() != view); // the editor took the key
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("B"));
+        } else {
+            QTRY_VERIFY(w.form().field(StockField::CNPJ)->box()->hasFocus());
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+        }
+        editing = QApplication::focusWidget();
+
+        if (menuKey != 0)
+            QTest::keyClick(editing, Qt::Key(menuKey), Qt::AltModifier);
+        else
+            QTest::keyClick(editing, Qt::Key_Alt);
+        QTRY_VERIFY(bar->hasFocus() || QApplication::activePopupWidget());
+        while (QWidget *popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_Escape);
+        if (bar->hasFocus())
+            QTest::keyClick(bar, Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), editing);
+
+        QTest::keyClicks(editing, QStringLiteral("34"));
+        if (inGrid) {
+            QTest::keyClick(editing, Qt::Key_Return);
+            QCOMPARE(w.cell(1, StockColumn::Codigo), QStringLiteral("AB34"));
+        } else {
+            QCOMPARE(w.form().field(StockField::CNPJ)->box()->text(), QStringLiteral("1234"));
+        }
+        QCOMPARE(w.host.messages, QStringList());
+    }
+
+    // A click on another control while the menu bar is highlighted gives the focus nowhere
+    // back: the field is left then, with its leave steps (here the money format).
+    void clickElsewhereFromTheMenuBarLeavesTheField()
+    {
+        Window w;
+        QVERIFY(w.activate());
+        QLineEdit *saldo = w.form().field(StockField::SaldoCredor)->box();
+        QTest::mouseClick(saldo, Qt::LeftButton);
+        QTRY_VERIFY(saldo->hasFocus());
+        QTest::keyClicks(saldo, QStringLiteral("1234"));
+        QCOMPARE(saldo->text(), QStringLiteral("1234"));
+        QTest::keyClick(saldo, Qt::Key_Alt);
+        QTRY_VERIFY(w.window->menuBar()->hasFocus());
+        QCOMPARE(saldo->text(), QStringLiteral("1234")); // not left yet
+
+        QLineEdit *nome = w.form().field(StockField::Nome)->box();
+        QTest::mouseClick(nome, Qt::LeftButton);
+        QTRY_VERIFY(nome->hasFocus());
+        QCOMPARE(saldo->text(), QStringLiteral("1.234,00"));
     }
 
     void importReplacesOrAppends_data()

@@ -1,5 +1,6 @@
 #include "OrvGrade1.h"
 
+#include "FocusExcursion.h"
 #include "GridTitleHeader.h"
 #include "HostServices.h"
 #include "Keys.h"
@@ -380,6 +381,7 @@ int OrvGrade1::editorIndexOf(const QObject *object) const
 
 void OrvGrade1::focusEntered(QWidget *widget)
 {
+    m_excursion.end();
     if (widget == m_view)
         m_model->focusGrid();
     else if (widget == m_multi)
@@ -390,9 +392,12 @@ void OrvGrade1::focusEntered(QWidget *widget)
 
 void OrvGrade1::focusLeft(QFocusEvent *event)
 {
-    // A message box or a menu takes the focus for a moment: the edit goes on after it.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+    // A message box, a menu or the menu bar takes the focus for a moment: the edit goes on
+    // after it, unless the focus then goes to another control.
+    if (FocusExcursion::isTemporary(event->reason())) {
+        m_excursion.begin(this, [this] { m_model->focusOutside(); });
         return;
+    }
     if (!isOwnWidget(QApplication::focusWidget()))
         m_model->focusOutside(); // commits an open edit
 }

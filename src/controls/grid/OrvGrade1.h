@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FlexGrid.h"
+#include "FocusExcursion.h"
 #include "OrvGrade1Model.h"
 
 #include <QFont>
@@ -173,6 +174,7 @@ private:
     int titleWidthTwips(const QString &title, const QFont &font) const;
     QFont containerFont() const;
 
+    FocusExcursion m_excursion; ///< the focus is away for a while (a menu, another window)
     std::unique_ptr<OrvGrade1Model> m_ownModel; ///< empty when the model is shown for another owner
     OrvGrade1Model *m_model = nullptr;
     QTableView *m_view = nullptr;

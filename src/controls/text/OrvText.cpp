@@ -4,6 +4,7 @@
 
 #include "AlignmentCode.h"
 #include "ColourNumber.h"
+#include "FocusExcursion.h"
 #include "HostServices.h"
 #include "Keys.h"
 #include "QtHostServices.h"
@@ -667,6 +668,7 @@ void OrvText::report(const QString &name)
 
 void OrvText::boxFocusIn(Qt::FocusReason reason)
 {
+    m_excursion.end();
     // Coming back to the window, or after a refused leave, is no new entry into the field.
     if (m_entered)
         return;
@@ -684,9 +686,18 @@ void OrvText::boxFocusIn(Qt::FocusReason reason)
 
 void OrvText::boxFocusOut(Qt::FocusReason reason)
 {
-    // Another window or a popup takes the focus for a while: the field is not left.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    // Another window, a popup or the menu bar takes the focus for a while: the field is not
+    // left, unless the focus then goes to another control.
+    if (FocusExcursion::isTemporary(reason)) {
+        if (m_entered)
+            m_excursion.begin(this, [this] { leave(); });
         return;
+    }
+    leave();
+}
+
+void OrvText::leave()
+{
     bool Cancel = false;
     m_model->validate(Cancel);
     if (Cancel) {

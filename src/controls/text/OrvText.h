@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FocusExcursion.h"
 #include "OrvTextModel.h"
 
 #include <QFrame>
@@ -191,6 +192,8 @@ private:
     void setUp(HostServices *host, OrvTextModel *external);
     void boxFocusIn(Qt::FocusReason reason);
     void boxFocusOut(Qt::FocusReason reason);
+    /// The field is left: Validate, then the leave steps (or the focus back when refused).
+    void leave();
     /// false when the key is consumed.
     bool boxKeyPress(QKeyEvent *event);
     void boxMouse(QMouseEvent *event, int kind);
@@ -244,4 +247,5 @@ private:
     bool m_silent = false; ///< loading: assignments are not reported
     bool m_entered = false; ///< the entry steps ran and the field has not been left since
     bool m_mouseEntry = false; ///< entered by a click whose press has not reached the box yet
+    FocusExcursion m_excursion; ///< the focus is away for a while (a menu, another window)
 };
