@@ -1,6 +1,8 @@
 // Arbitrary bytes as a stock file through the whole `cat44 read` (the parser, the window's
 // fields and grid formats, the streamed JSON); whatever it prints must be valid declaration
-// JSON that `cat44 write` reads back into the window as the same declaration.
+// JSON that reads back into the window as the same declaration. It is read back with the
+// whole-document reader (no file per run); the chunked reader that `cat44 write` uses is held
+// to fill the window exactly as that one does by its own tests.
 
 #include "Cat44WindowModel.h"
 #include "CommandLine.h"
@@ -130,9 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fail("invalid JSON:", error.errorString());
     const Result<DeclarationJson> declaration = DeclarationJson::parse(json);
     if (!declaration)
-        fail("the JSON is refused by write:", declaration.message());
+        fail("the JSON is refused by the declaration reader:", declaration.message());
 
-    // Put into a window as `cat44 write` does, it shows the same texts (a value the window
+    // Put into a window as the declaration readers do, it shows the same texts (a value the window
     // refuses is a fine outcome: write then says so and writes nothing).
     windows->write.reset();
     Cat44WindowModel &window = windows->write.window();
