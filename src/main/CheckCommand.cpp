@@ -6,6 +6,7 @@
 #include "ConsoleHostServices.h"
 #include "DeclarationChecker.h"
 #include "DeclarationJson.h"
+#include "DeclarationJsonLoader.h"
 #include "StockFileChecker.h"
 
 #include <QFile>
@@ -110,9 +111,11 @@ int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     if (isJsonDeclaration(path)) {
         ConsoleHostServices host(err);
         Cat44WindowModel window(host);
-        if (const Result<DeclarationJson> declaration = DeclarationJson::readInto(path, window);
-            !declaration) {
-            ConsoleHostServices::print(err, declaration.message());
+        // Read as `cat44 write` reads it, in chunks straight into the window.
+        if (const Result<DeclarationJsonLoader::Given> read
+            = DeclarationJsonLoader::load(path, DeclarationJson::MaxBytes, window);
+            !read) {
+            ConsoleHostServices::print(err, read.message());
             return CommandLine::Failure;
         }
         for (StockFinding &f : DeclarationChecker::check(window.declaration())) {

@@ -23,33 +23,7 @@ std::optional<QString> textOf(const QJsonValue &value)
     return value.toString();
 }
 
-bool isBlank(const QString &text)
-{
-    return text.trimmed().isEmpty();
-}
-
 } // namespace
-
-Result<DeclarationJson> DeclarationJson::read(const QString &path)
-{
-    const Result<QByteArray> bytes = RegularFile::readAll(path, MaxBytes);
-    if (!bytes) {
-        return Result<DeclarationJson>::fail(
-            QStringLiteral("Falha na leitura de ") + path + QStringLiteral(": ") + bytes.message(),
-            path);
-    }
-    return parse(*bytes);
-}
-
-Result<DeclarationJson> DeclarationJson::readInto(const QString &path, Cat44WindowModel &window)
-{
-    Result<DeclarationJson> declaration = read(path);
-    if (!declaration)
-        return declaration;
-    if (const Result<void> applied = declaration->applyTo(window); !applied)
-        return applied.failure();
-    return declaration;
-}
 
 Result<DeclarationJson> DeclarationJson::parse(const QByteArray &json)
 {
@@ -164,28 +138,6 @@ std::optional<QString> DeclarationJson::field(StockField which) const
             return text;
     }
     return std::nullopt;
-}
-
-bool DeclarationJson::gives(StockField which) const
-{
-    const std::optional<QString> text = field(which);
-    return text && !isBlank(*text);
-}
-
-Cat44WindowModel::GivenRowValues DeclarationJson::givenRowValues(std::size_t index) const
-{
-    Cat44WindowModel::GivenRowValues given;
-    if (index >= m_items.size())
-        return given;
-    for (const auto &[column, text] : m_items[index]) {
-        if (isBlank(text))
-            continue;
-        if (column == StockColumn::Total)
-            given.total = text;
-        else if (column == StockColumn::Imposto)
-            given.imposto = true;
-    }
-    return given;
 }
 
 QJsonObject DeclarationJson::toJson(const StockDeclaration &declaration)

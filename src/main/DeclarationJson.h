@@ -26,13 +26,6 @@ class DeclarationJson
 public:
     /// The texts of the keys given; the failure names the key or the item at fault.
     static Result<DeclarationJson> parse(const QByteArray &json);
-    /// The declaration in the JSON file at `path`, read only when it is a regular file of at
-    /// most MaxBytes (a FIFO would block, /dev/zero never end). A file that cannot be read
-    /// fails with "Falha na leitura de PATH: " and the reason; one that is no declaration,
-    /// as parse() does.
-    static Result<DeclarationJson> read(const QString &path);
-    /// read(), then applyTo(window): the declaration in the file, now in the window.
-    static Result<DeclarationJson> readInto(const QString &path, Cat44WindowModel &window);
     /// A declaration of a million items is some 350 MB of JSON; more is no declaration.
     static constexpr qint64 MaxBytes = qint64(1) << 30;
 
@@ -46,12 +39,6 @@ public:
     /// The items given, in order; within one, the cells given.
     using Cells = std::vector<std::pair<StockColumn, QString>>;
     const std::vector<Cells> &items() const { return m_items; }
-
-    /// Whether a field was given a text that is not blank.
-    bool gives(StockField which) const;
-    /// What item `index` gave of the values that valuation computes; a blank text is not a
-    /// value given. Nothing for an item that is not there (the window's default row).
-    Cat44WindowModel::GivenRowValues givenRowValues(std::size_t index) const;
 
     /// The declaration as JSON: every field by name and "Itens" (always present).
     static QJsonObject toJson(const StockDeclaration &declaration);

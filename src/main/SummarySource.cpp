@@ -3,7 +3,7 @@
 #include "Cat44WindowModel.h"
 #include "ConsoleHostServices.h"
 #include "DeclarationChecker.h"
-#include "DeclarationJson.h"
+#include "DeclarationJsonLoader.h"
 #include "RegularFile.h"
 #include "StockFileParser.h"
 #include "StockFileWriter.h"
@@ -51,22 +51,22 @@ Result<SummarySource> fromDeclaration(StockDeclaration declaration)
 
 Result<SummarySource> fromJson(const QString &path)
 {
-    const Result<QByteArray> bytes = RegularFile::readAll(path, SummarySource::MaxJsonBytes);
-    if (!bytes) {
+    // An input that cannot be opened is told as for a stock file.
+    if (const Result<RegularFile> file = RegularFile::open(path); !file) {
         return Result<SummarySource>::fail(
-            StockFileParser::openFailedMessage(bytes.message()), path);
+            StockFileParser::openFailedMessage(file.message()), path);
     }
-    const Result<DeclarationJson> json = DeclarationJson::parse(*bytes);
-    if (!json)
-        return Result<SummarySource>::fail(json.message(), path);
     QString messages; // what the window would have shown on the way in
     QTextStream messageStream(&messages);
     ConsoleHostServices host(messageStream);
     Cat44WindowModel window(host);
-    if (const Result<void> applied = json->applyTo(window); !applied)
-        return Result<SummarySource>::fail(applied.message(), path);
+    // Read as `cat44 write` reads it, in chunks straight into the window.
+    const Result<DeclarationJsonLoader::Given> given
+        = DeclarationJsonLoader::load(path, SummarySource::MaxJsonBytes, window);
+    if (!given)
+        return Result<SummarySource>::fail(given.message(), path);
     // The values that write would work out, so that the paper shows the file write makes.
-    const bool valued = WriteCommand::valueWhatIsLeftOut(window, *json, false);
+    const bool valued = WriteCommand::valueWhatIsLeftOut(window, *given, false);
     messageStream.flush();
     if (!valued || !messages.isEmpty()) {
         return Result<SummarySource>::fail(messages.isEmpty()

@@ -46,24 +46,6 @@ bool WriteCommand::valueWhatIsLeftOut(
     return recolherGiven || window.CalculaICMSRecolher();
 }
 
-bool WriteCommand::valueWhatIsLeftOut(
-    Cat44WindowModel &window, const DeclarationJson &declaration, bool revalue)
-{
-    DeclarationJsonLoader::Given given;
-    given.icmsDevido = declaration.gives(StockField::ICMSDevido);
-    given.icmsRecolher = declaration.gives(StockField::ICMSRecolher);
-    if (declaration.hasItems()) {
-        given.itemRows = int(declaration.items().size());
-        for (int row = 1; row <= given.itemRows; ++row) {
-            Cat44WindowModel::GivenRowValues values
-                = declaration.givenRowValues(std::size_t(row - 1));
-            if (!values.total || !values.imposto)
-                given.rowsToValue.emplace_back(row, std::move(values));
-        }
-    }
-    return valueWhatIsLeftOut(window, given, revalue);
-}
-
 int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     CommandArguments args(QStringLiteral("write"),

@@ -5,7 +5,6 @@
 #include <QStringList>
 
 class Cat44WindowModel;
-class DeclarationJson;
 class QTextStream;
 
 /// `cat44 write DECL.json -o ARQUIVO [--revalue]`: the declaration put into the window model
@@ -21,7 +20,5 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 /// does not fit. What is written from a declaration is the window after this.
 bool valueWhatIsLeftOut(
     Cat44WindowModel &window, const DeclarationJsonLoader::Given &given, bool revalue);
-/// The same for a declaration read whole and applied to the window.
-bool valueWhatIsLeftOut(Cat44WindowModel &window, const DeclarationJson &declaration, bool revalue);
 
 } // namespace WriteCommand
