@@ -135,7 +135,9 @@ void Cat44MainWindow::done(const QString &text)
 
 bool Cat44MainWindow::importItemsCsv()
 {
-    const QString path = m_dialogs->openFile(QStringLiteral("Importar itens de CSV"), CsvFilter);
+    // The window's folder, where the export puts its CSV too.
+    const QString path = m_dialogs->openFile(
+        QStringLiteral("Importar itens de CSV"), m_form->model().folder(), CsvFilter);
     if (path.isEmpty())
         return false;
     StockCsvReader::Outcome outcome = StockCsvReader::readFile(path);

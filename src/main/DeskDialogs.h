@@ -15,8 +15,9 @@ class DeskDialogs
 public:
     virtual ~DeskDialogs() = default;
 
-    /// A file to read; empty when the clerk cancels.
-    virtual QString openFile(const QString &title, const QString &filter) = 0;
+    /// A file to read, starting in `folder`; empty when the clerk cancels.
+    virtual QString openFile(const QString &title, const QString &folder, const QString &filter)
+        = 0;
     /// A file to write, starting at `suggested`; empty when the clerk cancels.
     virtual QString saveFile(const QString &title, const QString &suggested, const QString &filter)
         = 0;

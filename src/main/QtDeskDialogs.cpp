@@ -15,9 +15,9 @@ QtDeskDialogs::QtDeskDialogs(QWidget *parent)
 {
 }
 
-QString QtDeskDialogs::openFile(const QString &title, const QString &filter)
+QString QtDeskDialogs::openFile(const QString &title, const QString &folder, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(m_parent, title, QString(), filter);
+    return QFileDialog::getOpenFileName(m_parent, title, folder, filter);
 }
 
 QString QtDeskDialogs::saveFile(

@@ -11,7 +11,7 @@ class QtDeskDialogs : public DeskDialogs
 public:
     explicit QtDeskDialogs(QWidget *parent);
 
-    QString openFile(const QString &title, const QString &filter) override;
+    QString openFile(const QString &title, const QString &folder, const QString &filter) override;
     QString saveFile(
         const QString &title, const QString &suggested, const QString &filter) override;
     std::optional<ItemImporter::Mode> importMode(qsizetype fileItems, int gridItems) override;

@@ -29,13 +29,18 @@ class ScriptedDialogs : public DeskDialogs
 {
 public:
     QString openPath;
+    QString openFolder; ///< where the last open dialog started
     QString savePath;
     std::optional<ItemImporter::Mode> mode;
     QStringList problems; ///< every refusal's details
     int printed = 0;
     int modeQuestions = 0;
 
-    QString openFile(const QString &, const QString &) override { return openPath; }
+    QString openFile(const QString &, const QString &folder, const QString &) override
+    {
+        openFolder = folder;
+        return openPath;
+    }
     QString saveFile(const QString &, const QString &, const QString &) override
     {
         return savePath;
@@ -282,6 +287,7 @@ private Q_SLOTS:
         w.dialogs->openPath = w.path(QStringLiteral("itens.csv"));
         w.dialogs->mode = ItemImporter::Mode(mode);
         w.window->actionImportarCsv()->trigger();
+        QCOMPARE(w.dialogs->openFolder, w.form().model().folder()); // as the export starts
         QCOMPARE(w.grade().Rows(), codes.size() + 1);
         for (int row = 1; row <= codes.size(); ++row)
             QCOMPARE(w.cell(row, StockColumn::Codigo), codes.at(row - 1));
