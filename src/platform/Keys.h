@@ -19,6 +19,7 @@ constexpr int Down = 40;
 constexpr int Insert = 45;
 constexpr int Delete = 46;
 constexpr int LetterC = 67;
+constexpr int F1 = 112;
 constexpr int F12 = 123;
 
 // Character codes.

@@ -1,6 +1,8 @@
 #include "OrvBusca1.h"
 
 #include "BoxSelection.h"
+#include "Keys.h"
+#include "Twips.h"
 
 #include "LookupPictures.h"
 #include "OrvBusca1ResultList.h"
@@ -23,9 +25,6 @@
 
 namespace {
 
-constexpr int KeyCodeF1 = 112;
-constexpr int CharTab = 9;
-constexpr int CharBackspace = 8;
 // QLineEdit's own "no limit" (its maximum length can never be 0).
 constexpr int NoLengthLimit = 32767;
 
@@ -199,22 +198,22 @@ QLineEdit *OrvBusca1::Text1() const
 
 int OrvBusca1::twipsToPixelsX(int twips) const
 {
-    return int(std::lround(double(twips) * logicalDpiX() / 1440.0));
+    return Twips::toPixels(twips, logicalDpiX());
 }
 
 int OrvBusca1::twipsToPixelsY(int twips) const
 {
-    return int(std::lround(double(twips) * logicalDpiY() / 1440.0));
+    return Twips::toPixels(twips, logicalDpiY());
 }
 
 int OrvBusca1::pixelsToTwipsX(int pixels) const
 {
-    return int(std::lround(double(pixels) * 1440.0 / std::max(1, logicalDpiX())));
+    return Twips::fromPixels(pixels, logicalDpiX());
 }
 
 int OrvBusca1::pixelsToTwipsY(int pixels) const
 {
-    return int(std::lround(double(pixels) * 1440.0 / std::max(1, logicalDpiY())));
+    return Twips::fromPixels(pixels, logicalDpiY());
 }
 
 float OrvBusca1::TextHeight(const QString &Str) const
@@ -370,12 +369,12 @@ bool OrvBusca1::boxKeyPress(LookupBox *box, QKeyEvent *event)
 {
     int KeyCode = WindowsKey::keyCode(event);
     int Shift = WindowsKey::shiftState(event->modifiers());
-    if (KeyCode == KeyCodeF1)
+    if (KeyCode == Keys::F1)
         showHelp();
     Q_EMIT KeyDown(KeyCode, Shift);
 
     const int typed = WindowsKey::keyAscii(event);
-    if (typed == 0 || typed == CharTab)
+    if (typed == 0 || typed == Keys::Tab)
         return true; // no character: the box's own keys (arrows, Delete...)
     int KeyAscii = typed;
     if (box == m_name)
@@ -387,7 +386,7 @@ bool OrvBusca1::boxKeyPress(LookupBox *box, QKeyEvent *event)
     if (KeyAscii == typed)
         return true;
     // The rules or the host put another character in place of the typed one.
-    if (KeyAscii == CharBackspace)
+    if (KeyAscii == Keys::Backspace)
         box->backspace();
     else if (KeyAscii > 31 && KeyAscii <= 0xFFFF && KeyAscii != 0x7F)
         box->insert(QString(QChar(char16_t(KeyAscii))));

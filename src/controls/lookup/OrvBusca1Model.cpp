@@ -12,6 +12,14 @@
 
 namespace {
 
+/// The code as typed, without the separators a mask puts in it.
+QString withoutSeparators(QString text, QStringView separators)
+{
+    for (const QChar separator : separators)
+        text.remove(separator);
+    return text;
+}
+
 const QChar lineBreak(u'\r');
 const QString queryFailed = QStringLiteral("Falha na consulta!");
 const QString notFoundMessage = QStringLiteral("Não encontrado!");
@@ -308,10 +316,7 @@ void OrvBusca1Model::BuscaPorCodigo()
         nothingFound(records);
         if (m_autoSelecao) {
             if (!m_formatoID.trimmed().isEmpty()) {
-                QString bare = m_codeText;
-                for (const QChar separator : { u'/', u'-', u'.', u':' })
-                    bare.remove(separator);
-                setCodeText(bare);
+                setCodeText(withoutSeparators(m_codeText, u"-/.:"));
             }
             if (m_view)
                 m_view->selectAllCodeText();
@@ -561,19 +566,9 @@ CAT44_SETTING(setQor_SubAspas, const QString &, m_subAspas, "Qor_SubAspas")
 
 namespace {
 
-constexpr int KeyEnter = 13;
-constexpr int KeyBackspace = 8;
-
 bool isDigit(int k)
 {
     return k >= '0' && k <= '9';
-}
-
-QString withoutSeparators(QString text, QStringView separators)
-{
-    for (const QChar separator : separators)
-        text.remove(separator);
-    return text;
 }
 
 } // namespace
@@ -615,7 +610,7 @@ int OrvBusca1Model::caseOf(int KeyAscii) const
 
 void OrvBusca1Model::nameKeyPress(int &KeyAscii)
 {
-    if (KeyAscii == KeyEnter) {
+    if (KeyAscii == Keys::Enter) {
         KeyAscii = 0;
         // A typed-ahead Enter must not start a second search inside the running one.
         if (operationRunning())
@@ -656,7 +651,7 @@ void OrvBusca1Model::nameEnter()
 
 void OrvBusca1Model::codeKeyPress(int &KeyAscii)
 {
-    if (KeyAscii == KeyEnter) {
+    if (KeyAscii == Keys::Enter) {
         KeyAscii = 0;
         if (operationRunning())
             return;
@@ -669,7 +664,7 @@ void OrvBusca1Model::codeKeyPress(int &KeyAscii)
         BuscaPorCodigo();
         return;
     }
-    if (KeyAscii == KeyBackspace)
+    if (KeyAscii == Keys::Backspace)
         return;
     bool substituted = false;
     const int replaced = substituteQuote(KeyAscii, &substituted);

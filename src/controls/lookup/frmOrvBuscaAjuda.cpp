@@ -2,6 +2,7 @@
 
 #include "FlexGrid.h"
 #include "LookupPictures.h"
+#include "Twips.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -217,8 +218,8 @@ frmOrvBuscaAjuda::~frmOrvBuscaAjuda() = default;
 
 QRect frmOrvBuscaAjuda::twips(int left, int top, int width, int height) const
 {
-    const auto x = [this](int t) { return int(std::lround(t * logicalDpiX() / 1440.0)); };
-    const auto y = [this](int t) { return int(std::lround(t * logicalDpiY() / 1440.0)); };
+    const auto x = [this](int t) { return Twips::toPixels(t, logicalDpiX()); };
+    const auto y = [this](int t) { return Twips::toPixels(t, logicalDpiY()); };
     return QRect(x(left), y(top), x(width), y(height));
 }
 

@@ -1,7 +1,9 @@
 #include "frmOrvBuscaGrade.h"
 
 #include "GridTitleHeader.h"
+#include "Keys.h"
 #include "Recordset.h"
+#include "Twips.h"
 #include "WindowsKey.h"
 
 #include <QCloseEvent>
@@ -17,8 +19,6 @@
 
 namespace {
 
-constexpr int KeyEnter = 13;
-constexpr int KeyEscape = 27;
 constexpr quint32 SystemWindow = 0x80000005u;
 constexpr quint32 SystemWindowText = 0x80000008u;
 constexpr quint32 SystemButtonFace = 0x8000000Fu;
@@ -69,8 +69,7 @@ frmOrvBuscaGrade::frmOrvBuscaGrade(QWidget *parent)
         const QFontMetrics metrics(font);
         const int margins
             = 2 * m_titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_titles);
-        return int(std::lround((metrics.horizontalAdvance(title) + margins + 1) * 1440.0
-            / std::max(1, logicalDpiX())));
+        return Twips::fromPixels(metrics.horizontalAdvance(title) + margins + 1, logicalDpiX());
     });
     resize(twipsToPixelsX(7515), twipsToPixelsY(3480 - FrameHeight));
 }
@@ -83,12 +82,12 @@ frmOrvBuscaGrade::~frmOrvBuscaGrade()
 
 int frmOrvBuscaGrade::twipsToPixelsX(int twips) const
 {
-    return int(std::lround(double(twips) * logicalDpiX() / 1440.0));
+    return Twips::toPixels(twips, logicalDpiX());
 }
 
 int frmOrvBuscaGrade::twipsToPixelsY(int twips) const
 {
-    return int(std::lround(double(twips) * logicalDpiY() / 1440.0));
+    return Twips::toPixels(twips, logicalDpiY());
 }
 
 QString frmOrvBuscaGrade::cellText(int row, int column) const
@@ -303,11 +302,11 @@ bool frmOrvBuscaGrade::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const int typed = WindowsKey::keyAscii(key);
-        if (typed == KeyEnter) {
+        if (typed == Keys::Enter) {
             choose();
             return true;
         }
-        if (typed == KeyEscape || key->key() == Qt::Key_Escape) {
+        if (typed == Keys::Escape || key->key() == Qt::Key_Escape) {
             leave();
             return true;
         }
