@@ -16,6 +16,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -264,8 +265,9 @@ int frmOrvBuscaGrade::letterJumpRow(const FlexGrid &grid, int row, int column, Q
     const bool forward = wanted.unicode() >= first.unicode();
     const int step = forward ? 1 : -1;
     const int end = forward ? grid.Rows() : 0;
+    std::u16string scratch; // one buffer for the whole scan, not a string per row
     for (int r = row; r != end; r += step) {
-        const QString text = grid.TextMatrix(r, column);
+        const QStringView text = grid.viewTextMatrix(r, column, scratch);
         if (!text.isEmpty() && text.at(0).toUpper() == wanted)
             return r;
     }
