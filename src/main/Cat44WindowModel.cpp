@@ -462,7 +462,7 @@ bool Cat44WindowModel::cmdGravarClick()
     if (!written) {
         m_host.setBusy(false);
         m_host.message(written.message());
-        showRefusedValue(declaration());
+        showRefusedValue(fields, items);
         return false;
     }
     m_host.processPendingEvents();
@@ -471,9 +471,9 @@ bool Cat44WindowModel::cmdGravarClick()
     return true;
 }
 
-void Cat44WindowModel::showRefusedValue(const StockDeclaration &declaration)
+void Cat44WindowModel::showRefusedValue(const StockDeclaration &fields, StockItemSource &items)
 {
-    const std::optional<RefusedStockValue> refused = RefusedStockValue::find(declaration);
+    const std::optional<RefusedStockValue> refused = RefusedStockValue::find(fields, items);
     if (!refused)
         return;
     // Every value of the declaration is on the first tab.

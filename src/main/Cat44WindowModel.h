@@ -17,6 +17,7 @@
 #include <optional>
 
 class HostServices;
+class StockItemSource;
 
 /// The main window without its widgets: the ten fields and the item grid as their models,
 /// the load sequence, the valuation of items and totals, the file name kept in step with the
@@ -171,7 +172,7 @@ private:
     void onGradeAfterInsert(int &Linha);
     /// After a refused write: the first tab, the value's cell made current, and the signal
     /// that has the window focus the value.
-    void showRefusedValue(const StockDeclaration &declaration);
+    void showRefusedValue(const StockDeclaration &fields, StockItemSource &items);
 
     void fillBlankNumericCells(int row, const Columns &cols);
     /// The cell's text as money (0 for a text that is not a number); nullopt, with a message,

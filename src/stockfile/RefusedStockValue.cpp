@@ -17,7 +17,8 @@ bool refused(const StockDeclaration &declaration, StockField field)
 
 } // namespace
 
-std::optional<RefusedStockValue> RefusedStockValue::find(const StockDeclaration &declaration)
+std::optional<RefusedStockValue> RefusedStockValue::find(
+    const StockDeclaration &declaration, StockItemSource &items)
 {
     using namespace StockFileFormat;
     for (StockField field : HeaderFieldsBeforeCount) {
@@ -26,10 +27,10 @@ std::optional<RefusedStockValue> RefusedStockValue::find(const StockDeclaration 
     }
     if (refused(declaration, HeaderFieldAfterCount))
         return RefusedStockValue { HeaderFieldAfterCount };
-    for (qsizetype i = 0; i < declaration.items.size(); ++i) {
-        const StockItem &item = declaration.items.at(i);
+    for (qsizetype i = 0; i < items.count(); ++i) {
+        const StockItemTexts &item = items.item(i);
         for (StockColumn column : ItemColumns) {
-            if (StockFileWriter::breaksRecord(item.view(column)))
+            if (StockFileWriter::breaksRecord(item[static_cast<std::size_t>(column)]))
                 return RefusedStockValue { std::nullopt, int(i + 1), column };
         }
     }

@@ -3,6 +3,7 @@
 #include "StockColumn.h"
 #include "StockDeclaration.h"
 #include "StockField.h"
+#include "StockItemSource.h"
 
 #include <optional>
 
@@ -18,7 +19,10 @@ struct RefusedStockValue
     int row = 0;
     StockColumn column = StockColumn::Codigo;
 
-    static std::optional<RefusedStockValue> find(const StockDeclaration &declaration);
+    /// The header and totals from `fields` (its items are not read), the items from `items`,
+    /// so that the window's grid is read in place rather than copied.
+    static std::optional<RefusedStockValue> find(
+        const StockDeclaration &fields, StockItemSource &items);
 
     friend bool operator==(const RefusedStockValue &, const RefusedStockValue &) = default;
 };
