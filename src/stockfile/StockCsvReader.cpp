@@ -6,8 +6,8 @@
 
 #include "DisplayPattern.h"
 #include "NumberText.h"
+#include "RegularFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -451,21 +451,34 @@ StockCsvReader::Outcome StockCsvReader::read(QByteArrayView bytes)
 
 StockCsvReader::Outcome StockCsvReader::readFile(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
     Outcome outcome;
     const auto fileProblem = [&outcome](const QString &message) {
         outcome.problems.append(CsvProblem { 0, {}, {}, message });
         return outcome;
     };
-    if (!file.open(QIODevice::ReadOnly))
-        return fileProblem(QStringLiteral("Falha na abertura do arquivo!\r") + file.errorString());
+    // A FIFO or a device chosen by mistake is refused at once instead of blocking the window.
+    Result<RegularFile> opened = RegularFile::open(path);
+    if (!opened)
+        return fileProblem(QStringLiteral("Falha na abertura do arquivo!\r") + opened.message());
+    RegularFile &file = opened.value();
     const QString tooLarge = QStringLiteral("O arquivo CSV passa de ")
         + QString::number(maxBytes >> 20) + QStringLiteral(" MB e não foi importado.");
-    if (file.size() > maxBytes)
-        return fileProblem(tooLarge);
-    const QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes)
-        return fileProblem(tooLarge);
+    QByteArray bytes;
+    constexpr qint64 Chunk = 1 << 20;
+    for (;;) {
+        // One byte beyond the limit tells a file that is too large.
+        const qint64 wanted = qMin(Chunk, maxBytes + 1 - bytes.size());
+        if (wanted <= 0)
+            return fileProblem(tooLarge);
+        const qsizetype done = bytes.size();
+        bytes.resize(done + wanted);
+        const qint64 count = file.read(bytes.data() + done, wanted, done);
+        if (count < 0)
+            return fileProblem(QStringLiteral("Falha na leitura do arquivo!\r") + file.errorText());
+        bytes.resize(done + count);
+        if (count == 0)
+            break;
+    }
     return read(bytes);
 }
 

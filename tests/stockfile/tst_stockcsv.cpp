@@ -1,3 +1,4 @@
+#include "../support/SpecialFiles.h"
 #include "StockCsvReader.h"
 #include "StockCsvWriter.h"
 #include "StockTestPrinters.h"
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void writesSpreadsheetCsv();
     void roundTrip();
     void fileThatCannotBeOpened();
+    void refusesWhatIsNotARegularFile_data();
+    void refusesWhatIsNotARegularFile();
 };
 
 void tst_StockCsv::readsItems_data()
@@ -276,6 +279,33 @@ void tst_StockCsv::fileThatCannotBeOpened()
         = StockCsvWriter::write({}, dir.filePath(QStringLiteral("x/y/z.csv")));
     QVERIFY(!refused.ok());
     QVERIFY(refused.message().startsWith(QStringLiteral("Falha na gravação do arquivo!\r")));
+}
+
+void tst_StockCsv::refusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<SpecialFiles::Kind>("kind");
+    QTest::newRow("folder") << SpecialFiles::Kind::Folder;
+    QTest::newRow("FIFO without a writer (would block)") << SpecialFiles::Kind::Fifo;
+    QTest::newRow("socket") << SpecialFiles::Kind::Socket;
+    QTest::newRow("character device") << SpecialFiles::Kind::CharacterDevice;
+}
+
+void tst_StockCsv::refusesWhatIsNotARegularFile()
+{
+    QFETCH(SpecialFiles::Kind, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("itens.csv"));
+    if (!SpecialFiles::make(kind, path))
+        QSKIP("this kind of file cannot be made here");
+
+    const StockCsvReader::Outcome outcome = StockCsvReader::readFile(path);
+    QCOMPARE(outcome.items.size(), 0);
+    QCOMPARE(problemTexts(outcome.problems),
+        QStringList { QStringLiteral("Falha na abertura do arquivo!\r") + path + u' '
+            + QString::fromUtf8(SpecialFiles::description(kind))
+            + QStringLiteral(", não um arquivo comum.") });
+    QVERIFY(SpecialFiles::isStill(kind, path));
 }
 
 QTEST_GUILESS_MAIN(tst_StockCsv)
