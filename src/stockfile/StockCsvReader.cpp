@@ -2,6 +2,7 @@
 
 #include "CsvTokenizer.h"
 #include "StockCsvFormat.h"
+#include "StockFileWriter.h"
 #include "StockText.h"
 
 #include "DisplayPattern.h"
@@ -351,12 +352,11 @@ QString Reader::cellText(
         // shows it as text.
         if (text.size() > 1 && text.front() == u'\'' && QStringView(u"=+-@").contains(text.at(1)))
             text.remove(0, 1);
-        for (QChar c : text) {
-            if (c == u'|' || c.unicode() < 32) {
-                problem(m_line, name, raw,
-                    QStringLiteral("um texto sem \"|\" nem caracteres de controle"));
-                return {};
-            }
+        // The same rule as the stock file's writer, so that an imported text is one it saves.
+        if (StockFileWriter::breaksRecord(text)) {
+            problem(
+                m_line, name, raw, QStringLiteral("um texto sem \"|\" nem caracteres de controle"));
+            return {};
         }
         const int limit = StockColumnFormat::maxLength(column);
         if (limit > 0 && text.size() > limit) {
