@@ -110,7 +110,7 @@ NumberForm classify(QStringView value, QString &brazilian)
         brazilian = value.toString();
         return digits.isEmpty() ? NumberForm::Invalid : NumberForm::Neutral;
     }
-    const bool readsBrazilian = NumberText::read(value).has_value();
+    const bool readsBrazilian = NumberText::isNumber(value);
     const bool readsPlain = commas == 0 && points == 1 && digits.size() > 1;
     if (readsBrazilian && readsPlain) {
         // One point and three digits after it: "1.234".
