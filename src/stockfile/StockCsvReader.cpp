@@ -482,13 +482,6 @@ StockCsvReader::Outcome StockCsvReader::readFile(const QString &path, qint64 max
     return read(bytes);
 }
 
-Result<QList<StockItem>> StockCsvReader::itemsOf(Outcome outcome)
-{
-    if (!outcome.ok())
-        return Result<QList<StockItem>>::fail(problemsMessage(outcome.problems));
-    return std::move(outcome.items);
-}
-
 QString StockCsvReader::problemsMessage(const QList<CsvProblem> &problems, qsizetype limit)
 {
     if (problems.size() == 1 && problems.front().line <= 0)
