@@ -1,4 +1,5 @@
 #include "CatalogCommand.h"
+#include "QtTranslation.h"
 
 #include "CatalogDatabase.h"
 #include "CommandArguments.h"
@@ -53,6 +54,8 @@ int CatalogCommand::run(int &argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("cat44"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CAT44_VERSION));
+    // Qt's own texts (context menus, standard buttons) in Portuguese, as in the main window.
+    QtTranslation::install(app);
     const Result<QSqlDatabase> db = CatalogDatabase::open(*target, QStringLiteral("catalogo"));
     if (!db) {
         err << db.message() << '\n';

@@ -22,7 +22,27 @@
 #include <QStatusBar>
 #include <QTableView>
 
+#include <optional>
+
 namespace {
+
+/// The hourglass for as long as it lives: long work on a large grid (reading, copying,
+/// drawing) does not leave the window looking frozen, and every return puts the arrow back.
+class BusyPointer
+{
+public:
+    explicit BusyPointer(HostServices &host)
+        : m_host(host)
+    {
+        m_host.setBusy(true);
+    }
+    ~BusyPointer() { m_host.setBusy(false); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+
+private:
+    HostServices &m_host;
+};
 
 const QString CsvFilter = QStringLiteral("Planilhas CSV (*.csv *.txt);;Todos os arquivos (*)");
 const QString PdfFilter = QStringLiteral("Documentos PDF (*.pdf);;Todos os arquivos (*)");
@@ -140,7 +160,10 @@ bool Cat44MainWindow::importItemsCsv()
         QStringLiteral("Importar itens de CSV"), m_form->model().folder(), CsvFilter);
     if (path.isEmpty())
         return false;
-    StockCsvReader::Outcome outcome = StockCsvReader::readFile(path);
+    StockCsvReader::Outcome outcome = [&path, this] {
+        const BusyPointer busy(*m_host);
+        return StockCsvReader::readFile(path);
+    }();
     if (!outcome.ok()) {
         const bool wholeFile = outcome.problems.size() == 1 && outcome.problems.front().line <= 0;
         m_dialogs->showProblems(StockCsvReader::problemsMessage(outcome.problems, ProblemsInBox),
@@ -152,9 +175,10 @@ bool Cat44MainWindow::importItemsCsv()
         = m_dialogs->importMode(outcome.items.size(), model.Grade().Rows() - 1);
     if (!mode)
         return false;
-    m_host->setBusy(true);
-    const Result<void> applied = ItemImporter::apply(model, outcome.items, *mode);
-    m_host->setBusy(false);
+    const Result<void> applied = [&] {
+        const BusyPointer busy(*m_host);
+        return ItemImporter::apply(model, outcome.items, *mode);
+    }();
     if (!applied) {
         message(applied.message());
         return false;
@@ -174,26 +198,34 @@ bool Cat44MainWindow::exportItemsCsv()
         = m_dialogs->saveFile(QStringLiteral("Exportar itens para CSV"), suggested, CsvFilter);
     if (path.isEmpty())
         return false;
-    const StockDeclaration declaration = model.declaration();
-    const Result<void> written = StockCsvWriter::write(declaration.items, path);
+    qsizetype count = 0;
+    const Result<void> written = [&] {
+        const BusyPointer busy(*m_host);
+        const StockDeclaration declaration = model.declaration();
+        count = declaration.items.size();
+        return StockCsvWriter::write(declaration.items, path);
+    }();
     if (!written) {
         message(written.message());
         return false;
     }
     done(QStringLiteral("%1 item(ns) exportado(s) para %2.")
-             .arg(declaration.items.size())
+             .arg(count)
              .arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
 bool Cat44MainWindow::printSummary()
 {
+    std::optional<BusyPointer> busy(std::in_place, *m_host);
     const Result<SummarySource> source = SummarySource::fromWindow(m_form->model());
     if (!source) {
+        busy.reset();
         message(source.message());
         return false;
     }
     const SummaryReport report = source->report();
+    busy.reset(); // the print dialog is the clerk's
     return m_dialogs->print(report);
 }
 
@@ -205,15 +237,16 @@ bool Cat44MainWindow::exportSummaryPdf()
         = m_dialogs->saveFile(QStringLiteral("Exportar resumo em PDF"), suggested, PdfFilter);
     if (path.isEmpty())
         return false;
+    std::optional<BusyPointer> busy(std::in_place, *m_host);
     const Result<SummarySource> source = SummarySource::fromWindow(model);
     if (!source) {
+        busy.reset();
         message(source.message());
         return false;
     }
-    m_host->setBusy(true);
     const SummaryReport report = source->report();
     const Result<void> written = report.writePdf(path);
-    m_host->setBusy(false);
+    busy.reset();
     if (!written) {
         message(written.message());
         return false;

@@ -115,6 +115,7 @@ int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         if (const Result<DeclarationJsonLoader::Given> read
             = DeclarationJsonLoader::load(path, DeclarationJson::MaxBytes, window);
             !read) {
+            printer.finish(0, 0); // --json still closes its document
             ConsoleHostServices::print(err, read.message());
             return CommandLine::Failure;
         }

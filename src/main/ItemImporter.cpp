@@ -1,6 +1,7 @@
 #include "ItemImporter.h"
 
 #include "Cat44WindowModel.h"
+#include "ItemValuation.h"
 #include "StockColumn.h"
 
 #include "NumberText.h"
@@ -29,8 +30,8 @@ QStringList outOfRangeRows(const QList<StockItem> &items, int firstRow)
             = NumberText::readMoney(item.view(StockColumn::Unitario)).value_or(Money());
         const Money perICMS
             = NumberText::readMoney(item.view(StockColumn::PerICMS)).value_or(Money());
-        const std::optional<Money> total = quantidade.times(unitario);
-        if (!total || !Money::fromDouble(total->toDouble() * (perICMS.toDouble() / 100.0)))
+        const std::optional<Money> total = ItemValuation::total(quantidade, unitario);
+        if (!total || !ItemValuation::tax(*total, perICMS))
             rows.append(QString::number(firstRow + i));
     }
     return rows;

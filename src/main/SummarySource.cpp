@@ -3,6 +3,7 @@
 #include "Cat44WindowModel.h"
 #include "ConsoleHostServices.h"
 #include "DeclarationChecker.h"
+#include "DeclarationJson.h"
 #include "DeclarationJsonLoader.h"
 #include "RegularFile.h"
 #include "StockFileParser.h"
@@ -35,12 +36,7 @@ Result<SummarySource> fromDeclaration(StockDeclaration declaration)
     source.summary = StockSummary(declaration);
     source.sha256 = SummarySource::sha256Of(*bytes);
     source.findings.emplace();
-    DeclarationChecker checker(collectInto(*source.findings));
-    checker.expectItems(declaration.items.size());
-    checker.checkHeader(declaration.header);
-    for (const StockItem &item : declaration.items)
-        checker.checkItem(item);
-    checker.checkTotals(declaration.totals);
+    DeclarationChecker::check(declaration, collectInto(*source.findings));
 
     auto held = std::make_shared<const StockDeclaration>(std::move(declaration));
     source.items = [held](const SummaryReport::ItemSink &sink) {
@@ -62,7 +58,7 @@ Result<SummarySource> fromJson(const QString &path)
     Cat44WindowModel window(host);
     // Read as `cat44 write` reads it, in chunks straight into the window.
     const Result<DeclarationJsonLoader::Given> given
-        = DeclarationJsonLoader::load(path, SummarySource::MaxJsonBytes, window);
+        = DeclarationJsonLoader::load(path, DeclarationJson::MaxBytes, window);
     if (!given)
         return Result<SummarySource>::fail(given.message(), path);
     // The values that write would work out, so that the paper shows the file write makes.

@@ -42,7 +42,4 @@ struct SummarySource
     static QString sha256Of(QByteArrayView bytes);
     /// The same of a file's bytes, read in pieces.
     static Result<QString> sha256OfFile(const QString &path);
-
-    /// A declaration JSON beyond this size is refused (1 GiB: far more than ten million items).
-    static constexpr qint64 MaxJsonBytes = qint64(1) << 30;
 };

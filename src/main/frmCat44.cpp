@@ -8,8 +8,6 @@
 #include "ColourNumber.h"
 #include "DeclarationChecker.h"
 
-#include "ConsoleHostServices.h"
-#include "DeclarationJson.h"
 #include "HostServices.h"
 #include "OrvGrade1.h"
 #include "OrvText.h"

@@ -9,10 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTextStream>
-#include <QTranslator>
 
 #include <memory>
 
@@ -31,12 +28,7 @@ void describeApplication()
 int openWindow(int &argc, char **argv)
 {
     QApplication app(argc, argv);
-    describeApplication();
-    // Qt's own dialogs (files, printing) in Portuguese.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
-            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
+    describeApplication(); // Qt's own dialogs (files, printing) in Portuguese too
     Cat44MainWindow window;
     window.show();
     return app.exec();

@@ -95,15 +95,20 @@ void DeclarationChecker::checkTotals(const StockTotals &t)
     m_records.checkTotals({ saldo, devido, recolher, parcelas });
 }
 
-QList<StockFinding> DeclarationChecker::check(const StockDeclaration &declaration, QDate today)
+void DeclarationChecker::check(const StockDeclaration &declaration, const Sink &sink, QDate today)
 {
-    QList<StockFinding> findings;
-    DeclarationChecker checker(
-        [&findings](StockFinding &&f) { findings.append(std::move(f)); }, today);
+    DeclarationChecker checker(sink, today);
     checker.expectItems(declaration.items.size());
     checker.checkHeader(declaration.header);
     for (const StockItem &item : declaration.items)
         checker.checkItem(item);
     checker.checkTotals(declaration.totals);
+}
+
+QList<StockFinding> DeclarationChecker::check(const StockDeclaration &declaration, QDate today)
+{
+    QList<StockFinding> findings;
+    check(
+        declaration, [&findings](StockFinding &&f) { findings.append(std::move(f)); }, today);
     return findings;
 }

@@ -32,6 +32,9 @@ public:
     void checkItem(const StockItem &item);
     void checkTotals(const StockTotals &totals);
 
+    /// The whole declaration at once, each finding handed to `sink` as it is found.
+    static void check(
+        const StockDeclaration &declaration, const Sink &sink, QDate today = QDate::currentDate());
     static QList<StockFinding> check(
         const StockDeclaration &declaration, QDate today = QDate::currentDate());
 

@@ -138,6 +138,12 @@ private Q_SLOTS:
         const QString unknown = r.put("bad.json", R"({"CNPJJ": "1"})");
         QCOMPARE(r.run({ "check", unknown }), int(CommandLine::Failure));
         QCOMPARE(r.err, u"Chave desconhecida: \"CNPJJ\"\n"_qs);
+        // With --json the standard output is still a whole JSON document.
+        QCOMPARE(r.run({ "check", "--json", unknown }), int(CommandLine::Failure));
+        QJsonParseError error;
+        const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(json.value("achados").toArray().size(), 0);
     }
 
     void writeDoesNotCheck()

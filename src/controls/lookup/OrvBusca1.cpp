@@ -889,7 +889,7 @@ void OrvBusca1::ReadProperties(const PropertyBag &bag)
     m_larguraForm = qint16(read("LarguraForm", 0).toInt());
     m.setQor_ExibirSeta(read("Qor_ExibirSeta", true).toBool());
 
-    m.setSilent(false);
+    m.setSilent(wasSilent);
     m_silent = wasSilent;
     runLayout();
 }
