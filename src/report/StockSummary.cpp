@@ -1,5 +1,6 @@
 #include "StockSummary.h"
 
+#include "Cnpj.h"
 #include "StockText.h"
 
 #include "DisplayPattern.h"
@@ -64,11 +65,12 @@ QList<StockSummary::RateRow> StockSummary::rates() const
 
 QString StockSummary::punctuatedCnpj(const QString &text)
 {
-    const QString digits = SoNumero(text);
-    if (digits.size() != 14)
+    // Letters count as digits do: an alphanumeric CNPJ takes the same punctuation.
+    const QString chars = Cnpj::significant(text);
+    if (chars.size() != Cnpj::Length)
         return text;
-    return digits.first(2) + u'.' + digits.sliced(2, 3) + u'.' + digits.sliced(5, 3) + u'/'
-        + digits.sliced(8, 4) + u'-' + digits.sliced(12, 2);
+    return chars.first(2) + u'.' + chars.sliced(2, 3) + u'.' + chars.sliced(5, 3) + u'/'
+        + chars.sliced(8, 4) + u'-' + chars.sliced(12, 2);
 }
 
 QString StockSummary::punctuatedInscricao(const QString &text)

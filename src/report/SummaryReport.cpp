@@ -1,5 +1,6 @@
 #include "SummaryReport.h"
 
+#include "FileErrorText.h"
 #include "StockColumnFormat.h"
 
 #include <QFont>
@@ -151,7 +152,7 @@ Result<void> SummaryReport::writePdf(const QString &path) const
             QStringLiteral("Falha na gravação do resumo!\r") + why, file.fileName());
     };
     if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
+        return failed(FileErrorText::reason(file));
     {
         QPdfWriter writer(&file);
         writer.setTitle(QStringLiteral("Resumo do arquivo de estoques - Portaria CAT 44"));
@@ -161,7 +162,7 @@ Result<void> SummaryReport::writePdf(const QString &path) const
             return painted;
     }
     if (!file.commit())
-        return failed(file.errorString());
+        return failed(FileErrorText::reason(file));
     return {};
 }
 

@@ -43,7 +43,6 @@ public:
         std::optional<QStringList> findings = std::nullopt);
 
     int pageCount() const { return m_pageCount; }
-    const StockSummary &summary() const { return m_summary; }
 
     /// Paints every page on the device, after setting its page layout to A4. Fails when the
     /// items cannot be read, or do not come to the count summed before (a file changed

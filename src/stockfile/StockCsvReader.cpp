@@ -2,12 +2,13 @@
 
 #include "CsvTokenizer.h"
 #include "StockCsvFormat.h"
+#include "StockFileWriter.h"
 #include "StockText.h"
 
 #include "DisplayPattern.h"
 #include "NumberText.h"
+#include "RegularFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -109,7 +110,7 @@ NumberForm classify(QStringView value, QString &brazilian)
         brazilian = value.toString();
         return digits.isEmpty() ? NumberForm::Invalid : NumberForm::Neutral;
     }
-    const bool readsBrazilian = NumberText::read(value).has_value();
+    const bool readsBrazilian = NumberText::isNumber(value);
     const bool readsPlain = commas == 0 && points == 1 && digits.size() > 1;
     if (readsBrazilian && readsPlain) {
         // One point and three digits after it: "1.234".
@@ -351,12 +352,11 @@ QString Reader::cellText(
         // shows it as text.
         if (text.size() > 1 && text.front() == u'\'' && QStringView(u"=+-@").contains(text.at(1)))
             text.remove(0, 1);
-        for (QChar c : text) {
-            if (c == u'|' || c.unicode() < 32) {
-                problem(m_line, name, raw,
-                    QStringLiteral("um texto sem \"|\" nem caracteres de controle"));
-                return {};
-            }
+        // The same rule as the stock file's writer, so that an imported text is one it saves.
+        if (StockFileWriter::breaksRecord(text)) {
+            problem(
+                m_line, name, raw, QStringLiteral("um texto sem \"|\" nem caracteres de controle"));
+            return {};
         }
         const int limit = StockColumnFormat::maxLength(column);
         if (limit > 0 && text.size() > limit) {
@@ -451,29 +451,35 @@ StockCsvReader::Outcome StockCsvReader::read(QByteArrayView bytes)
 
 StockCsvReader::Outcome StockCsvReader::readFile(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
     Outcome outcome;
     const auto fileProblem = [&outcome](const QString &message) {
         outcome.problems.append(CsvProblem { 0, {}, {}, message });
         return outcome;
     };
-    if (!file.open(QIODevice::ReadOnly))
-        return fileProblem(QStringLiteral("Falha na abertura do arquivo!\r") + file.errorString());
+    // A FIFO or a device chosen by mistake is refused at once instead of blocking the window.
+    Result<RegularFile> opened = RegularFile::open(path);
+    if (!opened)
+        return fileProblem(QStringLiteral("Falha na abertura do arquivo!\r") + opened.message());
+    RegularFile &file = opened.value();
     const QString tooLarge = QStringLiteral("O arquivo CSV passa de ")
         + QString::number(maxBytes >> 20) + QStringLiteral(" MB e não foi importado.");
-    if (file.size() > maxBytes)
-        return fileProblem(tooLarge);
-    const QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes)
-        return fileProblem(tooLarge);
+    QByteArray bytes;
+    constexpr qint64 Chunk = 1 << 20;
+    for (;;) {
+        // One byte beyond the limit tells a file that is too large.
+        const qint64 wanted = qMin(Chunk, maxBytes + 1 - bytes.size());
+        if (wanted <= 0)
+            return fileProblem(tooLarge);
+        const qsizetype done = bytes.size();
+        bytes.resize(done + wanted);
+        const qint64 count = file.read(bytes.data() + done, wanted, done);
+        if (count < 0)
+            return fileProblem(QStringLiteral("Falha na leitura do arquivo!\r") + file.errorText());
+        bytes.resize(done + count);
+        if (count == 0)
+            break;
+    }
     return read(bytes);
-}
-
-Result<QList<StockItem>> StockCsvReader::itemsOf(Outcome outcome)
-{
-    if (!outcome.ok())
-        return Result<QList<StockItem>>::fail(problemsMessage(outcome.problems));
-    return std::move(outcome.items);
 }
 
 QString StockCsvReader::problemsMessage(const QList<CsvProblem> &problems, qsizetype limit)

@@ -39,8 +39,6 @@ public:
     /// one problem of line 0 whose text is the message to show.
     static Outcome readFile(const QString &path, qint64 maxBytes = DefaultMaxBytes);
 
-    /// The items, or one failure whose message lists every problem (the heading first).
-    static Result<QList<StockItem>> itemsOf(Outcome outcome);
     /// "O arquivo CSV tem N erro(s) e não foi importado:" and then one line per problem
     /// (at most `limit` of them, then how many more; 0: all).
     static QString problemsMessage(const QList<CsvProblem> &problems, qsizetype limit = 0);

@@ -4,6 +4,7 @@
 #include "StockText.h"
 
 #include "DisplayPattern.h"
+#include "FileErrorText.h"
 
 #include <QSaveFile>
 
@@ -91,7 +92,7 @@ Result<void> StockCsvWriter::write(const QList<StockItem> &items, const QString 
     QSaveFile file(path);
     const auto failed = [&file] {
         return Result<void>::fail(
-            QStringLiteral("Falha na gravação do arquivo!\r") + file.errorString(),
+            QStringLiteral("Falha na gravação do arquivo!\r") + FileErrorText::reason(file),
             file.fileName());
     };
     if (!file.open(QIODevice::WriteOnly))

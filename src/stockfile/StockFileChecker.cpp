@@ -1,5 +1,7 @@
 #include "StockFileChecker.h"
 
+#include "FileErrorText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -309,7 +311,7 @@ Result<StockFileChecker::Summary> StockFileChecker::checkFile(
         return Result<Summary>::fail(opening + QStringLiteral("não é um arquivo comum"), path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Result<Summary>::fail(opening + file.errorString(), path);
+        return Result<Summary>::fail(opening + FileErrorText::reason(file), path);
 
     StockFileChecker checker(std::move(sink), today);
     checker.expectSize(file.size());
@@ -319,7 +321,8 @@ Result<StockFileChecker::Summary> StockFileChecker::checkFile(
         const qint64 got = file.read(chunk.data(), ChunkSize);
         if (got < 0) {
             return Result<Summary>::fail(
-                QStringLiteral("Falha na leitura do arquivo!\r") + file.errorString(), path);
+                QStringLiteral("Falha na leitura do arquivo!\r") + FileErrorText::reason(file),
+                path);
         }
         if (got == 0)
             break;

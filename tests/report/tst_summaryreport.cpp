@@ -153,6 +153,14 @@ private Q_SLOTS:
                                             << "12.345.678/0001-95"
                                             << "110.042.490.114"
                                             << "110.042.490.114";
+        QTest::newRow("letters, which the punctuation keeps") << "12ABC34501DE35"
+                                                              << "12.ABC.345/01DE-35"
+                                                              << "110042490114"
+                                                              << "110.042.490.114";
+        QTest::newRow("letters, already punctuated") << "12.ABC.345/01DE-35"
+                                                     << "12.ABC.345/01DE-35"
+                                                     << "110042490114"
+                                                     << "110.042.490.114";
         QTest::newRow("other lengths stay") << "0"
                                             << "0"
                                             << "123"

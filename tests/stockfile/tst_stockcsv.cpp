@@ -1,3 +1,4 @@
+#include "../support/SpecialFiles.h"
 #include "StockCsvReader.h"
 #include "StockCsvWriter.h"
 #include "StockTestPrinters.h"
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void writesSpreadsheetCsv();
     void roundTrip();
     void fileThatCannotBeOpened();
+    void refusesWhatIsNotARegularFile_data();
+    void refusesWhatIsNotARegularFile();
 };
 
 void tst_StockCsv::readsItems_data()
@@ -178,6 +181,25 @@ void tst_StockCsv::reportsProblems_data()
                "cabeçalho "
                "(o cabeçalho tem 9 colunas).",
            };
+    {
+        // Characters that would break a record of the stock file: the save refuses them, so the
+        // import does too.
+        const QString lineSeparator = QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b");
+        const QString del = QStringLiteral("b") + QChar(0x7F) + QStringLiteral("c");
+        const QString c1 = QStringLiteral("U") + QChar(0x85) + QStringLiteral("N");
+        const QString refused
+            = QStringLiteral("\": esperado um texto sem \"|\" nem caracteres de controle.");
+        const QString rows = QStringLiteral("\nA;") + lineSeparator
+            + QStringLiteral(";UN;0;1;1;0;0;0\nB;") + del + QStringLiteral(";UN;0;1;1;0;0;0\nC;c;")
+            + c1 + QStringLiteral(";0;1;1;0;0;0\n");
+        QTest::newRow("a line separator, a DEL or a C1 control in a text")
+            << (names + rows.toUtf8())
+            << QStringList {
+                   QStringLiteral("Linha 2, coluna Descricao, valor \"") + lineSeparator + refused,
+                   QStringLiteral("Linha 3, coluna Descricao, valor \"") + del + refused,
+                   QStringLiteral("Linha 4, coluna Unidade, valor \"") + c1 + refused,
+               };
+    }
     QTest::newRow("1.234 with nothing else in the column to decide")
         << utf8(names + "\nA;a;UN;0;1.234;1;0;0;0\nB;b;UN;0;10;1;0;0;0\n")
         << QStringList { "Linha 2, coluna Quantidade, valor \"1.234\": esperado um número sem "
@@ -276,6 +298,33 @@ void tst_StockCsv::fileThatCannotBeOpened()
         = StockCsvWriter::write({}, dir.filePath(QStringLiteral("x/y/z.csv")));
     QVERIFY(!refused.ok());
     QVERIFY(refused.message().startsWith(QStringLiteral("Falha na gravação do arquivo!\r")));
+}
+
+void tst_StockCsv::refusesWhatIsNotARegularFile_data()
+{
+    QTest::addColumn<SpecialFiles::Kind>("kind");
+    QTest::newRow("folder") << SpecialFiles::Kind::Folder;
+    QTest::newRow("FIFO without a writer (would block)") << SpecialFiles::Kind::Fifo;
+    QTest::newRow("socket") << SpecialFiles::Kind::Socket;
+    QTest::newRow("character device") << SpecialFiles::Kind::CharacterDevice;
+}
+
+void tst_StockCsv::refusesWhatIsNotARegularFile()
+{
+    QFETCH(SpecialFiles::Kind, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("itens.csv"));
+    if (!SpecialFiles::make(kind, path))
+        QSKIP("this kind of file cannot be made here");
+
+    const StockCsvReader::Outcome outcome = StockCsvReader::readFile(path);
+    QCOMPARE(outcome.items.size(), 0);
+    QCOMPARE(problemTexts(outcome.problems),
+        QStringList { QStringLiteral("Falha na abertura do arquivo!\r") + path + u' '
+            + QString::fromUtf8(SpecialFiles::description(kind))
+            + QStringLiteral(", não um arquivo comum.") });
+    QVERIFY(SpecialFiles::isStill(kind, path));
 }
 
 QTEST_GUILESS_MAIN(tst_StockCsv)
