@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "ConsoleHostServices.h"
 #include "DeclarationJson.h"
+#include "FileErrorText.h"
 #include "ItemImporter.h"
 #include "ItemsCsv.h"
 
@@ -55,7 +56,7 @@ int ImportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
     QSaveFile file(args.value(OutputOption));
     if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
         ConsoleHostServices::print(
-            err, QStringLiteral("Falha na gravação do arquivo!\r") + file.errorString());
+            err, QStringLiteral("Falha na gravação do arquivo!\r") + FileErrorText::reason(file));
         return CommandLine::Failure;
     }
     return CommandLine::Success;
