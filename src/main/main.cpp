@@ -1,10 +1,10 @@
 #include "Cat44MainWindow.h"
 #include "CatalogCommand.h"
 #include "CommandLine.h"
+#include "ConsoleHostServices.h"
 #include "QtTranslation.h"
 #include "ReadmeScreenshots.h"
-#include "ReportCommand.h"
-#include "frmCat44.h"
+#include "frmCatalogo.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -48,14 +48,27 @@ int renderScreenshots(int &argc, char **argv)
         err << "usage: cat44 --screenshot DIR DECL.json\n";
         return CommandLine::UsageError;
     }
-    return ReadmeScreenshots::render(arguments.at(2), arguments.at(3), err);
+    ConsoleHostServices host(err);
+    return ReadmeScreenshots::render(arguments.at(2), arguments.at(3), host, err)
+        ? CommandLine::Success
+        : CommandLine::Failure;
 }
 
-// Commands above the models' layer: the printed summary paints with QtGui.
-const CommandLine::Command GuiCommands[] = {
-    { u"report", u"report ARQUIVO|DECL.json -o RESUMO.pdf  grava o resumo para impressão em PDF",
-        &ReportCommand::run },
-};
+/// The window of `cat44 catalogo`, once the command line has chosen its database.
+int openCatalog(int &argc, char **argv, const CatalogDatabase::Target &target, QTextStream &err)
+{
+    QApplication app(argc, argv);
+    // Qt's own texts (context menus, standard buttons) in Portuguese, as in the main window.
+    describeApplication();
+    const Result<QSqlDatabase> db = CatalogDatabase::open(target, QStringLiteral("catalogo"));
+    if (!db) {
+        err << db.message() << '\n';
+        return CommandLine::Failure;
+    }
+    frmCatalogo window(*db);
+    window.show();
+    return app.exec();
+}
 
 /// A headless command: no display needed. The summary needs fonts, so a QGuiApplication on
 /// the offscreen platform (unless one is chosen).
@@ -69,7 +82,7 @@ int runCommand(int &argc, char **argv)
     describeApplication();
     QTextStream out(stdout);
     QTextStream err(stderr);
-    int status = CommandLine::run(QCoreApplication::arguments().mid(1), out, err, GuiCommands);
+    int status = CommandLine::run(QCoreApplication::arguments().mid(1), out, err);
     // Whatever the command said, output that did not reach its file is a failure: the last
     // buffered bytes are written here, and a full disk or a closed stream shows only now.
     out.flush();
@@ -92,6 +105,6 @@ int main(int argc, char *argv[])
     if (qstrcmp(argv[1], "--screenshot") == 0)
         return renderScreenshots(argc, argv);
     if (qstrcmp(argv[1], "catalogo") == 0)
-        return CatalogCommand::run(argc, argv);
+        return CatalogCommand::run(argc, argv, &openCatalog);
     return runCommand(argc, argv);
 }

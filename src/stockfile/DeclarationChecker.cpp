@@ -105,6 +105,11 @@ void DeclarationChecker::check(const StockDeclaration &declaration, const Sink &
     checker.checkTotals(declaration.totals);
 }
 
+QString DeclarationChecker::noProblemMessage()
+{
+    return QStringLiteral("Nenhum problema encontrado.");
+}
+
 QList<StockFinding> DeclarationChecker::check(const StockDeclaration &declaration, QDate today)
 {
     QList<StockFinding> findings;

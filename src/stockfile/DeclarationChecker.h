@@ -38,6 +38,9 @@ public:
     static QList<StockFinding> check(
         const StockDeclaration &declaration, QDate today = QDate::currentDate());
 
+    /// What the check command and the window say when nothing was found.
+    static QString noProblemMessage();
+
 private:
     StockRecordChecker m_records;
     qint64 m_row = 0;

@@ -6,6 +6,7 @@
 #include "ConsoleHostServices.h"
 #include "DeclarationJson.h"
 #include "DeclarationJsonLoader.h"
+#include "DeclarationValuation.h"
 #include "ItemImporter.h"
 #include "ItemsCsv.h"
 
@@ -20,31 +21,6 @@ const QString RevalueOption = QStringLiteral("revalue");
 const QString ItemsOption = QStringLiteral("itens");
 
 } // namespace
-
-bool WriteCommand::valueWhatIsLeftOut(
-    Cat44WindowModel &window, const DeclarationJsonLoader::Given &given, bool revalue)
-{
-    bool rowsValued = true;
-    if (revalue) {
-        const int rows = window.Grade().Rows();
-        for (int row = 1; row < rows; ++row)
-            rowsValued = window.CalculaLinha(row) && rowsValued;
-    } else {
-        for (const auto &[row, values] : given.rowsToValue)
-            rowsValued = window.CalculaLinha(row, values) && rowsValued;
-        // Rows that no item filled (the window's default row) have nothing given.
-        const int rows = window.Grade().Rows();
-        for (int row = given.itemRows + 1; row < rows; ++row)
-            rowsValued = window.CalculaLinha(row) && rowsValued;
-    }
-    if (!rowsValued)
-        return false;
-    const bool devidoGiven = !revalue && given.icmsDevido;
-    const bool recolherGiven = !revalue && given.icmsRecolher;
-    if (!devidoGiven)
-        return window.CalculaTotais(Cat44WindowModel::GivenTotals { recolherGiven });
-    return recolherGiven || window.CalculaICMSRecolher();
-}
 
 int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
@@ -82,9 +58,11 @@ int WriteCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
             ConsoleHostServices::print(err, imported.message());
             return CommandLine::Failure;
         }
-        if (args.isSet(RevalueOption) && !valueWhatIsLeftOut(window, *given, true))
+        if (args.isSet(RevalueOption)
+            && !DeclarationValuation::valueWhatIsLeftOut(window, *given, true))
             return CommandLine::Failure;
-    } else if (!valueWhatIsLeftOut(window, *given, args.isSet(RevalueOption))) {
+    } else if (!DeclarationValuation::valueWhatIsLeftOut(
+                   window, *given, args.isSet(RevalueOption))) {
         // A value refused on the way in, or one that valuation cannot hold, stops here: no
         // file is written from a declaration that is not what was asked for.
         return CommandLine::Failure;

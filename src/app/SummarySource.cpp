@@ -1,22 +1,47 @@
 #include "SummarySource.h"
 
 #include "Cat44WindowModel.h"
-#include "ConsoleHostServices.h"
 #include "DeclarationChecker.h"
 #include "DeclarationJson.h"
 #include "DeclarationJsonLoader.h"
+#include "DeclarationValuation.h"
+#include "HostServices.h"
 #include "RegularFile.h"
 #include "StockFileParser.h"
 #include "StockFileWriter.h"
-#include "WriteCommand.h"
 
 #include <QCryptographicHash>
-#include <QTextStream>
 
 #include <memory>
 #include <vector>
 
 namespace {
+
+/// What the window would have shown on the way in, kept for the summary's failure; a
+/// question is answered Yes, as the commands answer it.
+class MessageCollector : public HostServices
+{
+public:
+    void message(const QString &text) override { m_messages << text; }
+    bool ask(const QString &, bool) override { return true; }
+    void setBusy(bool) override { }
+    void processPendingEvents() override { }
+    void setClipboardText(const QString &) override { }
+    void moveFocus(bool) override { }
+
+    bool isEmpty() const { return m_messages.isEmpty(); }
+    /// One message a line, their own line breaks as "\n".
+    QString text() const
+    {
+        QString joined = m_messages.join(u'\n');
+        joined.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        joined.replace(u'\r', u'\n');
+        return joined.trimmed();
+    }
+
+private:
+    QStringList m_messages;
+};
 
 /// The declaration checker's findings, so that the paper says what a clerk chose to send
 /// anyway: the first few in full, the rest counted.
@@ -52,9 +77,7 @@ Result<SummarySource> fromJson(const QString &path)
         return Result<SummarySource>::fail(
             StockFileParser::openFailedMessage(file.message()), path);
     }
-    QString messages; // what the window would have shown on the way in
-    QTextStream messageStream(&messages);
-    ConsoleHostServices host(messageStream);
+    MessageCollector host;
     Cat44WindowModel window(host);
     // Read as `cat44 write` reads it, in chunks straight into the window.
     const Result<DeclarationJsonLoader::Given> given
@@ -62,12 +85,10 @@ Result<SummarySource> fromJson(const QString &path)
     if (!given)
         return Result<SummarySource>::fail(given.message(), path);
     // The values that write would work out, so that the paper shows the file write makes.
-    const bool valued = WriteCommand::valueWhatIsLeftOut(window, *given, false);
-    messageStream.flush();
-    if (!valued || !messages.isEmpty()) {
-        return Result<SummarySource>::fail(messages.isEmpty()
-                ? QStringLiteral("Falha na valoração da declaração.")
-                : messages.trimmed(),
+    const bool valued = DeclarationValuation::valueWhatIsLeftOut(window, *given, false);
+    if (!valued || !host.isEmpty()) {
+        return Result<SummarySource>::fail(
+            host.isEmpty() ? QStringLiteral("Falha na valoração da declaração.") : host.text(),
             path);
     }
     return fromDeclaration(window.declaration());

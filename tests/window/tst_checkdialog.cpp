@@ -4,8 +4,8 @@
 #include "frmCat44.h"
 
 #include "Cat44WindowModel.h"
-#include "CheckCommand.h"
 #include "CheckFindingsDialog.h"
+#include "DeclarationChecker.h"
 #include "DeclarationJson.h"
 
 #include "OrvGrade1.h"
@@ -270,7 +270,7 @@ void tst_CheckDialog::checkOnDemand()
     QCOMPARE(w.window.actConferir()->shortcut(), QKeySequence(Qt::Key_F7));
     // Nothing to find: the clerk is told so.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
-    QTRY_COMPARE(w.host.messages, QStringList { CheckCommand::noProblemMessage() });
+    QTRY_COMPARE(w.host.messages, QStringList { DeclarationChecker::noProblemMessage() });
 
     w.window.model().txtData().setText(u"00/00/0000"_qs);
     Seen seen;

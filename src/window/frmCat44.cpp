@@ -3,7 +3,6 @@
 #include "AlignmentCode.h"
 #include "Cat44Form.h"
 #include "Cat44WindowModel.h"
-#include "CheckCommand.h"
 #include "CheckFindingsDialog.h"
 #include "ColourNumber.h"
 #include "DeclarationChecker.h"
@@ -606,7 +605,7 @@ bool frmCat44::checkDeclaration()
 {
     QList<StockFinding> findings = DeclarationChecker::check(m_model->declaration());
     if (findings.isEmpty()) {
-        m_host->message(CheckCommand::noProblemMessage());
+        m_host->message(DeclarationChecker::noProblemMessage());
         return true;
     }
     CheckFindingsDialog dialog(std::move(findings), CheckFindingsDialog::Purpose::OnDemand, this);

@@ -1,8 +1,6 @@
 #include "ReadmeScreenshots.h"
 
 #include "Cat44WindowModel.h"
-#include "CommandLine.h"
-#include "ConsoleHostServices.h"
 #include "DeclarationJson.h"
 #include "frmCat44.h"
 
@@ -16,28 +14,28 @@
 
 namespace ReadmeScreenshots {
 
-int render(const QString &dir, const QString &declarationPath, QTextStream &err)
+bool render(
+    const QString &dir, const QString &declarationPath, HostServices &host, QTextStream &err)
 {
     QFile file(declarationPath);
     if (!file.open(QIODevice::ReadOnly)) {
         err << declarationPath << ": " << file.errorString() << '\n';
-        return CommandLine::Failure;
+        return false;
     }
-    ConsoleHostServices host(err);
     frmCat44 window(host, QFileInfo(declarationPath).absolutePath());
     const Result<DeclarationJson> declaration = DeclarationJson::parse(file.readAll());
     const Result<void> applied
         = declaration ? declaration->applyTo(window.model()) : Result<void>(declaration.failure());
     if (!applied) {
         err << applied.message() << '\n';
-        return CommandLine::Failure;
+        return false;
     }
     Cat44WindowModel &model = window.model();
     bool valued = true;
     for (int row = 1; row < model.Grade().Rows(); ++row)
         valued = model.CalculaLinha(row) && valued;
     if (!valued || !model.CalculaTotais())
-        return CommandLine::Failure;
+        return false;
     model.Grade().setRow(1);
     model.Grade().setCol(0);
 
@@ -51,7 +49,7 @@ int render(const QString &dir, const QString &declarationPath, QTextStream &err)
     };
     if (!QDir().mkpath(dir)) {
         err << dir << ": the folder cannot be created\n";
-        return CommandLine::Failure;
+        return false;
     }
     for (int tab = 0; tab < 2; ++tab) {
         window.SSTab1()->setCurrentIndex(tab);
@@ -59,10 +57,10 @@ int render(const QString &dir, const QString &declarationPath, QTextStream &err)
         const QString path = QDir(dir).filePath(QStringLiteral("screenshot-tab%1.png").arg(tab));
         if (!window.grab().save(path)) {
             err << path << ": the image cannot be written\n";
-            return CommandLine::Failure;
+            return false;
         }
     }
-    return CommandLine::Success;
+    return true;
 }
 
 } // namespace ReadmeScreenshots

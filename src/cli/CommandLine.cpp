@@ -4,6 +4,7 @@
 #include "ExportCommand.h"
 #include "ImportCommand.h"
 #include "ReadCommand.h"
+#include "ReportCommand.h"
 #include "WriteCommand.h"
 
 #include <QCommandLineParser>
@@ -29,38 +30,34 @@ const Command Commands[] = {
     // A window: main() opens it before any headless command runs.
     { u"catalogo", u"catalogo [--db CONEXAO]                 abre o catálogo de produtos",
         nullptr },
+    { u"report", u"report ARQUIVO|DECL.json -o RESUMO.pdf  grava o resumo para impressão em PDF",
+        &ReportCommand::run },
 };
 
-const Command *findCommand(const QString &name, std::span<const Command> more)
+const Command *findCommand(const QString &name)
 {
     for (const Command &c : Commands) {
         if (c.run && name == QStringView(c.name))
             return &c;
     }
-    for (const Command &c : more) {
-        if (name == QStringView(c.name))
-            return &c;
-    }
     return nullptr;
 }
 
-int usageError(QTextStream &err, const QString &problem, std::span<const Command> more)
+int usageError(QTextStream &err, const QString &problem)
 {
-    err << QStringLiteral("cat44: ") << problem << '\n' << CommandLine::usage(more);
+    err << QStringLiteral("cat44: ") << problem << '\n' << CommandLine::usage();
     err.flush();
     return CommandLine::UsageError;
 }
 
 } // namespace
 
-QString CommandLine::usage(std::span<const Command> more)
+QString CommandLine::usage()
 {
     QString text
         = QStringLiteral("Uso:\n"
                          "  cat44                                         abre a janela\n");
     for (const Command &c : Commands)
-        text += QStringLiteral("  cat44 ") + QString::fromUtf16(c.synopsis) + u'\n';
-    for (const Command &c : more)
         text += QStringLiteral("  cat44 ") + QString::fromUtf16(c.synopsis) + u'\n';
     text += QStringLiteral(
         "\n"
@@ -70,8 +67,7 @@ QString CommandLine::usage(std::span<const Command> more)
     return text;
 }
 
-int CommandLine::run(
-    const QStringList &arguments, QTextStream &out, QTextStream &err, std::span<const Command> more)
+int CommandLine::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     // Only the options before the command are the program's; the rest is the command's.
     QCommandLineParser parser;
@@ -85,11 +81,10 @@ int CommandLine::run(
         const QString name = unknown.isEmpty() ? QString() : unknown.constFirst();
         return usageError(err,
             QStringLiteral("opção desconhecida: ")
-                + (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name,
-            more);
+                + (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
     }
     if (parser.isSet(help)) {
-        out << usage(more);
+        out << usage();
         out.flush();
         return Success;
     }
@@ -100,9 +95,9 @@ int CommandLine::run(
     }
     const QStringList rest = parser.positionalArguments();
     if (rest.isEmpty())
-        return usageError(err, QStringLiteral("falta o comando"), more);
-    const Command *command = findCommand(rest.constFirst(), more);
+        return usageError(err, QStringLiteral("falta o comando"));
+    const Command *command = findCommand(rest.constFirst());
     if (!command)
-        return usageError(err, QStringLiteral("comando desconhecido: ") + rest.constFirst(), more);
+        return usageError(err, QStringLiteral("comando desconhecido: ") + rest.constFirst());
     return command->run(rest.mid(1), out, err);
 }

@@ -18,6 +18,4 @@ class CheckCommand
 public:
     /// `arguments` after the word "check".
     static int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
-
-    static QString noProblemMessage();
 };

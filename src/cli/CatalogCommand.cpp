@@ -1,16 +1,11 @@
 #include "CatalogCommand.h"
-#include "QtTranslation.h"
 
-#include "CatalogDatabase.h"
 #include "CommandArguments.h"
-#include "frmCatalogo.h"
+#include "CommandLine.h"
 
-#include <QApplication>
 #include <QTextStream>
 
 namespace {
-
-constexpr int ExitFailure = 1;
 
 bool hasDisplay()
 {
@@ -22,7 +17,7 @@ bool hasDisplay()
 
 } // namespace
 
-int CatalogCommand::run(int &argc, char **argv)
+int CatalogCommand::run(int &argc, char **argv, OpenWindow openWindow)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -43,25 +38,13 @@ int CatalogCommand::run(int &argc, char **argv)
         = CatalogDatabase::parse(command.value(QStringLiteral("db")));
     if (!target) {
         err << target.message() << '\n';
-        return ExitFailure;
+        return CommandLine::Failure;
     }
     if (!hasDisplay()) {
         err << QStringLiteral(
             "O catálogo é uma janela: não há tela disponível (DISPLAY não definido).\n");
-        return ExitFailure;
+        return CommandLine::Failure;
     }
 
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("cat44"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(CAT44_VERSION));
-    // Qt's own texts (context menus, standard buttons) in Portuguese, as in the main window.
-    QtTranslation::install(app);
-    const Result<QSqlDatabase> db = CatalogDatabase::open(*target, QStringLiteral("catalogo"));
-    if (!db) {
-        err << db.message() << '\n';
-        return ExitFailure;
-    }
-    frmCatalogo window(*db);
-    window.show();
-    return app.exec();
+    return openWindow(argc, argv, *target, err);
 }

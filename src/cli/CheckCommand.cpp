@@ -86,11 +86,6 @@ private:
 
 } // namespace
 
-QString CheckCommand::noProblemMessage()
-{
-    return QStringLiteral("Nenhum problema encontrado.");
-}
-
 int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     CommandArguments args(QStringLiteral("check"),
@@ -139,7 +134,7 @@ int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         return CommandLine::Failure;
     }
     if (erros == 0 && avisos == 0)
-        ConsoleHostServices::print(err, noProblemMessage());
+        ConsoleHostServices::print(err, DeclarationChecker::noProblemMessage());
     else
         ConsoleHostServices::print(
             err, QStringLiteral("%1 erro(s), %2 aviso(s).").arg(erros).arg(avisos));

@@ -1,5 +1,6 @@
 #include "CheckCommand.h"
 #include "CommandLine.h"
+#include "DeclarationChecker.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -54,7 +55,7 @@ private Q_SLOTS:
         Run r;
         QCOMPARE(r.run({ "check", r.put("Cat44.txt", SoundFile) }), int(CommandLine::Success));
         QCOMPARE(r.out, QString());
-        QCOMPARE(r.err, CheckCommand::noProblemMessage() + u'\n');
+        QCOMPARE(r.err, DeclarationChecker::noProblemMessage() + u'\n');
     }
 
     void brokenFileListsEveryProblem()

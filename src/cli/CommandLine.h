@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <span>
-
 class QTextStream;
 
 /// The headless commands of cat44, each in a file of its own (ReadCommand, WriteCommand...):
@@ -35,12 +33,11 @@ struct Command
     int (*run)(const QStringList &arguments, QTextStream &out, QTextStream &err);
 };
 
-/// Runs one command; `arguments` without the program's name. `more`: commands of layers above
-/// this one (the printed summary needs QtGui), which the program hands in.
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err,
-    std::span<const Command> more = {});
+/// Runs one command; `arguments` without the program's name. `report` paints, so it needs a
+/// QGuiApplication; the others a QCoreApplication.
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
-/// The program's usage: the commands (with `more`) and the options.
-QString usage(std::span<const Command> more = {});
+/// The program's usage: the commands and the options.
+QString usage();
 
 } // namespace CommandLine

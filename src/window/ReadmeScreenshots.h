@@ -1,5 +1,6 @@
 #pragma once
 
+class HostServices;
 class QString;
 class QTextStream;
 
@@ -7,8 +8,9 @@ class QTextStream;
 namespace ReadmeScreenshots {
 
 /// Renders both tabs of a window holding the declaration in `declarationPath` (JSON, as for
-/// `cat44 write`) to DIR/screenshot-tab0.png and DIR/screenshot-tab1.png. Returns the process
-/// exit status; problems go to `err`.
-int render(const QString &dir, const QString &declarationPath, QTextStream &err);
+/// `cat44 write`) to DIR/screenshot-tab0.png and DIR/screenshot-tab1.png. False after a
+/// problem: the window's messages go to `host`, the others to `err`.
+bool render(
+    const QString &dir, const QString &declarationPath, HostServices &host, QTextStream &err);
 
 } // namespace ReadmeScreenshots

@@ -2,16 +2,11 @@
 
 #include "DeclarationJsonLoader.h"
 
-#include <QStringList>
-
 class Cat44WindowModel;
-class QTextStream;
 
-/// `cat44 write DECL.json -o ARQUIVO [--revalue]`: the declaration put into the window model
-/// as a clerk would type it, then the window's write command to ARQUIVO.
-namespace WriteCommand {
-
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+/// The valuation of a declaration put into the window model from outside (JSON, CSV): what it
+/// gives stands, what it leaves out is worked out as the window works it out.
+namespace DeclarationValuation {
 
 /// Values what the declaration leaves out, by the window's own valuation: an item without
 /// Total gets Quantidade x Unitario, an item without Imposto the tax of its four-decimal
@@ -21,4 +16,4 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 bool valueWhatIsLeftOut(
     Cat44WindowModel &window, const DeclarationJsonLoader::Given &given, bool revalue);
 
-} // namespace WriteCommand
+} // namespace DeclarationValuation
