@@ -199,17 +199,11 @@ void frmCat44::build(HostServices &outer, const QString &folder)
         &Cat44WindowModel::saldoCredorLostFocus);
     connect(field(StockField::ICMSDevido), &OrvText::LostFocus, m_model.get(),
         &Cat44WindowModel::icmsDevidoLostFocus);
-    // A value the file cannot hold: the clerk corrects it at once. The message box that named
-    // it has just closed: the window takes the keyboard back (not every window system gives
-    // it back by itself), and the field its entry steps.
-    connect(m_model.get(), &Cat44WindowModel::fieldToCorrect, this, [this](StockField which) {
-        activateWindow();
-        field(which)->setFocus(Qt::OtherFocusReason);
-    });
-    connect(m_model.get(), &Cat44WindowModel::cellToCorrect, this, [this] {
-        activateWindow();
-        m_grade->view()->setFocus(Qt::OtherFocusReason);
-    });
+    // A value the file cannot hold: the clerk corrects it at once.
+    connect(m_model.get(), &Cat44WindowModel::fieldToCorrect, this,
+        [this](StockField which) { bringToCorrect(field(which)); });
+    connect(m_model.get(), &Cat44WindowModel::cellToCorrect, this,
+        [this] { bringToCorrect(m_grade->view()); });
     connect(m_cmdGravar, &QPushButton::clicked, this, &frmCat44::cmdGravarClick);
     connect(m_cmdReabrir, &QPushButton::clicked, this, &frmCat44::cmdReabrirClick);
     // The check on demand: a shortcut of the window, so no control moves for it.
@@ -618,14 +612,8 @@ bool frmCat44::checkDeclaration()
 void frmCat44::goToFinding(const StockFinding &finding)
 {
     m_model->setTab(0);
-    // Once more after the dialog has gone: the window, active again, would otherwise give the
-    // focus back to the control that had it before the dialog.
-    const auto focus = [](QWidget *target) {
-        target->setFocus(Qt::OtherFocusReason);
-        QTimer::singleShot(0, target, [target] { target->setFocus(Qt::OtherFocusReason); });
-    };
     if (finding.field) {
-        focus(field(*finding.field));
+        bringToCorrect(field(*finding.field));
         return;
     }
     if (finding.row > 0 && finding.column) {
@@ -635,8 +623,21 @@ void frmCat44::goToFinding(const StockFinding &finding)
             grade.setRow(int(finding.row));
             grade.setCol(col);
         }
-        focus(m_grade);
+        bringToCorrect(m_grade);
     }
+}
+
+void frmCat44::bringToCorrect(QWidget *target)
+{
+    // The dialog or message box that named the value has just closed: the window takes the
+    // keyboard back (not every window system gives it back by itself), and the control its
+    // entry steps.
+    activateWindow();
+    target->setFocus(Qt::OtherFocusReason);
+    // Once more after the box has gone: the window, active again, would otherwise give the
+    // focus back to the control that had it before the box, and a command of the menu puts
+    // back the control it was run from.
+    QTimer::singleShot(0, target, [target] { target->setFocus(Qt::OtherFocusReason); });
 }
 
 bool frmCat44::cmdReabrirClick()

@@ -125,6 +125,10 @@ private:
     /// False once the clerk has pressed "Cancelar".
     bool showReopenProgress(qint64 done, qint64 total);
     void queueFocusMove(bool forward);
+    /// Brings the clerk to a control whose value needs correcting, after a dialog or message
+    /// box about it: the window active again and the control focused. The one way there for
+    /// a refused write and a chosen finding.
+    void bringToCorrect(QWidget *target);
     void fillDrives();
     void folderActivated(const QModelIndex &index);
     /// Opens the folder list down to its folder and makes that the current item.

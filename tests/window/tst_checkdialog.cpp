@@ -142,6 +142,8 @@ private Q_SLOTS:
     void wrongCnpjWriteAnywayWrites();
     void soundDeclarationIsWrittenWithoutAsking();
     void doubleClickGoesToTheField();
+    void chosenFindingMakesTheWindowActiveAgain_data();
+    void chosenFindingMakesTheWindowActiveAgain();
     void enterOnAFindingGoesToTheGridCell();
     void checkOnDemand();
     void findingsModelFollowsTheRules();
@@ -237,6 +239,44 @@ void tst_CheckDialog::doubleClickGoesToTheField()
     QCOMPARE(seen.rows.join(u'\n'), u"Erro | Nome"_qs);
     QCOMPARE(w.window.SSTab1()->currentIndex(), 0);
     QTRY_COMPARE(w.window.focusWidget(), w.window.field(StockField::Nome)->box());
+    QVERIFY(!QFile::exists(w.file()));
+}
+
+void tst_CheckDialog::chosenFindingMakesTheWindowActiveAgain_data()
+{
+    QTest::addColumn<bool>("beforeWriting"); // else F7
+    QTest::newRow("F7") << false;
+    QTest::newRow("before writing") << true;
+}
+
+// With a window system that gives the keyboard to no window once the dialog has gone, the
+// clerk still lands in the window, on the finding's field, and types there.
+void tst_CheckDialog::chosenFindingMakesTheWindowActiveAgain()
+{
+    QFETCH(bool, beforeWriting);
+    Window w;
+    QVERIFY(w.active);
+    QVERIFY(w.applied);
+    w.window.model().txtNome().setText(QString());
+    Seen seen;
+    whenDialogShows(seen, [](CheckFindingsDialog &d) {
+        QTableView *table = d.table();
+        const QRect cell = table->visualRect(table->model()->index(0, 1));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::setActiveWindow(nullptr); // the dialog has gone; no window is active
+    });
+    if (beforeWriting) {
+        QVERIFY(clickGravar(w));
+    } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+    }
+    QTRY_VERIFY(seen.shown);
+    QTRY_COMPARE(QApplication::activeWindow(), &w.window);
+    QLineEdit *nome = w.window.field(StockField::Nome)->box();
+    QTRY_COMPARE(QApplication::focusWidget(), nome);
+    QTest::keyClicks(QApplication::focusWidget(), u"Mercearia"_qs);
+    QCOMPARE(nome->text(), u"Mercearia"_qs);
     QVERIFY(!QFile::exists(w.file()));
 }
 
