@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QHash>
 
 #include <algorithm>
 #include <limits>
@@ -183,6 +184,7 @@ void Cat44WindowModel::loadSequence(const QString &folder)
     m_grade.InitRow(1);
     // The clerk starts typing in the first cell of the first item.
     m_grade.grid().setCurrentCell(1, 0);
+    markSaved();
 }
 
 OrvTextModel &Cat44WindowModel::field(StockField which)
@@ -465,10 +467,29 @@ bool Cat44WindowModel::cmdGravarClick()
         showRefusedValue(fields, items);
         return false;
     }
+    markSaved();
     m_host.processPendingEvents();
     m_host.setBusy(false);
     m_host.message(writtenMessage());
     return true;
+}
+
+std::size_t Cat44WindowModel::fingerprint() const
+{
+    // Each text chained with its length, so that a text moved to the next place changes the
+    // number too.
+    std::size_t h = 0;
+    const auto add = [&h](QStringView text) { h = qHash(text, qHash(text.size(), h)); };
+    for (StockField f : StockFields)
+        add(field(f).Text());
+    GridStockItems items(m_grade);
+    const qsizetype count = items.count();
+    h = qHash(count, h);
+    for (qsizetype i = 0; i < count; ++i) {
+        for (QStringView text : items.item(i))
+            add(text);
+    }
+    return h;
 }
 
 void Cat44WindowModel::showRefusedValue(const StockDeclaration &fields, StockItemSource &items)
@@ -548,6 +569,7 @@ bool Cat44WindowModel::cmdReabrirClick()
     }
     before = FlexGrid::Contents(); // the old texts are not needed any more
     putFileFields(summary);
+    markSaved();
 
     m_host.setBusy(false);
     m_host.message(reopenedMessage(summary));

@@ -15,6 +15,7 @@
 #include "QtHostServices.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -141,6 +142,30 @@ bool Cat44MainWindow::afterEdits(const std::function<bool()> &command)
     else if (editing && m_form->Grade()->isAncestorOf(editing))
         m_form->Grade()->view()->setFocus(Qt::OtherFocusReason);
     return result;
+}
+
+void Cat44MainWindow::closeEvent(QCloseEvent *event)
+{
+    // As a command of the menu: the text being typed counts, and it keeps the focus when the
+    // clerk stays.
+    event->setAccepted(afterEdits([this] { return mayClose(); }));
+}
+
+bool Cat44MainWindow::mayClose()
+{
+    Cat44WindowModel &model = m_form->model();
+    if (!model.isModified())
+        return true;
+    switch (m_dialogs->unsavedChanges(model.txtNomeArquivo().Text())) {
+    case DeskDialogs::Unsaved::Write:
+        // The check before writing and a refused value keep the window open, as on Ctrl+S.
+        return m_form->cmdGravarClick();
+    case DeskDialogs::Unsaved::Discard:
+        return true;
+    case DeskDialogs::Unsaved::Stay:
+        break;
+    }
+    return false;
 }
 
 void Cat44MainWindow::message(const QString &text)

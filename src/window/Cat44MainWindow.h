@@ -17,6 +17,9 @@ class QAction;
 /// A command run from the menu first lets the control being edited finish, as a click on a
 /// button would (the grid commits its editor, a field formats its text), then gives the
 /// focus back.
+///
+/// Closing the window (Sair, Ctrl+Q, the window's own close) with a declaration changed
+/// since it was last written or reopened asks first: write it, discard it, or stay.
 class Cat44MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -46,8 +49,14 @@ public:
     bool printSummary();
     bool exportSummaryPdf();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void build(std::unique_ptr<DeskDialogs> dialogs);
+    /// True when nothing typed would be lost: no change since the last write or reopen, or
+    /// the clerk has had it written or chosen to discard it.
+    bool mayClose();
     void createMenus();
     /// Runs a command once the control being edited has let go of the focus.
     bool afterEdits(const std::function<bool()> &command);

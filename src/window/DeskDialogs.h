@@ -9,7 +9,8 @@
 class SummaryReport;
 
 /// The dialogs the menu's commands open: files to choose, the import's choice, a list of
-/// problems, the print dialog. One interface so that tests can answer them from a script.
+/// problems, the print dialog, the question before closing on changes not written. One
+/// interface so that tests can answer them from a script.
 class DeskDialogs
 {
 public:
@@ -27,4 +28,14 @@ public:
     virtual void showProblems(const QString &summary, const QString &details) = 0;
     /// The print dialog with its preview; false when the clerk cancels or printing fails.
     virtual bool print(const SummaryReport &report) = 0;
+
+    /// What to do with a declaration changed since it was last written, before the window
+    /// closes.
+    enum class Unsaved {
+        Write, ///< "Gravar": write it to `file` first (the window stays if that fails)
+        Discard, ///< "Descartar": close, losing it
+        Stay, ///< "Cancelar": keep the window open
+    };
+    /// Asks it, naming the stock file that "Gravar" writes; Stay when the clerk escapes.
+    virtual Unsaved unsavedChanges(const QString &file) = 0;
 };

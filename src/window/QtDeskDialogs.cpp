@@ -4,6 +4,7 @@
 #include "SummaryReport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
@@ -67,4 +68,25 @@ bool QtDeskDialogs::print(const SummaryReport &report)
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
         [&report, &painted](QPrinter *target) { painted = report.paint(*target).ok(); });
     return dialog.exec() == QDialog::Accepted && painted;
+}
+
+DeskDialogs::Unsaved QtDeskDialogs::unsavedChanges(const QString &file)
+{
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+        QStringLiteral("A declaração foi alterada e as alterações ainda não foram gravadas.\n"
+                       "Gravar o arquivo %1 antes de sair?")
+            .arg(QDir::toNativeSeparators(file)),
+        QMessageBox::NoButton, m_parent);
+    QPushButton *write = box.addButton(QStringLiteral("&Gravar"), QMessageBox::AcceptRole);
+    QPushButton *discard
+        = box.addButton(QStringLiteral("&Descartar"), QMessageBox::DestructiveRole);
+    QPushButton *stay = box.addButton(QStringLiteral("&Cancelar"), QMessageBox::RejectRole);
+    box.setDefaultButton(write);
+    box.setEscapeButton(stay);
+    box.exec();
+    if (box.clickedButton() == write)
+        return Unsaved::Write;
+    if (box.clickedButton() == discard)
+        return Unsaved::Discard;
+    return Unsaved::Stay;
 }

@@ -17,6 +17,7 @@ public:
     std::optional<ItemImporter::Mode> importMode(qsizetype fileItems, int gridItems) override;
     void showProblems(const QString &summary, const QString &details) override;
     bool print(const SummaryReport &report) override;
+    Unsaved unsavedChanges(const QString &file) override;
 
 private:
     QWidget *m_parent;

@@ -922,6 +922,98 @@ private Q_SLOTS:
         }
     }
 
+    // ---- changes not written ----
+
+    void changesCountUntilWritten_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("a field typed") << 0 << true;
+        QTest::newRow("a cell edited") << 1 << true;
+        QTest::newRow("an item added") << 2 << true;
+        QTest::newRow("an item removed") << 3 << true;
+        QTest::newRow("a text moved to the next cell") << 4 << true;
+        QTest::newRow("a field typed and typed back") << 5 << false;
+        QTest::newRow("a cell edited and edited back") << 6 << false;
+        QTest::newRow("only the file name and the tab") << 7 << false;
+    }
+
+    void changesCountUntilWritten()
+    {
+        QFETCH(int, change);
+        QFETCH(bool, modified);
+        Window w;
+        QVERIFY(!w.model.isModified()); // the load sequence's defaults
+        w.edit(1, "Codigo", "A");
+        w.grade().AddItem();
+        w.edit(2, "Quantidade", "3");
+        QVERIFY(w.model.isModified());
+        QVERIFY(w.model.cmdGravarClick());
+        QVERIFY(!w.model.isModified());
+
+        switch (change) {
+        case 0:
+            w.model.txtNome().setText("Mercearia");
+            break;
+        case 1:
+            w.edit(2, "Quantidade", "4");
+            break;
+        case 2:
+            w.grade().AddItem();
+            break;
+        case 3:
+            QVERIFY(w.grade().RemoveItem(2));
+            break;
+        case 4:
+            w.edit(1, "Codigo", "");
+            w.edit(1, "Descricao", "A");
+            break;
+        case 5:
+            w.model.txtSaldoCredor().setText("2,5");
+            w.model.txtSaldoCredor().setText("0");
+            break;
+        case 6:
+            w.edit(2, "Quantidade", "4");
+            w.edit(2, "Quantidade", "3");
+            break;
+        case 7:
+            w.model.txtNomeArquivo().setText(w.path("Outro.txt"));
+            w.model.setTab(0);
+            break;
+        }
+        QCOMPARE(w.model.isModified(), modified);
+        QCOMPARE(w.host.messages, QStringList { "Fim de processamento!" });
+    }
+
+    void reopenMarksTheWindowAsWrittenUnlessItFails()
+    {
+        Window w;
+        QVERIFY(w.writeFile("Cat44.txt", Window::fileOfItems(3)));
+        w.edit(1, "Codigo", "X");
+        QVERIFY(w.model.isModified());
+
+        // Answered No, cancelled while it fills, or a file that cannot be read: the window
+        // and its changes stay as they were.
+        w.host.answers = { false };
+        QVERIFY(!w.model.cmdReabrirClick());
+        QVERIFY(w.model.isModified());
+        w.model.setReopenProgress([](qint64, qint64) { return false; });
+        QVERIFY(!w.model.cmdReabrirClick());
+        QVERIFY(w.model.isModified());
+        w.model.setReopenProgress({});
+
+        QVERIFY(w.model.cmdReabrirClick());
+        QVERIFY(!w.model.isModified());
+        QCOMPARE(w.cell(3, "Codigo"), QString("C3"));
+        w.edit(3, "Codigo", "Y");
+        QVERIFY(w.model.isModified());
+
+        // A write refused for a value keeps the change counted.
+        w.model.txtNome().setText("A|B");
+        QVERIFY(!w.model.cmdGravarClick());
+        QVERIFY(w.model.isModified());
+    }
+
     void fileFailuresGiveThePortugueseReason()
     {
         // The system's reason comes from the error number, not from the machine's language.

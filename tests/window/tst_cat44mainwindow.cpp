@@ -3,6 +3,7 @@
 
 #include "Cat44MainWindow.h"
 #include "Cat44WindowModel.h"
+#include "QtDeskDialogs.h"
 #include "StockColumn.h"
 #include "StockCsvReader.h"
 #include "SummaryReport.h"
@@ -12,15 +13,18 @@
 #include "OrvText.h"
 #include "RecordingHostServices.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -35,6 +39,8 @@ public:
     QStringList problems; ///< every refusal's details
     int printed = 0;
     int modeQuestions = 0;
+    Unsaved unsaved = Unsaved::Stay; ///< the answer to the question before closing
+    QStringList unsavedAsked; ///< the file named by every such question
 
     QString openFile(const QString &, const QString &folder, const QString &) override
     {
@@ -58,6 +64,11 @@ public:
     {
         printed = report.pageCount();
         return true;
+    }
+    Unsaved unsavedChanges(const QString &file) override
+    {
+        unsavedAsked.append(file);
+        return unsaved;
     }
 };
 
@@ -341,6 +352,140 @@ private Q_SLOTS:
         w.dialogs->openPath = w.dialogs->savePath;
         QVERIFY(w.window->importItemsCsv());
         QCOMPARE(w.form().model().declaration(), before);
+    }
+
+    // Sair (Ctrl+Q) and the window's own close ask first when what was typed since the last
+    // write would be lost: Gravar writes and closes, Descartar closes, Cancelar stays with the
+    // clerk's text and focus where they were.
+    void quitAsksBeforeLosingChanges_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("byCtrlQ"); // else the window's own close
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("written");
+        using U = DeskDialogs::Unsaved;
+        QTest::newRow("nothing typed, Ctrl+Q") << false << true << int(U::Stay) << true << false;
+        QTest::newRow("Ctrl+Q, Cancelar") << true << true << int(U::Stay) << false << false;
+        QTest::newRow("Ctrl+Q, Descartar") << true << true << int(U::Discard) << true << false;
+        QTest::newRow("Ctrl+Q, Gravar") << true << true << int(U::Write) << true << true;
+        QTest::newRow("nothing typed, close") << false << false << int(U::Stay) << true << false;
+        QTest::newRow("close, Cancelar") << true << false << int(U::Stay) << false << false;
+        QTest::newRow("close, Gravar") << true << false << int(U::Write) << true << true;
+    }
+
+    void quitAsksBeforeLosingChanges()
+    {
+        QFETCH(bool, typed);
+        QFETCH(bool, byCtrlQ);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, written);
+        Window w;
+        QVERIFY(w.activate());
+        w.dialogs->unsaved = DeskDialogs::Unsaved(answer);
+        QLineEdit *nome = w.form().field(StockField::Nome)->box();
+        QTest::mouseClick(nome, Qt::LeftButton);
+        QTRY_VERIFY(nome->hasFocus());
+        if (typed)
+            QTest::keyClicks(nome, QStringLiteral("Mercearia")); // not left: still being typed
+
+        if (byCtrlQ)
+            QTest::keyClick(nome, Qt::Key_Q, Qt::ControlModifier);
+        else
+            w.window->close();
+        const QString file = w.path(QStringLiteral("Cat44.txt"));
+        QCOMPARE(w.dialogs->unsavedAsked, typed ? QStringList { file } : QStringList());
+        QCOMPARE(w.window->isVisible(), !closed);
+        QCOMPARE(QFile::exists(file), written);
+        if (written) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll().contains("|Mercearia|"));
+            QCOMPARE(w.host.messages, QStringList { QStringLiteral("Fim de processamento!") });
+        }
+        if (closed)
+            return;
+        // Cancelar: the clerk is back in the field with the text typed, and goes on.
+        QTRY_COMPARE(QApplication::focusWidget(), nome);
+        QCOMPARE(nome->text(), QStringLiteral("Mercearia"));
+        QTest::keyClick(nome, Qt::Key_End);
+        QTest::keyClicks(nome, QStringLiteral(" Sul"));
+        QCOMPARE(nome->text(), QStringLiteral("Mercearia Sul"));
+        // The question comes again, and not once the declaration is written.
+        w.dialogs->unsaved = DeskDialogs::Unsaved::Stay;
+        QTest::keyClick(nome, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(w.dialogs->unsavedAsked.size(), 2);
+        QTest::keyClick(nome, Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(QFile::exists(file));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(w.dialogs->unsavedAsked.size(), 2);
+        QVERIFY(!w.window->isVisible());
+    }
+
+    // A write refused for a value keeps the window open, with the clerk on the value.
+    void quitWithARefusedWriteStays()
+    {
+        Window w;
+        QVERIFY(w.activate());
+        w.dialogs->unsaved = DeskDialogs::Unsaved::Write;
+        QLineEdit *nome = w.form().field(StockField::Nome)->box();
+        QTest::mouseClick(nome, Qt::LeftButton);
+        QTRY_VERIFY(nome->hasFocus());
+        QTest::keyClicks(nome, QStringLiteral("A|B"));
+        QTest::keyClick(nome, Qt::Key_Tab);
+        QTRY_VERIFY(!nome->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(w.dialogs->unsavedAsked.size(), 1);
+        QVERIFY(w.window->isVisible());
+        QVERIFY(!QFile::exists(w.path(QStringLiteral("Cat44.txt"))));
+        QCOMPARE(w.host.messages.size(), 1);
+        QTRY_COMPARE(QApplication::focusWidget(), nome);
+    }
+
+    // The desktop's question: Portuguese buttons, Gravar by default, Escape for Cancelar.
+    void unsavedQuestionAnswersByKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("answer");
+        using U = DeskDialogs::Unsaved;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << int(U::Write);
+        QTest::newRow("Alt+D") << int(Qt::Key_D) << int(Qt::AltModifier) << int(U::Discard);
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << int(U::Stay);
+        QTest::newRow("Alt+C") << int(Qt::Key_C) << int(Qt::AltModifier) << int(U::Stay);
+    }
+
+    void unsavedQuestionAnswersByKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, answer);
+        QWidget parent;
+        parent.show();
+        QtDeskDialogs dialogs(&parent);
+        QStringList buttons;
+        QString text;
+        QTimer::singleShot(0, &parent, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            text = box->text();
+            for (QAbstractButton *b : box->buttons())
+                buttons.append(b->text());
+            // A button's Alt+letter needs the box active, as it is on a desktop.
+            box->activateWindow();
+            QApplication::setActiveWindow(box);
+            (void)QTest::qWaitForWindowActive(box);
+            QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            // A key that did nothing must not leave the test waiting for ever.
+            QTimer::singleShot(3000, box, [box] { box->done(-1); });
+        });
+        QCOMPARE(int(dialogs.unsavedChanges(QStringLiteral("/tmp/Cat44.txt"))), answer);
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList { "&Cancelar", "&Descartar", "&Gravar" }));
+        QVERIFY2(text.contains(QStringLiteral("Gravar o arquivo /tmp/Cat44.txt antes de sair?")),
+            qPrintable(text));
     }
 
     void summaryToPdfAndPrinter()
