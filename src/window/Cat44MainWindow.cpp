@@ -48,7 +48,8 @@ private:
 const QString CsvFilter = QStringLiteral("Planilhas CSV (*.csv *.txt);;Todos os arquivos (*)");
 const QString PdfFilter = QStringLiteral("Documentos PDF (*.pdf);;Todos os arquivos (*)");
 
-/// Problems shown in the box itself; every one of them is in its details.
+/// Problems shown in the box itself; when there are more, every one of them is in its
+/// details.
 constexpr qsizetype ProblemsInBox = 15;
 
 } // namespace
@@ -190,9 +191,10 @@ bool Cat44MainWindow::importItemsCsv()
         return StockCsvReader::readFile(path);
     }();
     if (!outcome.ok()) {
-        const bool wholeFile = outcome.problems.size() == 1 && outcome.problems.front().line <= 0;
+        // Every problem in the details, when the box has to leave some out.
+        const bool more = outcome.problems.size() > ProblemsInBox;
         m_dialogs->showProblems(StockCsvReader::problemsMessage(outcome.problems, ProblemsInBox),
-            wholeFile ? QString() : StockCsvReader::problemsMessage(outcome.problems));
+            more ? StockCsvReader::problemsMessage(outcome.problems) : QString());
         return false;
     }
     Cat44WindowModel &model = m_form->model();

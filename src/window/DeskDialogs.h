@@ -24,7 +24,8 @@ public:
         = 0;
     /// Replace the grid's items or add after its last row; nullopt when the clerk cancels.
     virtual std::optional<ItemImporter::Mode> importMode(qsizetype fileItems, int gridItems) = 0;
-    /// A refusal with its reasons: `summary` in the box, `details` (every reason) beside it.
+    /// A refusal with its reasons: `summary` in the box, `details` (every reason, when the
+    /// summary leaves some out; else empty, and no details are offered) beside it.
     virtual void showProblems(const QString &summary, const QString &details) = 0;
     /// The print dialog with its preview; false when the clerk cancels or printing fails.
     virtual bool print(const SummaryReport &report) = 0;

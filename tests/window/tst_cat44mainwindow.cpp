@@ -36,7 +36,8 @@ public:
     QString openFolder; ///< where the last open dialog started
     QString savePath;
     std::optional<ItemImporter::Mode> mode;
-    QStringList problems; ///< every refusal's details
+    QStringList problems; ///< every refusal's details, or its summary when it has none
+    QList<bool> detailsOffered; ///< for every refusal, whether it had details
     int printed = 0;
     int modeQuestions = 0;
     Unsaved unsaved = Unsaved::Stay; ///< the answer to the question before closing
@@ -56,9 +57,10 @@ public:
         ++modeQuestions;
         return mode;
     }
-    void showProblems(const QString &, const QString &details) override
+    void showProblems(const QString &summary, const QString &details) override
     {
-        problems.append(details);
+        problems.append(details.isEmpty() ? summary : details);
+        detailsOffered.append(!details.isEmpty());
     }
     bool print(const SummaryReport &report) override
     {
@@ -333,6 +335,44 @@ private Q_SLOTS:
         QCOMPARE(w.dialogs->modeQuestions, 0); // not asked: nothing can be imported
         QCOMPARE(w.grade().Rows(), 2);
         QCOMPARE(w.cell(1, StockColumn::Codigo), QStringLiteral("X"));
+    }
+
+    // The box shows the first problems; "Mostrar detalhes…" only when it leaves some out,
+    // and then with every one of them.
+    void refusedImportOffersDetailsOnlyForMore_data()
+    {
+        QTest::addColumn<int>("badLines");
+        QTest::addColumn<bool>("details");
+        QTest::newRow("one error") << 1 << false;
+        QTest::newRow("as many as the box shows") << 15 << false;
+        QTest::newRow("one more than the box shows") << 16 << true;
+    }
+
+    void refusedImportOffersDetailsOnlyForMore()
+    {
+        QFETCH(int, badLines);
+        QFETCH(bool, details);
+        Window w;
+        QByteArray csv = csvHeader;
+        for (int i = 1; i <= badLines; ++i)
+            csv += "A" + QByteArray::number(i) + ";Açúcar;KG;0;dez;2,5;18;0;0\r\n";
+        QVERIFY(w.put(QStringLiteral("ruim.csv"), csv));
+        w.dialogs->openPath = w.path(QStringLiteral("ruim.csv"));
+        QVERIFY(!w.window->importItemsCsv());
+        QCOMPARE(w.dialogs->detailsOffered, QList<bool> { details });
+        const QString shown = w.dialogs->problems.front();
+        QCOMPARE(shown.count(QStringLiteral("valor \"dez\"")), badLines);
+        QVERIFY(!shown.contains(QStringLiteral("e mais")));
+    }
+
+    // A file that cannot be read is one reason, in the box alone.
+    void unreadableCsvIsOneReasonWithoutDetails()
+    {
+        Window w;
+        w.dialogs->openPath = w.path(QStringLiteral("nao-existe.csv"));
+        QVERIFY(!w.window->importItemsCsv());
+        QCOMPARE(w.dialogs->detailsOffered, QList<bool> { false });
+        QCOMPARE(w.dialogs->problems.size(), 1);
     }
 
     void exportThenImportGivesTheSameItems()
