@@ -8,6 +8,7 @@
 #include "DeclarationJson.h"
 #include "DeclarationJsonLoader.h"
 #include "StockFileChecker.h"
+#include "StockText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,8 +29,8 @@ bool isJsonDeclaration(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QByteArray head = file.read(256);
-    if (head.startsWith("\xEF\xBB\xBF"))
-        head.remove(0, 3);
+    if (head.startsWith(Utf8ByteOrderMark))
+        head.remove(0, Utf8ByteOrderMark.size());
     return head.trimmed().startsWith('{');
 }
 

@@ -60,8 +60,8 @@ std::optional<StockColumn> columnOfHeader(QStringView header)
 
 QString decode(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.sliced(3));
+    if (bytes.startsWith(Utf8ByteOrderMark))
+        return QString::fromUtf8(bytes.sliced(Utf8ByteOrderMark.size()));
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder utf16(QStringDecoder::Utf16);
         QString text = utf16(bytes);

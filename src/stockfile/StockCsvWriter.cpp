@@ -83,7 +83,7 @@ QByteArray StockCsvWriter::encode(const QList<StockItem> &items)
         }
         text.append(u"\r\n");
     }
-    return "\xEF\xBB\xBF" + ConverteUTF8(text);
+    return Utf8ByteOrderMark.toByteArray() + ConverteUTF8(text);
 }
 
 Result<void> StockCsvWriter::write(const QList<StockItem> &items, const QString &path)

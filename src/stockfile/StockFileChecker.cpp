@@ -1,6 +1,7 @@
 #include "StockFileChecker.h"
 
 #include "FileErrorText.h"
+#include "StockText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -190,8 +191,8 @@ void StockFileChecker::line(QByteArrayView text, bool endedByLineFeed)
     ++m_line;
     m_records.setPlace(m_line, 0);
     if (m_line == 1) {
-        if (text.startsWith("\xEF\xBB\xBF")) {
-            text = text.sliced(3);
+        if (text.startsWith(Utf8ByteOrderMark)) {
+            text = text.sliced(Utf8ByteOrderMark.size());
         } else {
             structure(Severity::Aviso,
                 QStringLiteral("o arquivo não começa com a marca UTF-8 "

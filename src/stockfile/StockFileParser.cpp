@@ -17,7 +17,6 @@ namespace {
 
 using Byte = unsigned char;
 
-constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr Byte VerticalTab = 0x0B;
 
 /// Offset of the first CR or LF in [p, p + n), or -1.
@@ -436,11 +435,11 @@ Result<void> StockFileParser::scan()
     const std::optional<QByteArrayView> first = source.peek(5);
     if (!first)
         return source.failure();
-    const bool marked = first->startsWith(ByteOrderMark);
-    if (!first->sliced(marked ? 3 : 0).startsWith("1|"))
+    const bool marked = first->startsWith(Utf8ByteOrderMark);
+    if (!first->sliced(marked ? Utf8ByteOrderMark.size() : 0).startsWith("1|"))
         return Result<void>::fail(notStockFileMessage());
     if (marked)
-        source.skip(3);
+        source.skip(Utf8ByteOrderMark.size());
 
     QByteArrayView line;
     if (source.next(line) == Source::Next::Failed)

@@ -182,9 +182,6 @@ private:
     QByteArray m_bytes;
 };
 
-/// The byte order mark, which goes in front of the header's "1".
-constexpr char Bom[] = "\xEF\xBB\xBF";
-
 /// Why the encoding stopped.
 struct EncodingStop
 {
@@ -317,7 +314,7 @@ Result<QByteArray> StockFileWriter::encode(const StockDeclaration &declaration)
     DeclarationItems items(declaration.items);
     RecordEncoder out;
     out.reserve(capacity);
-    out.putBytes(QByteArrayView(Bom, 3));
+    out.putBytes(Utf8ByteOrderMark);
     const EncodingStop stop = encodeRecords(declaration, items, out);
     if (stop.refusal)
         return *stop.refusal;
@@ -376,7 +373,7 @@ Result<void> StockFileWriter::write(
     };
     RecordEncoder out(writeAll);
     EncodingStop stop;
-    if (!writeAll(QByteArrayView(Bom, 3)))
+    if (!writeAll(Utf8ByteOrderMark))
         stop.flushFailed = true;
     else
         stop = encodeRecords(fields, items, out);

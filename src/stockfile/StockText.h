@@ -15,6 +15,10 @@ char16_t withoutAccent(char16_t c);
 /// The decimal digits "0" to "9" of the text, in their order.
 QString SoNumero(QStringView Variavel);
 
+/// The UTF-8 byte order mark (EF BB BF): in front of the stock file and of the CSV the
+/// program writes, and skipped where either is read.
+inline constexpr QByteArrayView Utf8ByteOrderMark("\xEF\xBB\xBF", 3);
+
 /// The UTF-8 bytes of the whole text, NUL characters included. An unpaired surrogate, which
 /// has no UTF-8 form, becomes U+FFFD (EF BF BD).
 QByteArray ConverteUTF8(QStringView text);
