@@ -43,6 +43,12 @@ public:
     /// The declaration as JSON: every field by name and "Itens" (always present).
     static QJsonObject toJson(const StockDeclaration &declaration);
 
+    /// Whether the file at `path` holds a declaration in JSON rather than a stock file: its
+    /// first character, behind a byte order mark and blanks, is "{" (a stock file's is the
+    /// "1" of its header). False for what cannot be read as a regular file: read as a stock
+    /// file, it is refused with the reason.
+    static bool isDeclarationFile(const QString &path);
+
 private:
     std::vector<std::pair<StockField, QString>> m_fields;
     bool m_hasItems = false;

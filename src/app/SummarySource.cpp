@@ -174,7 +174,7 @@ Result<SummarySource> SummarySource::fromWindow(const Cat44WindowModel &window)
 
 Result<SummarySource> SummarySource::fromFile(const QString &path)
 {
-    if (path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive))
+    if (DeclarationJson::isDeclarationFile(path))
         return fromJson(path);
     return fromStockFile(path);
 }

@@ -33,8 +33,8 @@ struct SummarySource
 
     SummaryReport report() const;
 
-    /// A stock file, or a declaration JSON (a name ending in ".json") read as `cat44 write`
-    /// reads it.
+    /// A stock file, or a declaration JSON (told apart as `cat44 check` tells them) read as
+    /// `cat44 write` reads it.
     static Result<SummarySource> fromFile(const QString &path);
     /// What the window shows.
     static Result<SummarySource> fromWindow(const Cat44WindowModel &window);

@@ -8,10 +8,7 @@
 #include "DeclarationJson.h"
 #include "DeclarationJsonLoader.h"
 #include "StockFileChecker.h"
-#include "StockText.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
@@ -19,20 +16,6 @@
 namespace {
 
 const QString JsonOption = QStringLiteral("json");
-
-/// A declaration in JSON begins with "{"; a stock file with its mark or "1|".
-bool isJsonDeclaration(const QString &path)
-{
-    if (!QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray head = file.read(256);
-    if (head.startsWith(Utf8ByteOrderMark))
-        head.remove(0, Utf8ByteOrderMark.size());
-    return head.trimmed().startsWith('{');
-}
 
 /// Writes each finding as it comes: a line, or one object of the JSON list.
 class FindingPrinter
@@ -104,7 +87,7 @@ int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     const auto sink = [&printer](StockFinding &&f) { printer.print(f); };
     qint64 erros = 0;
     qint64 avisos = 0;
-    if (isJsonDeclaration(path)) {
+    if (DeclarationJson::isDeclarationFile(path)) {
         ConsoleHostServices host(err);
         Cat44WindowModel window(host);
         // Read as `cat44 write` reads it, in chunks straight into the window.

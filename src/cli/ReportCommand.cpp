@@ -20,7 +20,7 @@ int ReportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
         QStringLiteral("Grava em PDF o resumo para impressão de um arquivo de estoques ou de uma "
                        "declaração em JSON."));
     args.addFile(QStringLiteral("ARQUIVO|DECL.json"),
-        QStringLiteral("o arquivo de estoques, ou a declaração (nome terminado em .json)"));
+        QStringLiteral("o arquivo de estoques, ou a declaração em JSON"));
     args.addOption(QCommandLineOption({ OutputOption, QStringLiteral("output") },
                        QStringLiteral("o PDF a gravar"), QStringLiteral("RESUMO.pdf")),
         true);

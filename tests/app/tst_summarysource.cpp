@@ -209,6 +209,49 @@ private Q_SLOTS:
         QCOMPARE(fromFile->sha256, fromJson->sha256);
     }
 
+    // `report` and `check` tell a declaration JSON from a stock file by one rule, its first
+    // character, whatever the file's name.
+    void jsonOrStockFileByContent_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("nome"); // as the summary names the firm
+        const QByteArray json = R"({"Nome": "Mercearia JSON", "Itens": []})";
+        const QByteArray stock = "\xEF\xBB\xBF"
+                                 "1|1|2|Mercearia TXT|1|0|31/12/2025\r\n"
+                                 "3|0,00|0,00|0,00|0\r\n";
+        QTest::newRow("json named .json") << "decl.json" << json << "Mercearia JSON";
+        QTest::newRow("json named .txt") << "decl.txt" << json << "Mercearia JSON";
+        QTest::newRow("json behind a mark and blanks")
+            << "decl" << QByteArray("\xEF\xBB\xBF \r\n\t" + json) << "Mercearia JSON";
+        QTest::newRow("stock file named .json") << "Cat44.json" << stock << "Mercearia TXT";
+        QTest::newRow("stock file named .txt") << "Cat44.txt" << stock << "Mercearia TXT";
+    }
+
+    void jsonOrStockFileByContent()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, nome);
+        Folder folder;
+        QVERIFY(folder.put(name, bytes));
+        const Result<SummarySource> source = SummarySource::fromFile(folder.path(name));
+        QVERIFY2(source.ok(), qPrintable(source.message()));
+        QCOMPARE(source->header.nome, nome);
+
+        // The check reads it the same way: a stock file's check counts its lines, a
+        // declaration's has none.
+        QString out;
+        QString err;
+        QTextStream o(&out);
+        QTextStream e(&err);
+        CommandLine::run(
+            { QStringLiteral("check"), QStringLiteral("--json"), folder.path(name) }, o, e);
+        o.flush();
+        const bool json = nome.endsWith(QStringLiteral("JSON"));
+        QVERIFY2(out.contains(QStringLiteral("\"linha\"")) != json, qPrintable(out));
+    }
+
     void refusedInputs_data()
     {
         QTest::addColumn<int>("kind"); // SpecialFiles::Kind, or -1 for a path with nothing
