@@ -25,12 +25,17 @@ int ExportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
     if (const std::optional<int> status = args.parse(arguments, out, err))
         return *status;
 
-    const Result<StockFileContents> file = StockFileParser::parseFile(args.file(0));
-    if (!file) {
-        ConsoleHostServices::print(err, file.message());
+    // As `read` does: the file judged once through, then its items read again one at a time
+    // straight into the CSV, never all in memory.
+    Result<StockFileParser> parser = StockFileParser::open(args.file(0));
+    if (!parser) {
+        ConsoleHostServices::print(err, parser.message());
         return CommandLine::Failure;
     }
-    if (const Result<void> written = StockCsvWriter::write(file->items, args.value(OutputOption));
+    const auto items = [&parser](const StockCsvWriter::ItemSink &sink) {
+        return parser.value().readItems(sink);
+    };
+    if (const Result<void> written = StockCsvWriter::writeFrom(items, args.value(OutputOption));
         !written) {
         ConsoleHostServices::print(err, written.message());
         return CommandLine::Failure;

@@ -45,50 +45,94 @@ bool looksLikeFormula(QStringView text)
     return !text.isEmpty() && QStringView(u"=+-@").contains(text.front());
 }
 
-} // namespace
-
-QByteArray StockCsvWriter::encode(const QList<StockItem> &items)
+/// The CSV's rows as text: the titles, then one item at a time.
+class CsvRows
 {
-    std::array<DisplayPattern, StockColumnCount> patterns;
-    for (StockColumn column : StockColumns)
-        patterns[static_cast<std::size_t>(column)]
-            = DisplayPattern(StockColumnFormat::pattern(column));
-
-    QString text;
-    text.reserve(96 * (items.size() + 1));
-    for (StockColumn column : StockColumns) {
-        if (column != StockColumns.front())
-            text.append(StockCsvFormat::Separator);
-        appendField(text, StockColumnFormat::title(column));
+public:
+    CsvRows()
+    {
+        for (StockColumn column : StockColumns)
+            m_patterns[static_cast<std::size_t>(column)]
+                = DisplayPattern(StockColumnFormat::pattern(column));
     }
-    text.append(u"\r\n");
-    QString field;
-    for (const StockItem &item : items) {
+
+    void appendTitles(QString &text) const
+    {
         for (StockColumn column : StockColumns) {
             if (column != StockColumns.front())
                 text.append(StockCsvFormat::Separator);
-            const QStringView value = item.view(column);
-            const DisplayPattern &pattern = patterns[static_cast<std::size_t>(column)];
+            appendField(text, StockColumnFormat::title(column));
+        }
+        text.append(u"\r\n");
+    }
+
+    void appendItem(QString &text, const StockItemTexts &texts)
+    {
+        for (StockColumn column : StockColumns) {
+            if (column != StockColumns.front())
+                text.append(StockCsvFormat::Separator);
+            const QStringView value = texts[static_cast<std::size_t>(column)];
+            const DisplayPattern &pattern = m_patterns[static_cast<std::size_t>(column)];
             if (StockColumnFormat::isText(column) && looksLikeFormula(value)) {
-                field = u'\'' + value.toString();
-                appendField(text, field);
+                m_field = u'\'' + value.toString();
+                appendField(text, m_field);
             } else if (!pattern.isBlank()) {
                 // Stock-file texts ("1234,56") and grid texts ("1.234,56") alike.
-                field = value.toString();
-                field.remove(u'.');
-                appendField(text, pattern.apply(field));
+                m_field = value.toString();
+                m_field.remove(u'.');
+                appendField(text, pattern.apply(m_field));
             } else {
                 appendField(text, value);
             }
         }
         text.append(u"\r\n");
     }
+
+private:
+    std::array<DisplayPattern, StockColumnCount> m_patterns;
+    QString m_field;
+};
+
+StockItemTexts textsOf(const StockItem &item)
+{
+    StockItemTexts texts;
+    for (StockColumn column : StockColumns)
+        texts[static_cast<std::size_t>(column)] = item.view(column);
+    return texts;
+}
+
+/// Characters gathered before they go to the file as UTF-8.
+constexpr qsizetype ChunkCharacters = qsizetype(1) << 16;
+
+} // namespace
+
+QByteArray StockCsvWriter::encode(const QList<StockItem> &items)
+{
+    CsvRows rows;
+    QString text;
+    text.reserve(96 * (items.size() + 1));
+    rows.appendTitles(text);
+    for (const StockItem &item : items)
+        rows.appendItem(text, textsOf(item));
     return Utf8ByteOrderMark.toByteArray() + ConverteUTF8(text);
 }
 
 Result<void> StockCsvWriter::write(const QList<StockItem> &items, const QString &path)
 {
-    const QByteArray bytes = encode(items);
+    return writeFrom(
+        [&items](const ItemSink &sink) {
+            for (const StockItem &item : items) {
+                if (!sink(textsOf(item)))
+                    break;
+            }
+            return Result<void>();
+        },
+        path);
+}
+
+Result<void> StockCsvWriter::writeFrom(const ItemFeed &feed, const QString &path)
+{
+    // Until commit() the target is untouched: a failure leaves nothing behind.
     QSaveFile file(path);
     const auto failed = [&file] {
         return Result<void>::fail(
@@ -97,9 +141,30 @@ Result<void> StockCsvWriter::write(const QList<StockItem> &items, const QString 
     };
     if (!file.open(QIODevice::WriteOnly))
         return failed();
-    if (file.write(bytes) != bytes.size())
+    QString text;
+    QByteArray bytes;
+    bool writeFailed = false;
+    const auto flush = [&] {
+        bytes.clear();
+        appendUtf8(text, bytes);
+        text.clear();
+        writeFailed = file.write(bytes) != bytes.size();
+        return !writeFailed;
+    };
+    if (file.write(Utf8ByteOrderMark.data(), Utf8ByteOrderMark.size()) != Utf8ByteOrderMark.size())
         return failed();
-    if (!file.commit())
+    CsvRows rows;
+    text.reserve(ChunkCharacters + 4096);
+    rows.appendTitles(text);
+    const Result<void> fed = feed([&](const StockItemTexts &texts) {
+        rows.appendItem(text, texts);
+        return text.size() < ChunkCharacters || flush();
+    });
+    if (writeFailed)
+        return failed();
+    if (!fed)
+        return fed;
+    if (!flush() || !file.commit())
         return failed();
     return {};
 }

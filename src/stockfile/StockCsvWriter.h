@@ -1,12 +1,15 @@
 #pragma once
 
 #include "StockItem.h"
+#include "StockItemSource.h"
 
 #include "Result.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 /// Writes stock items as a CSV that spreadsheets set to Portuguese open as they are: UTF-8
 /// behind its byte order mark, ";" between fields, CR LF line ends, a header row of the
@@ -19,8 +22,18 @@
 class StockCsvWriter
 {
 public:
+    /// Takes the items one at a time (texts in the grid's column order, valid for the call);
+    /// false stops the feed.
+    using ItemSink = std::function<bool(const StockItemTexts &texts)>;
+    /// Hands every item to the sink in turn; its failure, if any, is the write's.
+    using ItemFeed = std::function<Result<void>(const ItemSink &sink)>;
+
     static QByteArray encode(const QList<StockItem> &items);
-    /// Writes the file in one piece (nothing is left behind on failure); the failure's text
-    /// is "Falha na gravação do arquivo!", CR and the system's description.
+    /// Writes the file (nothing is left behind on failure); the failure's text is "Falha na
+    /// gravação do arquivo!", CR and the system's description.
     static Result<void> write(const QList<StockItem> &items, const QString &path);
+    /// The same with the items as `feed` hands them over, written in pieces as they come: a
+    /// stock file of a million items goes through without being held whole. A failure of
+    /// the feed is returned as it is, and nothing is left behind either.
+    static Result<void> writeFrom(const ItemFeed &feed, const QString &path);
 };

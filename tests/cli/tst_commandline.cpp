@@ -4,6 +4,8 @@
 #include "Cat44WindowModel.h"
 #include "ConsoleHostServices.h"
 #include "DeclarationJson.h"
+#include "StockCsvWriter.h"
+#include "StockFileParser.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -566,6 +568,32 @@ private Q_SLOTS:
         p.start(CAT44_BINARY, { "write" });
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 2);
+    }
+
+    void exportWritesTheFilesItemsAsCsv()
+    {
+        Run r;
+        QByteArray file = Bom + "1|1|2|N|1|3|00/00/0000\r\n";
+        for (int i = 1; i <= 3; ++i)
+            file += "2|C" + QByteArray::number(i)
+                + "|1500,000|2,50|3750,00|18,00|0,00|0,00|675,00|0|"
+                + "A\xC3\xA7\xC3\xBAcar|KG\r\n";
+        file += "3|0,00|2025,00|2025,00|0\r\n";
+        QVERIFY(r.put("Cat44.txt", file));
+        QCOMPARE(r.run({ "export", r.path("Cat44.txt"), "-o", r.path("itens.csv") }),
+            int(CommandLine::Success));
+        QCOMPARE(r.err, QString());
+        const Result<StockFileContents> read = StockFileParser::parseFile(r.path("Cat44.txt"));
+        QVERIFY(read.ok());
+        QCOMPARE(r.file("itens.csv"), StockCsvWriter::encode(read->items));
+        QVERIFY(r.file("itens.csv").contains("\r\nC3;Açúcar;KG;0;1.500,000;2,50;3.750,00;"));
+
+        // A file that is no stock file writes nothing.
+        QVERIFY(r.put("planilha.txt", "Codigo;Descricao\r\n"));
+        QCOMPARE(r.run({ "export", r.path("planilha.txt"), "-o", r.path("outro.csv") }),
+            int(CommandLine::Failure));
+        QVERIFY(r.err.startsWith("Não é um arquivo CAT44"));
+        QVERIFY(!QFile::exists(r.path("outro.csv")));
     }
 
     void realProgramFailsWhenItsOutputCannotBeWritten()

@@ -3,6 +3,8 @@
 #include "StockCsvWriter.h"
 #include "StockTestPrinters.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +67,8 @@ private Q_SLOTS:
     void reportsProblems();
     void writesSpreadsheetCsv();
     void roundTrip();
+    void streamedWriteIsTheEncodedFile();
+    void streamedWriteLeavesNothingWhenTheItemsFail();
     void fileThatCannotBeOpened();
     void refusesWhatIsNotARegularFile_data();
     void refusesWhatIsNotARegularFile();
@@ -278,6 +282,57 @@ void tst_StockCsv::roundTrip()
     const QString path = dir.filePath(QStringLiteral("itens.csv"));
     QVERIFY(StockCsvWriter::write(items, path).ok());
     QCOMPARE(StockCsvReader::readFile(path).items, items);
+}
+
+void tst_StockCsv::streamedWriteIsTheEncodedFile()
+{
+    // Enough items for several pieces, with accents that take two UTF-8 bytes.
+    QList<StockItem> items;
+    for (int i = 0; i < 5000; ++i)
+        items.append(itemOf({ QStringLiteral("C%1").arg(i), QStringLiteral("Açúcar nº %1").arg(i),
+            "KG", "0", "1500,000", "2,50", "3750,00", "18,00", "0,00", "0,00", "675,00" }));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("itens.csv"));
+    qsizetype fed = 0;
+    const Result<void> written = StockCsvWriter::writeFrom(
+        [&](const StockCsvWriter::ItemSink &sink) {
+            for (const StockItem &item : items) {
+                StockItemTexts texts;
+                for (StockColumn c : StockColumns)
+                    texts[static_cast<std::size_t>(c)] = item.view(c);
+                ++fed;
+                if (!sink(texts))
+                    break;
+            }
+            return Result<void>();
+        },
+        path);
+    QVERIFY2(written.ok(), qPrintable(written.message()));
+    QCOMPARE(fed, items.size());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), StockCsvWriter::encode(items));
+}
+
+void tst_StockCsv::streamedWriteLeavesNothingWhenTheItemsFail()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("itens.csv"));
+    const Result<void> written = StockCsvWriter::writeFrom(
+        [](const StockCsvWriter::ItemSink &sink) {
+            const StockItem item = itemOf({ "A" });
+            StockItemTexts texts;
+            for (StockColumn c : StockColumns)
+                texts[static_cast<std::size_t>(c)] = item.view(c);
+            for (int i = 0; i < 100000; ++i) // past the first pieces written
+                sink(texts);
+            return Result<void>::fail(QStringLiteral("os itens mudaram"));
+        },
+        path);
+    QVERIFY(!written.ok());
+    QCOMPARE(written.message(), QStringLiteral("os itens mudaram"));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 void tst_StockCsv::fileThatCannotBeOpened()
