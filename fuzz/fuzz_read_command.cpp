@@ -7,6 +7,7 @@
 #include "Cat44WindowModel.h"
 #include "CommandLine.h"
 #include "DeclarationJson.h"
+#include "DeclarationJsonDocument.h"
 #include "HostServices.h"
 #include "ReadCommand.h"
 #include "StockFileParser.h"
@@ -130,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         fail("invalid JSON:", error.errorString());
-    const Result<DeclarationJson> declaration = DeclarationJson::parse(json);
+    const Result<DeclarationJsonDocument> declaration = DeclarationJsonDocument::parse(json);
     if (!declaration)
         fail("the JSON is refused by the declaration reader:", declaration.message());
 

@@ -2,12 +2,12 @@
 
 #include "Cat44WindowModel.h"
 #include "DeclarationJson.h"
+#include "DeclarationJsonLoader.h"
 #include "frmCat44.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QTextStream>
@@ -17,17 +17,12 @@ namespace ReadmeScreenshots {
 bool render(
     const QString &dir, const QString &declarationPath, HostServices &host, QTextStream &err)
 {
-    QFile file(declarationPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        err << declarationPath << ": " << file.errorString() << '\n';
-        return false;
-    }
     frmCat44 window(host, QFileInfo(declarationPath).absolutePath());
-    const Result<DeclarationJson> declaration = DeclarationJson::parse(file.readAll());
-    const Result<void> applied
-        = declaration ? declaration->applyTo(window.model()) : Result<void>(declaration.failure());
-    if (!applied) {
-        err << applied.message() << '\n';
+    // Read as `cat44 write` reads a declaration: in chunks, straight into the window.
+    const Result<DeclarationJsonLoader::Given> read
+        = DeclarationJsonLoader::load(declarationPath, DeclarationJson::MaxBytes, window.model());
+    if (!read) {
+        err << read.message() << '\n';
         return false;
     }
     Cat44WindowModel &model = window.model();

@@ -2,7 +2,7 @@
 
 #include "../support/RecordingHostServices.h"
 #include "Cat44WindowModel.h"
-#include "DeclarationJson.h"
+#include "DeclarationJsonDocument.h"
 #include "OrvGrade1Model.h"
 
 #include <QFile>
@@ -192,7 +192,7 @@ private Q_SLOTS:
 
         RecordingHostServices host;
         Cat44WindowModel whole(host);
-        const Result<DeclarationJson> document = DeclarationJson::parse(json);
+        const Result<DeclarationJsonDocument> document = DeclarationJsonDocument::parse(json);
         QVERIFY(document);
         QVERIFY(document->applyTo(whole));
 

@@ -4,6 +4,7 @@
 #include "Cat44WindowModel.h"
 #include "ConsoleHostServices.h"
 #include "DeclarationJson.h"
+#include "DeclarationJsonDocument.h"
 #include "StockCsvWriter.h"
 #include "StockFileParser.h"
 
@@ -693,7 +694,7 @@ private Q_SLOTS:
         const QJsonObject item = json.value("Itens").toArray().at(0).toObject();
         QCOMPARE(item.value("Codigo").toString(), QStringView(u"\uFEFFA1").toString());
         QCOMPARE(item.value("Descricao").toString(), QStringView(u"\uFEFF21,90 \u2029").toString());
-        const Result<DeclarationJson> back = DeclarationJson::parse(r.out.toUtf8());
+        const Result<DeclarationJsonDocument> back = DeclarationJsonDocument::parse(r.out.toUtf8());
         QVERIFY2(back.ok(), qPrintable(back.message()));
         QCOMPARE(back->field(StockField::Nome),
             std::optional<QString>(u"\uFEFFLoja \u2028 \u0085 \uFFFE"_qs));

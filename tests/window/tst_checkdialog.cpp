@@ -6,7 +6,7 @@
 #include "Cat44WindowModel.h"
 #include "CheckFindingsDialog.h"
 #include "DeclarationChecker.h"
-#include "DeclarationJson.h"
+#include "DeclarationJsonDocument.h"
 
 #include "OrvGrade1.h"
 #include "OrvText.h"
@@ -47,7 +47,8 @@ struct Window
         window.activateWindow(); // an X server without a window manager activates none
         QApplication::setActiveWindow(&window);
         active = QTest::qWaitForWindowActive(&window);
-        const Result<DeclarationJson> declaration = DeclarationJson::parse(SoundDeclaration);
+        const Result<DeclarationJsonDocument> declaration
+            = DeclarationJsonDocument::parse(SoundDeclaration);
         applied = declaration && declaration->applyTo(window.model());
     }
 
