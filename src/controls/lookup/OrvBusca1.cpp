@@ -32,13 +32,6 @@ constexpr int MousePress = 0;
 constexpr int MouseMoving = 1;
 constexpr int MouseRelease = 2;
 
-bool isWindowSwitch(Qt::FocusReason reason)
-{
-    // A message box, the modal list or a popup takes the focus for a while: the field is
-    // neither entered nor left.
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-}
-
 } // namespace
 
 /// One of the field's two boxes: hands its notifications to the field first.
@@ -303,7 +296,9 @@ void OrvBusca1::fieldLeft()
 
 void OrvBusca1::boxFocusIn(LookupBox *box, Qt::FocusReason reason)
 {
-    if (isWindowSwitch(reason))
+    m_excursion.end();
+    // Back from a message box, the modal list, a popup or the menu bar: no new entry.
+    if (FocusExcursion::isTemporary(reason))
         return;
     if (!m_inside) {
         m_inside = true;
@@ -317,8 +312,18 @@ void OrvBusca1::boxFocusIn(LookupBox *box, Qt::FocusReason reason)
 
 void OrvBusca1::boxFocusOut(LookupBox *box, Qt::FocusReason reason)
 {
-    if (isWindowSwitch(reason))
+    // A message box, the modal list, a popup or the menu bar takes the focus for a while:
+    // the field is not left, unless the focus then goes to another control.
+    if (FocusExcursion::isTemporary(reason)) {
+        if (m_inside)
+            m_excursion.begin(this, [this, box] { boxLeft(box); });
         return;
+    }
+    boxLeft(box);
+}
+
+void OrvBusca1::boxLeft(LookupBox *box)
+{
     if (box == m_code)
         m_model->codeLostFocus();
     const QWidget *now = QApplication::focusWidget();

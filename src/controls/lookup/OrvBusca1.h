@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FocusExcursion.h"
 #include "LookupFieldView.h"
 #include "OrvBusca1Layout.h"
 #include "OrvBusca1Model.h"
@@ -189,6 +190,9 @@ private:
     // Notifications of the boxes.
     void boxFocusIn(LookupBox *box, Qt::FocusReason reason);
     void boxFocusOut(LookupBox *box, Qt::FocusReason reason);
+    /// The box has lost the focus for good: the code box takes its code, and the field is
+    /// left unless the focus stays on one of its parts.
+    void boxLeft(LookupBox *box);
     /// false when the key is consumed.
     bool boxKeyPress(LookupBox *box, QKeyEvent *event);
     void boxKeyRelease(QKeyEvent *event);
@@ -221,6 +225,7 @@ private:
     bool m_topRecorded = false;
     int m_topAtFirstFocus = 0; ///< twips
     bool m_inside = false; ///< the focus is on one of the field's parts
+    FocusExcursion m_excursion; ///< the focus is away for a while (a menu, another window)
     bool m_layingOut = false;
     bool m_silent = false;
 

@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
@@ -130,6 +131,65 @@ private Q_SLOTS:
         QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
         QCoreApplication::sendEvent(f.Text1(), &away);
         QCOMPARE(f.y(), top + 40);
+    }
+
+    // The menu bar entered from the keyboard (Alt, or a menu's Alt+letter) and left with
+    // Escape takes the focus for a while: the name or code being typed is not left (no search
+    // by code, the field keeps its place) and the next keys go on after what was typed. A
+    // click elsewhere while the menu bar is highlighted leaves the field after all.
+    void keyboardMenuKeepsTheEdit_data() { TestDatabases::addRows(); }
+    void keyboardMenuKeepsTheEdit()
+    {
+        CAT44_LOOKUP_WINDOW(w);
+        OrvBusca1 &f = *w.field;
+        f.model().setQor_ExibirID(true);
+        auto *bar = new QMenuBar(&w.window);
+        bar->addMenu(QStringLiteral("&Arquivo"))->addAction(QStringLiteral("&Sair"));
+        bar->setGeometry(0, 0, w.window.width(), bar->sizeHint().height());
+        bar->show();
+        const int top = f.y();
+
+        struct Case
+        {
+            QLineEdit *box;
+            int menuKey; // the letter pressed with Alt; 0: Alt alone
+        };
+        for (const Case &c : { Case { f.Text1(), Qt::Key_A }, Case { f.Text1(), 0 },
+                 Case { f.txtID(), Qt::Key_A }, Case { f.txtID(), 0 } }) {
+            c.box->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(c.box->hasFocus());
+            QTRY_VERIFY(f.layoutFrozen());
+            f.move(f.x(), top + 40); // the host moves the field while it has the focus
+            c.box->clear();
+            LookupWindow::type(c.box, QStringLiteral("12"));
+            w.events.clear();
+
+            if (c.menuKey != 0)
+                QTest::keyClick(c.box, Qt::Key(c.menuKey), Qt::AltModifier);
+            else
+                QTest::keyClick(c.box, Qt::Key_Alt);
+            QTRY_VERIFY(bar->hasFocus() || QApplication::activePopupWidget());
+            QCOMPARE(f.y(), top + 40); // not left
+            while (QWidget *popup = QApplication::activePopupWidget())
+                QTest::keyClick(popup, Qt::Key_Escape);
+            if (bar->hasFocus())
+                QTest::keyClick(bar, Qt::Key_Escape);
+            QTRY_COMPARE(QApplication::focusWidget(), c.box);
+
+            LookupWindow::type(c.box, QStringLiteral("34"));
+            QCOMPARE(c.box->text(), QStringLiteral("1234"));
+            QCOMPARE(w.events, QStringList()); // no search by code on the way
+            QCOMPARE(f.y(), top + 40);
+        }
+
+        // Alt, then a click on another field: the field is left, its Top put back.
+        QTest::keyClick(f.txtID(), Qt::Key_Alt);
+        QTRY_VERIFY(bar->hasFocus());
+        QTest::mouseClick(w.after->box(), Qt::LeftButton);
+        QTRY_VERIFY(w.after->box()->hasFocus());
+        QTRY_COMPARE(f.y(), top);
+        QCOMPARE(f.Id(), QVariant(QStringLiteral("1234"))); // the code box took its code
+        QCOMPARE(w.host.messages, QStringList());
     }
 
     void enabledGivesTheBoxesTheirColour_data() { TestDatabases::addRows(); }
