@@ -137,7 +137,10 @@ OrvBusca1::OrvBusca1(QWidget *parent, HostServices *host)
         [this](const QString &text) { m_model->setCodeText(text); });
     connect(m_arrow, &QToolButton::clicked, this, [this] { m_model->listAllPressed(); });
     connect(m_search, &QToolButton::clicked, this, [this] { m_model->searchButtonClicked(); });
+    // While the settings load, their last step lays the field out once, with all of them.
     connect(m_model, &OrvBusca1Model::layoutSettingsChanged, this, [this] {
+        if (m_silent)
+            return;
         m_code->setVisible(m_model->Qor_ExibirID());
         runLayout();
     });

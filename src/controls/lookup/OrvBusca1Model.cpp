@@ -778,30 +778,38 @@ void OrvBusca1Model::setTipoDeDado(int code)
 
 void OrvBusca1Model::setQor_ExibirID(bool value)
 {
+    const bool changed = m_exibirID != value;
     m_exibirID = value;
     report(QStringLiteral("Qor_ExibirID"));
-    Q_EMIT layoutSettingsChanged();
+    if (changed)
+        Q_EMIT layoutSettingsChanged();
 }
 
 void OrvBusca1Model::setQor_ExibirBrowse(bool value)
 {
+    const bool changed = m_exibirBrowse != value;
     m_exibirBrowse = value;
     report(QStringLiteral("Qor_ExibirBrowse"));
-    Q_EMIT layoutSettingsChanged();
+    if (changed)
+        Q_EMIT layoutSettingsChanged();
 }
 
 void OrvBusca1Model::setQor_ExibirSeta(bool value)
 {
+    const bool changed = m_exibirSeta != value;
     m_exibirSeta = value;
     report(QStringLiteral("Qor_ExibirSeta"));
-    Q_EMIT layoutSettingsChanged();
+    if (changed)
+        Q_EMIT layoutSettingsChanged();
 }
 
 void OrvBusca1Model::setQor_IDWidth(qint32 value)
 {
+    const bool changed = m_idWidth != value;
     m_idWidth = value;
     report(QStringLiteral("Qor_IDWidth"));
-    Q_EMIT layoutSettingsChanged();
+    if (changed)
+        Q_EMIT layoutSettingsChanged();
 }
 
 void OrvBusca1Model::setQor_IDMaxLen(qint32 value)

@@ -786,6 +786,47 @@ private Q_SLOTS:
         QCOMPARE(field.BackColorList(), 0u);
     }
 
+    // The settings that shape the field are laid out once when they load, with all of them,
+    // not once per setting on the way; a setting given its own value again changes nothing.
+    void settingsLayTheFieldOutOnce()
+    {
+        DesktopRecordingHost fieldHost;
+        OrvBusca1 field(nullptr, &fieldHost);
+        field.resize(field.twipsToPixelsX(4000), field.height());
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        struct Resizes : QObject
+        {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                count += event->type() == QEvent::Resize;
+                return false;
+            }
+        } nameResizes;
+        field.Text1()->installEventFilter(&nameResizes);
+
+        PropertyBag bag;
+        bag.writeProperty(QStringLiteral("Qor_ExibirID"), true, false);
+        bag.writeProperty(QStringLiteral("Qor_IDWidth"), 900, 500);
+        bag.writeProperty(QStringLiteral("Qor_ExibirBrowse"), false, true);
+        bag.writeProperty(QStringLiteral("Qor_ExibirSeta"), false, true);
+        field.ReadProperties(bag);
+        QCOMPARE(nameResizes.count, 1);
+        QVERIFY(field.txtID()->isVisible());
+        QCOMPARE(field.txtID()->width(), field.twipsToPixelsX(900));
+
+        QSignalSpy layouts(&field.model(), &OrvBusca1Model::layoutSettingsChanged);
+        field.model().setQor_IDWidth(900);
+        field.model().setQor_ExibirID(true);
+        QCOMPARE(layouts.count(), 0);
+        QCOMPARE(nameResizes.count, 1);
+        field.model().setQor_IDWidth(1200);
+        QCOMPARE(layouts.count(), 1);
+        QCOMPARE(nameResizes.count, 2);
+        QCOMPARE(field.txtID()->width(), field.twipsToPixelsX(1200));
+    }
+
     void settingsRoundTrip()
     {
         DesktopRecordingHost savedHost;
