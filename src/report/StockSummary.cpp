@@ -94,9 +94,14 @@ QString StockSummary::count(qint64 value)
 
 QString StockSummary::displayed(QStringView text, const QString &pattern)
 {
+    return displayed(text, DisplayPattern(pattern));
+}
+
+QString StockSummary::displayed(QStringView text, const DisplayPattern &pattern)
+{
     QString plain = text.toString();
     plain.remove(u'.');
     if (!NumberText::read(plain))
         return text.toString();
-    return DisplayPattern::format(plain, pattern);
+    return pattern.apply(plain);
 }

@@ -2,6 +2,7 @@
 
 #include "StockDeclaration.h"
 
+#include "DisplayPattern.h"
 #include "Money.h"
 
 #include <QList>
@@ -51,6 +52,8 @@ public:
     /// A number text of the file or the grid ("1234,5" or "1.234,50") in the display form of
     /// `pattern`; a text that is not a number stays as it is.
     static QString displayed(QStringView text, const QString &pattern);
+    /// The same with the pattern compiled once for many texts.
+    static QString displayed(QStringView text, const DisplayPattern &pattern);
 
 private:
     QString m_cnpj;

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -32,6 +33,20 @@ const QColor Rule(0x90, 0x90, 0x90);
 const QColor Shade(0xE8, 0xE8, 0xE8);
 const QColor Bar(0x3C, 0x6E, 0xB4);
 
+/// The page: A4, portrait, with its margins; the one place its size is given.
+QPageLayout pageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+        QMarginsF(Margin, Margin, Margin, Margin), QPageLayout::Point);
+}
+
+/// What the layout fills: the page inside its margins, in points (523 by 770 on A4).
+QSizeF bodySize()
+{
+    static const QSizeF size = pageLayout().paintRect(QPageLayout::Point).size();
+    return size;
+}
+
 QRectF box(double x, double y, double w, double h)
 {
     return QRectF(x * Scale, y * Scale, w * Scale, h * Scale);
@@ -57,7 +72,7 @@ struct ItemColumn
     Qt::Alignment align;
 };
 
-// The item table: 523 points, the width of A4 inside its margins.
+// The item table: 523 points, the width of the page inside its margins (bodySize).
 constexpr std::array<ItemColumn, StockColumnCount> ItemColumns = { {
     { StockColumn::Codigo, u"Código", 54, Qt::AlignLeft },
     { StockColumn::Descricao, u"Descrição da mercadoria", 133, Qt::AlignLeft },
@@ -99,10 +114,10 @@ SummaryReport::SummaryReport(StockHeader header, StockTotals totals, StockSummar
     , m_findings(std::move(findings))
     , m_items(std::move(items))
 {
-    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-        QMarginsF(Margin, Margin, Margin, Margin), QPageLayout::Point);
-    const double height = layout.paintRect(QPageLayout::Point).height();
-    const double bodyHeight = height - FooterHeight;
+    for (const ItemColumn &c : ItemColumns)
+        m_itemPatterns[static_cast<std::size_t>(c.column)]
+            = DisplayPattern(StockColumnFormat::pattern(c.column));
+    const double bodyHeight = bodySize().height() - FooterHeight;
     m_rowsPerPage = qsizetype((bodyHeight - TableHeaderHeight) / ItemRowHeight);
     m_itemsTopOnFirstPage = drawSummary(nullptr);
     const double left = bodyHeight - m_itemsTopOnFirstPage - TableHeaderHeight;
@@ -168,8 +183,7 @@ Result<void> SummaryReport::writePdf(const QString &path) const
 
 Result<void> SummaryReport::paint(QPagedPaintDevice &device) const
 {
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-        QMarginsF(Margin, Margin, Margin, Margin), QPageLayout::Point));
+    device.setPageLayout(pageLayout());
     QPainter painter;
     if (!painter.begin(&device))
         return Result<void>::fail(
@@ -230,7 +244,7 @@ double SummaryReport::drawSummary(QPainter *p) const
     const QFont heading = font(10, true);
     const QFont text = font(8.5);
     const QFont strong = font(8.5, true);
-    const double width = 595.0 - 2 * Margin;
+    const double width = bodySize().width();
     double y = 0;
     const auto line = [&](const QFont &f, double h, const QString &t,
                           Qt::Alignment a = Qt::AlignLeft, double x = 0, double w = -1) {
@@ -366,7 +380,7 @@ void SummaryReport::drawItemsHeader(QPainter &p, double top) const
 {
     const QFont f = font(6, true);
     p.setFont(f);
-    p.fillRect(box(0, top, 595.0 - 2 * Margin, TableHeaderHeight), Shade);
+    p.fillRect(box(0, top, bodySize().width(), TableHeaderHeight), Shade);
     double x = 0;
     for (const ItemColumn &c : ItemColumns) {
         cell(&p, f, x, top, c.width, TableHeaderHeight, c.align, QString::fromUtf16(c.title));
@@ -386,8 +400,8 @@ void SummaryReport::drawItem(QPainter &p, const StockItem &item, double top) con
     p.setFont(f);
     double x = 0;
     for (const ItemColumn &c : ItemColumns) {
-        const QString pattern = StockColumnFormat::pattern(c.column);
-        const QString text = pattern.isEmpty()
+        const DisplayPattern &pattern = m_itemPatterns[static_cast<std::size_t>(c.column)];
+        const QString text = pattern.isBlank()
             ? item.text(c.column)
             : StockSummary::displayed(item.view(c.column), pattern);
         cell(&p, f, x, top, c.width, ItemRowHeight, c.align, text);
@@ -397,8 +411,8 @@ void SummaryReport::drawItem(QPainter &p, const StockItem &item, double top) con
 
 void SummaryReport::drawFooter(QPainter &p, int page) const
 {
-    const double width = 595.0 - 2 * Margin;
-    const double top = 842.0 - 2 * Margin - FooterHeight + 8;
+    const double width = bodySize().width();
+    const double top = bodySize().height() - FooterHeight + 8;
     p.setPen(QPen(Rule, 0.6 * Scale));
     p.drawLine(box(0, top, width, 0).topLeft(), box(0, top, width, 0).topRight());
     p.setPen(Ink);

@@ -4,11 +4,13 @@
 #include "StockSummary.h"
 #include "SummaryFindings.h"
 
+#include "DisplayPattern.h"
 #include "Result.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -70,4 +72,6 @@ private:
     qsizetype m_firstPageRows = 0;
     qsizetype m_rowsPerPage = 0;
     int m_pageCount = 1;
+    /// The display pattern of each item column, compiled once for every row drawn.
+    std::array<DisplayPattern, StockColumnCount> m_itemPatterns;
 };
