@@ -70,10 +70,21 @@ int openCatalog(int &argc, char **argv, const CatalogDatabase::Target &target, Q
     return app.exec();
 }
 
+/// Qt's own diagnostics ("XDG_RUNTIME_DIR not set" when the summary's platform starts, and
+/// the like) are not the command's: standard error carries the command's messages alone, so
+/// that a script can show or compare them. The program writes none of its own this way; a
+/// fatal one still says why the program stops.
+void keepQtMessagesOffStandardError(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
 /// A headless command: no display needed. The summary needs fonts, so a QGuiApplication on
 /// the offscreen platform (unless one is chosen).
 int runCommand(int &argc, char **argv)
 {
+    qInstallMessageHandler(keepQtMessagesOffStandardError);
     const bool paints = qstrcmp(argv[1], "report") == 0;
     if (paints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

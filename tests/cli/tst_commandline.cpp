@@ -571,6 +571,33 @@ private Q_SLOTS:
         QCOMPARE(p.exitCode(), 2);
     }
 
+    // The summary starts Qt's graphics without a display; whatever Qt would say about that
+    // (no XDG_RUNTIME_DIR here) is not the command's to print.
+    void realProgramReportPrintsOnlyItsOwnMessages()
+    {
+        Run r;
+        QVERIFY(r.put("decl.json", R"({"Nome": "Mercearia", "Itens": []})"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name :
+            { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR" })
+            env.remove(name);
+        p.setProcessEnvironment(env);
+
+        p.start(CAT44_BINARY, { "report", r.path("decl.json"), "-o", r.path("resumo.pdf") });
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
+        QVERIFY(QFile::exists(r.path("resumo.pdf")));
+
+        p.start(CAT44_BINARY, { "report", r.path("absent.json"), "-o", r.path("outro.pdf") });
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.startsWith("Falha na abertura do arquivo!\n"), qPrintable(err));
+        QVERIFY2(!err.contains("XDG_RUNTIME_DIR"), qPrintable(err));
+    }
+
     void exportWritesTheFilesItemsAsCsv()
     {
         Run r;
