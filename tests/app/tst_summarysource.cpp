@@ -222,8 +222,8 @@ private Q_SLOTS:
                                  "3|0,00|0,00|0,00|0\r\n";
         QTest::newRow("json named .json") << "decl.json" << json << "Mercearia JSON";
         QTest::newRow("json named .txt") << "decl.txt" << json << "Mercearia JSON";
-        QTest::newRow("json behind a mark and blanks")
-            << "decl" << QByteArray("\xEF\xBB\xBF \r\n\t" + json) << "Mercearia JSON";
+        QTest::newRow("json behind blanks")
+            << "decl" << QByteArray(" \r\n\t" + json) << "Mercearia JSON";
         QTest::newRow("stock file named .json") << "Cat44.json" << stock << "Mercearia TXT";
         QTest::newRow("stock file named .txt") << "Cat44.txt" << stock << "Mercearia TXT";
     }

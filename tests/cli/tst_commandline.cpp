@@ -605,7 +605,8 @@ private Q_SLOTS:
         for (int i = 1; i <= 3; ++i)
             file += "2|C" + QByteArray::number(i)
                 + "|1500,000|2,50|3750,00|18,00|0,00|0,00|675,00|0|"
-                + "A\xC3\xA7\xC3\xBAcar|KG\r\n";
+                + "A\xC3\xA7\xC3\xBA"
+                  "car|KG\r\n";
         file += "3|0,00|2025,00|2025,00|0\r\n";
         QVERIFY(r.put("Cat44.txt", file));
         QCOMPARE(r.run({ "export", r.path("Cat44.txt"), "-o", r.path("itens.csv") }),
