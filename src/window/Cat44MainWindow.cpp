@@ -138,6 +138,10 @@ bool Cat44MainWindow::afterEdits(const std::function<bool()> &command)
     if (editing && m_form->isAncestorOf(editing))
         editing->clearFocus();
     const bool result = command();
+    // A dialog of the command (a file to choose, the question before closing) has gone: not
+    // every window system gives the keyboard back to the window by itself.
+    if (isVisible() && QApplication::activeWindow() != this)
+        activateWindow();
     if (editing && editing->isVisible() && editing->isEnabled())
         editing->setFocus(Qt::OtherFocusReason);
     else if (editing && m_form->Grade()->isAncestorOf(editing))

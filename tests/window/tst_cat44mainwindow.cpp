@@ -70,6 +70,15 @@ public:
     Unsaved unsavedChanges(const QString &file) override
     {
         unsavedAsked.append(file);
+        // A question box comes and goes, and the window system makes no window active then.
+        {
+            QWidget box;
+            box.show();
+            box.activateWindow();
+            QApplication::setActiveWindow(&box);
+            (void)QTest::qWaitForWindowActive(&box);
+        }
+        QApplication::setActiveWindow(nullptr);
         return unsaved;
     }
 };
@@ -446,7 +455,9 @@ private Q_SLOTS:
         }
         if (closed)
             return;
-        // Cancelar: the clerk is back in the field with the text typed, and goes on.
+        // Cancelar: the clerk is back in the window, in the field with the text typed, and
+        // goes on.
+        QTRY_COMPARE(QApplication::activeWindow(), w.window.get());
         QTRY_COMPARE(QApplication::focusWidget(), nome);
         QCOMPARE(nome->text(), QStringLiteral("Mercearia"));
         QTest::keyClick(nome, Qt::Key_End);
@@ -456,6 +467,7 @@ private Q_SLOTS:
         w.dialogs->unsaved = DeskDialogs::Unsaved::Stay;
         QTest::keyClick(nome, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(w.dialogs->unsavedAsked.size(), 2);
+        QTRY_COMPARE(QApplication::activeWindow(), w.window.get());
         QTest::keyClick(nome, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(QFile::exists(file));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
