@@ -18,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QFont>
-#include <QHash>
 
 #include <algorithm>
 #include <limits>
@@ -111,6 +110,21 @@ Cat44WindowModel::Cat44WindowModel(HostServices &host, DeferLoad, QObject *paren
                 = Cnpj::filterTypedKey(m_txtCNPJ.Text(), m_txtCNPJ.selectionLength(), KeyAscii);
         },
         Qt::DirectConnection);
+    // What the grid reports of its data rows: a text that changed (it reports no other), rows
+    // added, removed, sorted or replaced. The title row and the looks are no change.
+    FlexGrid &grid = m_grade.grid();
+    const auto itemsChanged = [this] { m_itemsChanged = true; };
+    connect(&grid, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &, const QModelIndex &bottomRight, const QList<int> &roles) {
+            if (bottomRight.row() >= m_grade.grid().FixedRows()
+                && (roles.isEmpty() || roles.contains(Qt::DisplayRole)
+                    || roles.contains(Qt::EditRole)))
+                m_itemsChanged = true;
+        });
+    connect(&grid, &QAbstractItemModel::rowsInserted, this, itemsChanged);
+    connect(&grid, &QAbstractItemModel::rowsRemoved, this, itemsChanged);
+    connect(&grid, &QAbstractItemModel::modelReset, this, itemsChanged);
+    connect(&grid, &QAbstractItemModel::layoutChanged, this, itemsChanged);
     // A removed item takes its tax out of the ICMS due: the totals never count a row that is
     // no longer declared.
     connect(
@@ -474,22 +488,22 @@ bool Cat44WindowModel::cmdGravarClick()
     return true;
 }
 
-std::size_t Cat44WindowModel::fingerprint() const
+bool Cat44WindowModel::isModified() const
 {
-    // Each text chained with its length, so that a text moved to the next place changes the
-    // number too.
-    std::size_t h = 0;
-    const auto add = [&h](QStringView text) { h = qHash(text, qHash(text.size(), h)); };
-    for (StockField f : StockFields)
-        add(field(f).Text());
-    GridStockItems items(m_grade);
-    const qsizetype count = items.count();
-    h = qHash(count, h);
-    for (qsizetype i = 0; i < count; ++i) {
-        for (QStringView text : items.item(i))
-            add(text);
+    if (m_itemsChanged)
+        return true;
+    for (StockField f : StockFields) {
+        if (field(f).Text() != m_savedFields[static_cast<std::size_t>(f)])
+            return true;
     }
-    return h;
+    return false;
+}
+
+void Cat44WindowModel::markSaved()
+{
+    for (StockField f : StockFields)
+        m_savedFields[static_cast<std::size_t>(f)] = field(f).Text();
+    m_itemsChanged = false;
 }
 
 void Cat44WindowModel::showRefusedValue(const StockDeclaration &fields, StockItemSource &items)
@@ -524,6 +538,7 @@ bool Cat44WindowModel::cmdReabrirClick()
     // The grid as it is, put back whole if the clerk cancels while it fills or the file
     // fails part way; the fields change only once the grid is full, so either leaves the
     // window as it was.
+    const bool itemsChangedBefore = m_itemsChanged;
     FlexGrid::Contents before = m_grade.grid().takeContents();
     m_grade.Clear();
     m_grade.setRows(2);
@@ -561,6 +576,7 @@ bool Cat44WindowModel::cmdReabrirClick()
         m_grade.setRedraw(true);
         if (cancelled || !read) {
             m_grade.grid().restoreContents(std::move(before));
+            m_itemsChanged = itemsChangedBefore; // the rows put back are the rows there were
             m_host.setBusy(false);
             if (!read)
                 m_host.message(read.message());

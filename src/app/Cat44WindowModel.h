@@ -136,10 +136,11 @@ public:
     void setReopenProgress(ReopenProgress progress) { m_reopenProgress = std::move(progress); }
 
     // ---- changes ----
-    /// Whether the declaration (the fields' texts and the items) differs from what it was
-    /// after the load sequence, the last write or the last reopen: what closing the window
-    /// would lose. A text typed and then typed back is no change.
-    bool isModified() const { return fingerprint() != m_savedFingerprint; }
+    /// Whether the declaration changed after the load sequence, the last write or the last
+    /// reopen: what closing the window would lose. A field counts by its text (typed and
+    /// typed back, it is no change); the items count by any change of a data row's text or of
+    /// the rows, as the grid reports it (the grid reports only texts that differ).
+    bool isModified() const;
 
     // ---- messages ----
     static QString reopenQuestion();
@@ -179,11 +180,8 @@ private:
     /// After a refused write: the first tab, the value's cell made current, and the signal
     /// that has the window focus the value.
     void showRefusedValue(const StockDeclaration &fields, StockItemSource &items);
-    /// One number for the declaration's texts, each in its place: equal texts in equal places
-    /// give the same number.
-    std::size_t fingerprint() const;
     /// What the window shows is what was last loaded, written or reopened.
-    void markSaved() { m_savedFingerprint = fingerprint(); }
+    void markSaved();
 
     void fillBlankNumericCells(int row, const Columns &cols);
     /// The cell's text as money (0 for a text that is not a number); nullopt, with a message,
@@ -212,5 +210,6 @@ private:
     int m_tab = 0;
     QString m_folder;
     ReopenProgress m_reopenProgress;
-    std::size_t m_savedFingerprint = 0;
+    std::array<QString, StockFieldCount> m_savedFields; ///< the fields' texts at markSaved
+    bool m_itemsChanged = false; ///< a data row's text or the rows changed since markSaved
 };

@@ -934,7 +934,8 @@ private Q_SLOTS:
         QTest::newRow("an item removed") << 3 << true;
         QTest::newRow("a text moved to the next cell") << 4 << true;
         QTest::newRow("a field typed and typed back") << 5 << false;
-        QTest::newRow("a cell edited and edited back") << 6 << false;
+        // The grid tells that a text changed, not from what: the edit counts.
+        QTest::newRow("a cell edited and edited back") << 6 << true;
         QTest::newRow("only the file name and the tab") << 7 << false;
     }
 
@@ -992,7 +993,7 @@ private Q_SLOTS:
         w.edit(1, "Codigo", "X");
         QVERIFY(w.model.isModified());
 
-        // Answered No, cancelled while it fills, or a file that cannot be read: the window
+        // Answered No, or cancelled while it fills: the window
         // and its changes stay as they were.
         w.host.answers = { false };
         QVERIFY(!w.model.cmdReabrirClick());
@@ -1005,6 +1006,11 @@ private Q_SLOTS:
         QVERIFY(w.model.cmdReabrirClick());
         QVERIFY(!w.model.isModified());
         QCOMPARE(w.cell(3, "Codigo"), QString("C3"));
+        // A reopen cancelled while it fills puts the same rows back: still no change.
+        w.model.setReopenProgress([](qint64, qint64) { return false; });
+        QVERIFY(!w.model.cmdReabrirClick());
+        QVERIFY(!w.model.isModified());
+        w.model.setReopenProgress({});
         w.edit(3, "Codigo", "Y");
         QVERIFY(w.model.isModified());
 
