@@ -636,8 +636,13 @@ void frmCat44::bringToCorrect(QWidget *target)
     target->setFocus(Qt::OtherFocusReason);
     // Once more after the box has gone: the window, active again, would otherwise give the
     // focus back to the control that had it before the box, and a command of the menu puts
-    // back the control it was run from.
-    QTimer::singleShot(0, target, [target] { target->setFocus(Qt::OtherFocusReason); });
+    // back the control it was run from; and the window system may still be handing the
+    // keyboard to no window as the box goes.
+    QTimer::singleShot(0, target, [this, target] {
+        if (QApplication::activeWindow() != window())
+            activateWindow();
+        target->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 bool frmCat44::cmdReabrirClick()

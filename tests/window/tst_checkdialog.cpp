@@ -265,7 +265,10 @@ void tst_CheckDialog::chosenFindingMakesTheWindowActiveAgain()
         const QRect cell = table->visualRect(table->model()->index(0, 1));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-        QApplication::setActiveWindow(nullptr); // the dialog has gone; no window is active
+        // The dialog has gone. An X server without a window manager gives the keyboard to no
+        // window then; elsewhere (offscreen) the window system is made to do the same.
+        if (QGuiApplication::platformName() != u"xcb"_qs)
+            QApplication::setActiveWindow(nullptr);
     });
     if (beforeWriting) {
         QVERIFY(clickGravar(w));
