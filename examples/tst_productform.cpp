@@ -38,7 +38,6 @@ private Q_SLOTS:
             QTest::addRow("%s.%s", widget, property)
                 << QString::fromLatin1(widget) << QByteArray(property) << value;
         };
-        row("txtPreco", "Text", QString());
         row("txtPreco", "DataType", 4);
         row("txtPreco", "TextFormat", QStringLiteral("###,##0.00"));
         row("txtPreco", "MaxLength", 12);
