@@ -83,12 +83,25 @@ private Q_SLOTS:
         QCOMPARE(ui.txtPreco->Text(), QStringLiteral("18,75"));
     }
 
+    void nameTypedFindsTheProductAndItsPrice()
+    {
+        // The clerk types the start of a name and Enter: one product matches.
+        const Ui::ProductForm &ui = m_form->ui();
+        ui.bscProduto->Text1()->setFocus();
+        ui.bscProduto->Text1()->clear();
+        QTest::keyClicks(ui.bscProduto->Text1(), QStringLiteral("FEI"));
+        QTest::keyClick(ui.bscProduto->Text1(), Qt::Key_Return);
+        QCOMPARE(ui.bscProduto->Text(), QStringLiteral("FEIJÃO CARIOCA 1 KG"));
+        QCOMPARE(ui.bscProduto->Id().toInt(), 4);
+        QCOMPARE(ui.txtPreco->Text(), QStringLiteral("8,49"));
+    }
+
     void priceFieldKeepsItsKindAndLength()
     {
         // A currency field: letters are refused, and no more than 12 characters go in.
         const Ui::ProductForm &ui = m_form->ui();
-        ui.txtPreco->setText(QString());
         ui.txtPreco->box()->setFocus();
+        ui.txtPreco->box()->selectAll(); // typing replaces what the field holds
         QTest::keyClicks(ui.txtPreco->box(), QStringLiteral("12a3"));
         QCOMPARE(ui.txtPreco->Text(), QStringLiteral("123"));
         QTest::keyClicks(ui.txtPreco->box(), QStringLiteral("4567890123456"));
