@@ -21,6 +21,10 @@
 #include <optional>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const QString ItemsKey = QStringLiteral("Itens");
@@ -104,6 +108,21 @@ QStringView decodeUtf8(const char *text, qsizetype length, std::u16string &buffe
     const auto *in = reinterpret_cast<const unsigned char *>(text);
     const auto *const end = in + length;
     while (in != end) {
+#if defined(__SSE2__)
+        // Plain ASCII 16 bytes at a time: most of a declaration's texts.
+        const __m128i zero = _mm_setzero_si128();
+        while (end - in >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+            if (_mm_movemask_epi8(v) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(v, zero));
+            in += 16;
+            out += 16;
+        }
+        if (in == end)
+            break;
+#endif
         const char32_t c = *in;
         if (c < 0x80) {
             *out++ = char16_t(c);
@@ -556,12 +575,10 @@ private:
             m_itemFailure = Failure { refused, itemSource() };
             return;
         }
-        // A view of the decoding buffer, copied by the grid.
-        const QString shown
-            = QString::fromRawData(reinterpret_cast<const QChar *>(text.data()), text.size());
+        // The text shown is formatted into a reused buffer and copied by the grid.
         const bool accepted = column.index >= 0
-            ? m_grade.setTextMatrix(m_itemCount, column.index, shown)
-            : m_grade.setTextMatrix(m_itemCount, column.name, shown);
+            ? m_grade.setTextMatrix(m_itemCount, column.index, text, m_shown)
+            : m_grade.setTextMatrix(m_itemCount, column.name, text.toString());
         if (!accepted) {
             m_itemFailure = Failure { QStringLiteral("O valor de ") + quoted(column.name)
                     + QStringLiteral(" no item ") + QString::number(m_itemCount)
@@ -609,6 +626,7 @@ private:
     std::vector<QString> m_defaults;
 
     std::u16string m_decoded; ///< the text or key being read, in UTF-16
+    QString m_shown; ///< the cell's text as the grid shows it
     Place m_place = Place::Outside;
     int m_depth = 0;
     int m_skipped = 0; ///< depth within a value passed over
