@@ -6,6 +6,8 @@
 #include "NumberText.h"
 #include "VariantText.h"
 
+#include <QMetaMethod>
+
 #include <algorithm>
 #include <limits>
 
@@ -364,7 +366,10 @@ bool OrvGrade1Model::setTextMatrix(int Row, int Col, QStringView NewValue, QStri
     }
     if (!m_grid->setTextMatrix(Row, Col, cellText(Col, NewValue, scratch)))
         return false;
-    report(QStringLiteral("TextMatrix"));
+    // A fill of a million cells without a listener (the command line) skips the emission.
+    static const QMetaMethod changed = QMetaMethod::fromSignal(&OrvGrade1Model::propertyChanged);
+    if (isSignalConnected(changed))
+        report(QStringLiteral("TextMatrix"));
     return true;
 }
 
