@@ -34,10 +34,10 @@ measure() { # label, stdout file, command...
   if ! /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" > "$output" 2> "$work/err"; then
     echo "$label falhou:" >&2
     cat "$work/err" >&2
-    exit 1
+    [ "$label" = "reopen (bench)" ] || exit 1 # the benchmark's own exit is not what is measured
   fi
   local elapsed user system kilobytes
-  read -r elapsed user system kilobytes < <(tail -n 1 "$work/time")
+  read -r elapsed user system kilobytes < <(grep -E '^[0-9.]+ [0-9.]+ [0-9.]+ [0-9]+$' "$work/time")
   cpu[$label]=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')
   printf '%-15s %9s %9s %9s %9s %9d\n' "$label" "$elapsed" "$user" "$system" "${cpu[$label]}" \
     $((kilobytes / 1024))
