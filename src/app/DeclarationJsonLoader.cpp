@@ -220,6 +220,7 @@ struct ItemColumn
 {
     StockColumn column;
     QString name;
+    QByteArray utf8; ///< the name as a file spells it
     int index = -1; ///< in the grid; -1 when the grid has no such column
 };
 
@@ -234,7 +235,7 @@ public:
     {
         for (StockColumn c : StockColumns) {
             const QString name = stockColumnName(c);
-            m_columns[std::size_t(c)] = { c, name, m_grade.BuscaColuna(name) };
+            m_columns[std::size_t(c)] = { c, name, name.toUtf8(), m_grade.BuscaColuna(name) };
         }
         for (StockField f : StockFields)
             m_fieldNames[std::size_t(f)] = stockFieldName(f);
@@ -296,6 +297,8 @@ public:
     bool Key(const char *text, rapidjson::SizeType length, bool)
     {
         if (m_skipped > 0)
+            return true;
+        if (m_place == Place::Item && knownItemKey(QByteArrayView(text, qsizetype(length))))
             return true;
         const QStringView key = decodeUtf8(text, qsizetype(length), m_decoded);
         if (m_place == Place::Declaration)
@@ -506,6 +509,23 @@ private:
         }
         m_key = KeyKind::None;
         shapeFailure(QStringLiteral("Chave desconhecida: ") + quoted(key), m_keyText);
+    }
+
+    /// An item key that names a column, matched on its bytes as read (without decoding
+    /// them): a million items name eleven million keys. False for any other key.
+    bool knownItemKey(QByteArrayView key)
+    {
+        std::size_t at = m_nextColumnGuess;
+        for (std::size_t tried = 0; tried < m_columns.size(); ++tried) {
+            if (key == QByteArrayView(m_columns[at].utf8)) {
+                m_key = KeyKind::Column;
+                m_column = at;
+                m_nextColumnGuess = (at + 1) % m_columns.size();
+                return true;
+            }
+            at = (at + 1) % m_columns.size();
+        }
+        return false;
     }
 
     void itemKey(QStringView key)
