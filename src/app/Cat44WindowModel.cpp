@@ -560,13 +560,14 @@ bool Cat44WindowModel::cmdReabrirClick()
         constexpr int ProgressStep = 1024; // rows between two reports
         bool cancelled = report && !m_reopenProgress(0, total);
         int row = 0;
+        QString shown; // each cell's text as shown, in one reused buffer
         const Result<void> read
             = cancelled ? Result<void>() : file.value().readItems([&](const StockItemTexts &texts) {
                   if (++row >= rows)
                       return false; // the rows counted when the file was opened are filled
                   for (StockColumn c : StockColumns) {
                       const auto i = static_cast<std::size_t>(c);
-                      m_grade.setTextMatrix(row, index[i], texts[i].toString());
+                      m_grade.setTextMatrix(row, index[i], texts[i], shown);
                   }
                   cancelled = report && row % ProgressStep == 0 && !m_reopenProgress(row, total);
                   return !cancelled;

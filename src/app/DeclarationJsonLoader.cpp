@@ -21,6 +21,10 @@
 #include <optional>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const QString ItemsKey = QStringLiteral("Itens");
@@ -104,6 +108,21 @@ QStringView decodeUtf8(const char *text, qsizetype length, std::u16string &buffe
     const auto *in = reinterpret_cast<const unsigned char *>(text);
     const auto *const end = in + length;
     while (in != end) {
+#if defined(__SSE2__)
+        // Plain ASCII 16 bytes at a time: most of a declaration's texts.
+        const __m128i zero = _mm_setzero_si128();
+        while (end - in >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+            if (_mm_movemask_epi8(v) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(v, zero));
+            in += 16;
+            out += 16;
+        }
+        if (in == end)
+            break;
+#endif
         const char32_t c = *in;
         if (c < 0x80) {
             *out++ = char16_t(c);
@@ -201,6 +220,7 @@ struct ItemColumn
 {
     StockColumn column;
     QString name;
+    QByteArray utf8; ///< the name as a file spells it
     int index = -1; ///< in the grid; -1 when the grid has no such column
 };
 
@@ -215,7 +235,7 @@ public:
     {
         for (StockColumn c : StockColumns) {
             const QString name = stockColumnName(c);
-            m_columns[std::size_t(c)] = { c, name, m_grade.BuscaColuna(name) };
+            m_columns[std::size_t(c)] = { c, name, name.toUtf8(), m_grade.BuscaColuna(name) };
         }
         for (StockField f : StockFields)
             m_fieldNames[std::size_t(f)] = stockFieldName(f);
@@ -277,6 +297,8 @@ public:
     bool Key(const char *text, rapidjson::SizeType length, bool)
     {
         if (m_skipped > 0)
+            return true;
+        if (m_place == Place::Item && knownItemKey(QByteArrayView(text, qsizetype(length))))
             return true;
         const QStringView key = decodeUtf8(text, qsizetype(length), m_decoded);
         if (m_place == Place::Declaration)
@@ -489,6 +511,23 @@ private:
         shapeFailure(QStringLiteral("Chave desconhecida: ") + quoted(key), m_keyText);
     }
 
+    /// An item key that names a column, matched on its bytes as read (without decoding
+    /// them): a million items name eleven million keys. False for any other key.
+    bool knownItemKey(QByteArrayView key)
+    {
+        std::size_t at = m_nextColumnGuess;
+        for (std::size_t tried = 0; tried < m_columns.size(); ++tried) {
+            if (key == QByteArrayView(m_columns[at].utf8)) {
+                m_key = KeyKind::Column;
+                m_column = at;
+                m_nextColumnGuess = (at + 1) % m_columns.size();
+                return true;
+            }
+            at = (at + 1) % m_columns.size();
+        }
+        return false;
+    }
+
     void itemKey(QStringView key)
     {
         // Items name their keys in one order as a rule: the column after the last one found
@@ -556,12 +595,10 @@ private:
             m_itemFailure = Failure { refused, itemSource() };
             return;
         }
-        // A view of the decoding buffer, copied by the grid.
-        const QString shown
-            = QString::fromRawData(reinterpret_cast<const QChar *>(text.data()), text.size());
+        // The text shown is formatted into a reused buffer and copied by the grid.
         const bool accepted = column.index >= 0
-            ? m_grade.setTextMatrix(m_itemCount, column.index, shown)
-            : m_grade.setTextMatrix(m_itemCount, column.name, shown);
+            ? m_grade.setTextMatrix(m_itemCount, column.index, text, m_shown)
+            : m_grade.setTextMatrix(m_itemCount, column.name, text.toString());
         if (!accepted) {
             m_itemFailure = Failure { QStringLiteral("O valor de ") + quoted(column.name)
                     + QStringLiteral(" no item ") + QString::number(m_itemCount)
@@ -609,6 +646,7 @@ private:
     std::vector<QString> m_defaults;
 
     std::u16string m_decoded; ///< the text or key being read, in UTF-16
+    QString m_shown; ///< the cell's text as the grid shows it
     Place m_place = Place::Outside;
     int m_depth = 0;
     int m_skipped = 0; ///< depth within a value passed over

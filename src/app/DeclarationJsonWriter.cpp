@@ -1,5 +1,8 @@
 #include "DeclarationJsonWriter.h"
 
+#include "Cat44WindowModel.h"
+#include "GridStockItems.h"
+
 #include <QTextStream>
 
 #include <algorithm>
@@ -47,14 +50,16 @@ constexpr bool unsafeForReaders(char16_t c)
 
 } // namespace
 
-DeclarationJsonWriter::DeclarationJsonWriter(QTextStream &out)
+DeclarationJsonWriter::DeclarationJsonWriter(QTextStream &out, Escaping escaping)
     : m_out(out)
+    , m_escaping(escaping)
 {
     m_buffer.reserve(4 * FlushAt);
 }
 
-void DeclarationJsonWriter::appendString(QString &out, QStringView text)
+void DeclarationJsonWriter::appendString(QString &out, QStringView text, Escaping escaping)
 {
+    const bool forReaders = escaping == Escaping::ForReaders;
     const qsizetype start = out.size();
     out.resize(start + 2 + 6 * text.size()); // every character escaped at most as \uXXXX
     char16_t *const begin = reinterpret_cast<char16_t *>(out.data()) + start;
@@ -103,7 +108,7 @@ void DeclarationJsonWriter::appendString(QString &out, QStringView text)
                 *p++ = *++src;
                 continue;
             }
-        } else if (!unsafeForReaders(c)) {
+        } else if (!forReaders || !unsafeForReaders(c)) {
             *p++ = c;
             continue;
         }
@@ -123,7 +128,7 @@ void DeclarationJsonWriter::putField(StockField field)
     put(u"    \"");
     put(stockFieldName(field));
     put(u"\": ");
-    appendString(m_buffer, m_fields[static_cast<std::size_t>(field)]);
+    appendString(m_buffer, m_fields[static_cast<std::size_t>(field)], m_escaping);
 }
 
 void DeclarationJsonWriter::begin(const FieldTexts &fields)
@@ -163,7 +168,7 @@ void DeclarationJsonWriter::item(const ItemTexts &cells)
     m_anyItem = true;
     for (const Key &key : keys) {
         put(key.text);
-        appendString(m_buffer, cells[key.column]);
+        appendString(m_buffer, cells[key.column], m_escaping);
     }
     put(u"\n        }");
     flushIfFull();
@@ -182,6 +187,21 @@ void DeclarationJsonWriter::end()
     m_out << m_buffer;
     m_buffer.truncate(0); // keeps the capacity
     m_out.flush();
+}
+
+void DeclarationJsonWriter::writeWindow(
+    const Cat44WindowModel &window, QTextStream &out, Escaping escaping)
+{
+    FieldTexts fields;
+    for (StockField field : StockFields)
+        fields[static_cast<std::size_t>(field)] = window.field(field).Text();
+    DeclarationJsonWriter json(out, escaping);
+    json.begin(fields);
+    // The rows are read in place, one at a time: no copy of the grid is made.
+    GridStockItems items(window.Grade());
+    for (qsizetype i = 0; i < items.count(); ++i)
+        json.item(items.item(i));
+    json.end();
 }
 
 void DeclarationJsonWriter::flushIfFull()

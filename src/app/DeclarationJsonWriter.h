@@ -8,6 +8,7 @@
 
 #include <array>
 
+class Cat44WindowModel;
 class QTextStream;
 
 /// Writes a declaration as JSON piece by piece, so that `cat44 read` prints a file of any
@@ -19,13 +20,17 @@ class QTextStream;
 /// characters JSON requires to be escaped it escapes those that readers drop or take for a
 /// line end (DEL, the C1 controls, U+2028, U+2029, U+FEFF, U+FFFE, U+FFFF and unpaired
 /// surrogates), so that a text read back is the text written.
+///
+/// With Escaping::AsQJsonDocument it leaves that difference out: the text is then byte for
+/// byte what QJsonDocument writes, for a command whose output was always that.
 class DeclarationJsonWriter
 {
 public:
     using FieldTexts = std::array<QString, StockFieldCount>; ///< by StockField
     using ItemTexts = std::array<QStringView, StockColumnCount>; ///< by StockColumn
+    enum class Escaping { ForReaders, AsQJsonDocument };
 
-    explicit DeclarationJsonWriter(QTextStream &out);
+    explicit DeclarationJsonWriter(QTextStream &out, Escaping escaping = Escaping::ForReaders);
 
     /// The opening brace, the fields before "Itens" and the list's opening bracket.
     void begin(const FieldTexts &fields);
@@ -33,8 +38,13 @@ public:
     /// The list's closing bracket, the fields after it and the closing brace; flushes.
     void end();
 
+    /// The window's fields and every data row of its grid, as the window shows them.
+    static void writeWindow(
+        const Cat44WindowModel &window, QTextStream &out, Escaping escaping = Escaping::ForReaders);
+
     /// Appends `text` as a JSON string, quotes included.
-    static void appendString(QString &out, QStringView text);
+    static void appendString(
+        QString &out, QStringView text, Escaping escaping = Escaping::ForReaders);
 
 private:
     void put(QStringView text) { m_buffer.append(text); }
@@ -42,6 +52,7 @@ private:
     void flushIfFull();
 
     QTextStream &m_out;
+    const Escaping m_escaping;
     QString m_buffer;
     FieldTexts m_fields;
     bool m_anyItem = false;

@@ -62,18 +62,20 @@ Result<void> ItemImporter::apply(Cat44WindowModel &window, const QList<StockItem
     if (mode == Mode::Replace)
         grade.Clear();
     grade.setRows(int(lastRow) + 1);
+    QString shown; // each cell's text as shown, in one reused buffer
     for (qsizetype i = 0; i < items.size(); ++i) {
         const int row = firstRow + int(i);
         const StockItem &item = items.at(i);
         for (StockColumn c : StockColumns)
-            grade.setTextMatrix(row, index[static_cast<std::size_t>(c)], item.text(c));
+            grade.setTextMatrix(row, index[static_cast<std::size_t>(c)], item.view(c), shown);
         if (valuedByImport(item)) {
             // As an edit of the row: Total and Imposto from the row's values; a value the
             // file gives stands over the computed one.
             window.CalculaLinha(row);
             for (StockColumn c : { StockColumn::Total, StockColumn::Imposto }) {
                 if (!item.view(c).isEmpty())
-                    grade.setTextMatrix(row, index[static_cast<std::size_t>(c)], item.text(c));
+                    grade.setTextMatrix(
+                        row, index[static_cast<std::size_t>(c)], item.view(c), shown);
             }
         }
     }

@@ -84,6 +84,48 @@ QString numberRefusal(QStringView text, bool money, qint32 maxLength)
     return {};
 }
 
+/// True for the usual number text, which numberRefusal() would take whatever its column:
+/// an optional "-", the integer digits plain or in well-formed groups ("1234" or "1.234"),
+/// an optional "," and one to four decimals, at most fourteen integer digits (within the
+/// money range) and within `maxLength` as typed. Anything else goes the long way.
+bool isPlainNumber(QStringView text, qint32 maxLength)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const e = p + text.size();
+    const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    if (p != e && *p == u'-')
+        ++p;
+    const char16_t *const integerStart = p;
+    while (p != e && digit(*p))
+        ++p;
+    qsizetype integerDigits = p - integerStart;
+    qsizetype points = 0;
+    if (p != e && *p == u'.') {
+        // Grouped: a first group of one to three digits, not starting with "0".
+        if (integerDigits == 0 || integerDigits > 3 || *integerStart == u'0')
+            return false;
+        while (p != e && *p == u'.') {
+            if (e - p < 4 || !digit(p[1]) || !digit(p[2]) || !digit(p[3]))
+                return false;
+            p += 4;
+            integerDigits += 3;
+            ++points;
+        }
+        if (p != e && digit(*p))
+            return false;
+    }
+    if (integerDigits == 0 || integerDigits > 14)
+        return false;
+    if (p != e && *p == u',') {
+        const char16_t *const fractionStart = ++p;
+        while (p != e && digit(*p))
+            ++p;
+        if (p == fractionStart || p - fractionStart > 4)
+            return false;
+    }
+    return p == e && (maxLength <= 0 || text.size() - points <= maxLength);
+}
+
 /// A whole-number field (Inscricao, QtdParcelas): digits with an optional leading
 /// "-"; the points, slashes and hyphens that punctuate a document number may stand between
 /// digits and are not counted.
@@ -198,6 +240,8 @@ QString WindowInputCheck::checkCell(qint64 item, StockColumn column, QStringView
     const CellRule &rule = m_cellRules[std::size_t(column)];
     QString reason;
     if (rule.numeric) {
+        if (isPlainNumber(text, rule.maxLength))
+            return {};
         if (!isBlank(text))
             reason = numberRefusal(text, rule.money, rule.maxLength);
     } else {

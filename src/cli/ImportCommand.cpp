@@ -4,12 +4,11 @@
 #include "CommandArguments.h"
 #include "CommandLine.h"
 #include "ConsoleHostServices.h"
-#include "DeclarationJson.h"
+#include "DeclarationJsonWriter.h"
 #include "FileErrorText.h"
 #include "ItemImporter.h"
 #include "ItemsCsv.h"
 
-#include <QJsonDocument>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -30,7 +29,7 @@ int ImportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
     if (const std::optional<int> status = args.parse(arguments, out, err))
         return *status;
 
-    const std::optional<QList<StockItem>> items = ItemsCsv::read(args.file(0), err);
+    std::optional<QList<StockItem>> items = ItemsCsv::read(args.file(0), err);
     if (!items)
         return CommandLine::Failure;
     ConsoleHostServices host(err);
@@ -41,12 +40,12 @@ int ImportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
         ConsoleHostServices::print(err, applied.message());
         return CommandLine::Failure;
     }
-    const QByteArray json = QJsonDocument(DeclarationJson::toJson(window.declaration()))
-                                .toJson(QJsonDocument::Indented);
-
+    items.reset(); // the grid holds them now
+    // Printed from the grid as it is read: no copy of the declaration, of its JSON object or
+    // of its text is made on the way.
+    constexpr auto Escaping = DeclarationJsonWriter::Escaping::AsQJsonDocument;
     if (!args.isSet(OutputOption)) {
-        out << QString::fromUtf8(json);
-        out.flush();
+        DeclarationJsonWriter::writeWindow(window, out, Escaping);
         if (out.status() != QTextStream::Ok) {
             ConsoleHostServices::print(err, QStringLiteral("Falha na escrita da saída padrão."));
             return CommandLine::Failure;
@@ -54,7 +53,13 @@ int ImportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
         return CommandLine::Success;
     }
     QSaveFile file(args.value(OutputOption));
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        QTextStream stream(&file);
+        DeclarationJsonWriter::writeWindow(window, stream, Escaping);
+        written = stream.status() == QTextStream::Ok && file.commit();
+    }
+    if (!written) {
         ConsoleHostServices::print(
             err, QStringLiteral("Falha na gravação do arquivo!\r") + FileErrorText::reason(file));
         return CommandLine::Failure;

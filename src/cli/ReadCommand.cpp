@@ -42,8 +42,7 @@ public:
     {
         for (std::size_t i = 0; i < texts.size(); ++i) {
             if (m_formatted[i]) {
-                m_cells[i] = m_window.Grade().cellText(m_index[i], texts[i].toString());
-                m_views[i] = m_cells[i];
+                m_views[i] = m_window.Grade().cellText(m_index[i], texts[i], m_cells[i]);
             } else {
                 m_views[i] = texts[i];
             }

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // A reference: bit 63 set for UTF-16; bits 40-62 the length in characters; bits 0-39 the
@@ -23,9 +27,33 @@ bool fitsLatin1(QStringView text)
     const char16_t *p = text.utf16();
     const char16_t *end = p + text.size();
     char16_t any = 0;
+#if defined(__SSE2__)
+    __m128i wide = _mm_setzero_si128();
+    for (; end - p >= 8; p += 8)
+        wide = _mm_or_si128(wide, _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+    const __m128i high = _mm_and_si128(wide, _mm_set1_epi16(short(0xFF00)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+#endif
     for (; p != end; ++p)
         any |= *p;
     return any < 0x100;
+}
+
+/// Latin-1 bytes as UTF-16 units.
+void widenLatin1(const char *in, qsizetype count, char16_t *out)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = char16_t(static_cast<unsigned char>(in[i]));
 }
 
 std::uint64_t lengthOf(std::uint64_t ref)
@@ -119,8 +147,7 @@ QStringView CellTextStore::view(Slot slot, int column, std::u16string &scratch) 
         return QStringView(reinterpret_cast<const char16_t *>(c.data), c.length);
     if (qsizetype(scratch.size()) < c.length)
         scratch.resize(std::size_t(c.length));
-    for (qsizetype i = 0; i < c.length; ++i)
-        scratch[std::size_t(i)] = char16_t(static_cast<unsigned char>(c.data[i]));
+    widenLatin1(c.data, c.length, scratch.data());
     return QStringView(scratch.data(), c.length);
 }
 
@@ -182,7 +209,16 @@ void CellTextStore::encode(char *out, QStringView text, bool wide)
         return;
     }
     const char16_t *in = text.utf16();
-    for (qsizetype i = 0; i < text.size(); ++i)
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Every unit is below 0x100 here, so packing with saturation keeps each one whole.
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < text.size(); ++i)
         out[i] = char(in[i]);
 }
 

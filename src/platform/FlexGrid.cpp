@@ -297,6 +297,11 @@ QStringView FlexGrid::viewTextMatrix(int row, int col, std::u16string &scratch) 
 
 bool FlexGrid::setTextMatrix(int row, int col, const QString &text)
 {
+    return setTextMatrix(row, col, QStringView(text));
+}
+
+bool FlexGrid::setTextMatrix(int row, int col, QStringView text)
+{
     if (!isValidCell(row, col))
         return false;
     RowData &r = m_rows[std::size_t(row)];

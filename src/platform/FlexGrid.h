@@ -105,6 +105,7 @@ public:
     QString TextMatrix(int row, int col, bool *ok = nullptr) const;
     /// False, and nothing written, for an impossible cell.
     bool setTextMatrix(int row, int col, const QString &text);
+    bool setTextMatrix(int row, int col, QStringView text);
     /// TextMatrix as a view, without a string made per cell ("" for an impossible cell);
     /// see CellTextStore::view for how long it stays valid.
     QStringView viewTextMatrix(int row, int col, std::u16string &scratch) const;

@@ -141,6 +141,14 @@ RegularFile::~RegularFile()
         ::close(m_descriptor);
 }
 
+qint64 RegularFile::size() const
+{
+    struct stat info = {};
+    if (::fstat(m_descriptor, &info) != 0)
+        return -1;
+    return qint64(info.st_size);
+}
+
 qint64 RegularFile::read(char *buffer, qint64 size, qint64 offset)
 {
     for (;;) {

@@ -40,6 +40,8 @@ public:
     /// Up to `size` bytes from `offset` into `buffer`: the count read, 0 at the end of the
     /// file, -1 on an error (then errorText() says why).
     qint64 read(char *buffer, qint64 size, qint64 offset);
+    /// The file's size now, in bytes; -1 when the system cannot tell.
+    qint64 size() const;
     QString errorText() const { return m_errorText; }
     QString path() const { return m_path; }
 

@@ -463,7 +463,13 @@ StockCsvReader::Outcome StockCsvReader::readFile(const QString &path, qint64 max
     RegularFile &file = opened.value();
     const QString tooLarge = QStringLiteral("O arquivo CSV passa de ")
         + QString::number(maxBytes >> 20) + QStringLiteral(" MB e não foi importado.");
+    // Refused from its size before a byte is read; the reading below still stops at the
+    // limit, for a file that grows meanwhile.
+    const qint64 size = file.size();
+    if (size > maxBytes)
+        return fileProblem(tooLarge);
     QByteArray bytes;
+    bytes.reserve(qMax<qint64>(size, 0) + 1);
     constexpr qint64 Chunk = 1 << 20;
     for (;;) {
         // One byte beyond the limit tells a file that is too large.

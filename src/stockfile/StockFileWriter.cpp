@@ -11,11 +11,13 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +91,18 @@ Failure itemRefusal(qsizetype row, StockColumn column)
         stockColumnName(column) };
 }
 
+/// withoutAccent() of the ASCII characters, looked up instead of computed for each one.
+const std::array<char16_t, 128> &asciiWithoutAccent()
+{
+    static const std::array<char16_t, 128> table = [] {
+        std::array<char16_t, 128> t {};
+        for (char16_t c = 0; c < 128; ++c)
+            t[c] = withoutAccent(c);
+        return t;
+    }();
+    return table;
+}
+
 /// The records as bytes, line by line: each line is laid out in UTF-16 with its values as
 /// they go into the file, then appended as UTF-8 to a buffer that is handed on whenever it
 /// passes a chunk, so that a file of a million items never stands whole in memory twice.
@@ -135,16 +149,25 @@ public:
                     m_line.push_back(c.unicode());
             }
             return true;
-        case Transform::NoAccents:
-            for (QChar c : value)
-                m_line.push_back(withoutAccent(c.unicode()));
+        case Transform::NoAccents: {
+            // Laid out in place: one resize instead of a growth check per character.
+            m_line.resize(start + std::size_t(value.size()));
+            char16_t *out = m_line.data() + start;
+            for (const char16_t c : std::u16string_view(value.utf16(), std::size_t(value.size())))
+                *out++ = c < 0x80 ? asciiWithoutAccent()[c] : withoutAccent(c);
             break;
-        case Transform::NoPoints:
-            for (QChar c : value) {
-                if (c != u'.')
-                    m_line.push_back(c.unicode());
+        }
+        case Transform::NoPoints: {
+            m_line.resize(start + std::size_t(value.size()));
+            char16_t *const begin = m_line.data();
+            char16_t *out = begin + start;
+            for (const char16_t c : std::u16string_view(value.utf16(), std::size_t(value.size()))) {
+                *out = c;
+                out += c != u'.';
             }
+            m_line.resize(std::size_t(out - begin));
             break;
+        }
         }
         return std::none_of(m_line.cbegin() + std::ptrdiff_t(start), m_line.cend(),
             [](char16_t c) { return StockFileWriter::breaksRecord(c); });

@@ -1,5 +1,46 @@
 #include "StockText.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+/// The number of ASCII units that start the text.
+qsizetype asciiPrefix(const char16_t *units, qsizetype length)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i nonAscii = _mm_set1_epi16(short(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= length; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, nonAscii), zero)) != 0xFFFF)
+            break;
+    }
+#endif
+    while (i < length && units[i] < 0x80)
+        ++i;
+    return i;
+}
+
+/// Copies `count` ASCII units as bytes.
+void narrowAscii(const char16_t *units, qsizetype count, unsigned char *out)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= count; i += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = static_cast<unsigned char>(units[i]);
+}
+
+} // namespace
+
 char16_t withoutAccent(char16_t c)
 {
     switch (c) {
@@ -103,8 +144,10 @@ void appendUtf8(QStringView text, QByteArray &bytes)
     // encoding is done here: first the exact size, then the bytes.
     const qsizetype length = text.size();
     const char16_t *units = text.utf16();
-    qsizetype size = 0;
-    for (qsizetype i = 0; i < length; ++i) {
+    // A record after its transforms is ASCII as a rule: that part is copied, not decoded.
+    const qsizetype ascii = asciiPrefix(units, length);
+    qsizetype size = ascii;
+    for (qsizetype i = ascii; i < length; ++i) {
         const char16_t u = units[i];
         if (u < 0x80) {
             size += 1;
@@ -122,7 +165,9 @@ void appendUtf8(QStringView text, QByteArray &bytes)
     const qsizetype start = bytes.size();
     bytes.resize(start + size);
     auto *out = reinterpret_cast<unsigned char *>(bytes.data() + start);
-    for (qsizetype i = 0; i < length; ++i) {
+    narrowAscii(units, ascii, out);
+    out += ascii;
+    for (qsizetype i = ascii; i < length; ++i) {
         char32_t c = units[i];
         if (c < 0x80) {
             *out++ = static_cast<unsigned char>(c);

@@ -8,6 +8,19 @@
 
 namespace {
 
+/// `out` becomes a copy of `text` (which must not point into it), in its own capacity.
+void assignView(QString &out, QStringView text)
+{
+    if (text.isNull()) {
+        out = QString();
+        return;
+    }
+    out.resize(text.size());
+    if (!text.isEmpty())
+        std::memcpy(reinterpret_cast<char16_t *>(out.data()), text.utf16(),
+            std::size_t(text.size()) * sizeof(char16_t));
+}
+
 struct RawElement
 {
     enum Kind : unsigned char { Zero, Hash, Literal, Comma } kind;
@@ -119,13 +132,71 @@ QString DisplayPattern::format(QStringView text, QStringView pattern)
     return DisplayPattern(pattern).apply(text);
 }
 
+bool DisplayPattern::isShownForm(QStringView text, bool minus) const
+{
+    // Only the simple shape with one "0" before the point and only "0" after it: a shown
+    // number then has no leading zero, every group point and exactly the fraction digits.
+    if (m_blank || !m_simple || m_minIntegerDigits != 1
+        || m_minFractionDigits != m_fractionPositions)
+        return false;
+    const char16_t *p = text.utf16();
+    const char16_t *const e = p + text.size();
+    const auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    const bool negative = minus && p != e && *p == u'-';
+    if (negative)
+        ++p;
+    if (p == e || !isDigit(*p))
+        return false;
+    bool zero = *p == u'0';
+    if (zero) {
+        ++p; // "0" alone: a zero integer part
+    } else {
+        qsizetype group = 0;
+        while (p != e && isDigit(*p)) {
+            ++p;
+            ++group;
+        }
+        if (m_grouping) {
+            if (group > 3)
+                return false;
+            while (p != e && *p == u'.') {
+                if (e - p < 4 || !isDigit(p[1]) || !isDigit(p[2]) || !isDigit(p[3]))
+                    return false;
+                p += 4;
+            }
+        }
+    }
+    if (m_fractionPositions > 0) {
+        if (e - p != 1 + m_fractionPositions || *p != u',')
+            return false;
+        for (++p; p != e; ++p) {
+            if (!isDigit(*p))
+                return false;
+            zero = zero && *p == u'0';
+        }
+    }
+    // A value that shows as zero shows no minus.
+    return p == e && !(negative && zero);
+}
+
 QString DisplayPattern::apply(QStringView text) const
 {
-    if (m_blank)
-        return text.toString();
+    QString out;
+    apply(text, out);
+    return out;
+}
+
+void DisplayPattern::apply(QStringView text, QString &out) const
+{
+    if (m_blank) {
+        assignView(out, text);
+        return;
+    }
     ValuesDetail::NumberDigits number(text, m_fractionPositions);
-    if (!ValuesDetail::readDigits(text, number))
-        return text.toString();
+    if (!ValuesDetail::readDigits(text, number)) {
+        assignView(out, text);
+        return;
+    }
 
     // Lay the digits out in place as [carry][integer digits][exactly F fraction digits].
     char *w = number.digits() - 1;
@@ -164,12 +235,13 @@ QString DisplayPattern::apply(QStringView text) const
         --shownFraction;
 
     if (m_simple)
-        return applySimple(negative, integerDigits, integerCount, fractionDigits, shownFraction);
-    return applyGeneral(negative, integerDigits, integerCount, fractionDigits, shownFraction);
+        applySimple(negative, integerDigits, integerCount, fractionDigits, shownFraction, out);
+    else
+        applyGeneral(negative, integerDigits, integerCount, fractionDigits, shownFraction, out);
 }
 
-QString DisplayPattern::applySimple(bool negative, const char *integerDigits,
-    qsizetype integerCount, const char *fractionDigits, qsizetype shownFraction) const
+void DisplayPattern::applySimple(bool negative, const char *integerDigits, qsizetype integerCount,
+    const char *fractionDigits, qsizetype shownFraction, QString &out) const
 {
     // Hashes then zeros before the point: every integer digit is shown, padded with zeros on
     // the left up to the number of "0" positions, grouped by three when asked.
@@ -178,7 +250,7 @@ QString DisplayPattern::applySimple(bool negative, const char *integerDigits,
     const qsizetype groupPoints = m_grouping && shownInteger > 0 ? (shownInteger - 1) / 3 : 0;
     const qsizetype length = (negative ? 1 : 0) + shownInteger + groupPoints
         + (shownFraction > 0 ? 1 + shownFraction : 0);
-    QString out(length, Qt::Uninitialized);
+    out.resize(length); // within its capacity when the string is reused
     char16_t *o = reinterpret_cast<char16_t *>(out.data());
     if (negative)
         *o++ = u'-';
@@ -212,19 +284,18 @@ QString DisplayPattern::applySimple(bool negative, const char *integerDigits,
         for (qsizetype k = 0; k < shownFraction; ++k)
             *o++ = char16_t(fractionDigits[k]);
     }
-    return out;
 }
 
-QString DisplayPattern::applyGeneral(bool negative, const char *integerDigits,
-    qsizetype integerCount, const char *fractionDigits, qsizetype shownFraction) const
+void DisplayPattern::applyGeneral(bool negative, const char *integerDigits, qsizetype integerCount,
+    const char *fractionDigits, qsizetype shownFraction, QString &out) const
 {
     // The integer part is written right to left, ending at integerEnd; its length bound:
     // every element, every surplus digit, and a group point per three digits.
     const qsizetype integerBound
         = m_integerPart.size() + integerCount + (integerCount + m_integerPositions) / 3 + 1;
     const qsizetype integerEnd = 1 + integerBound;
-    ValuesDetail::ScratchBuffer<char16_t, 128> out(integerEnd + 1 + m_fractionPart.size());
-    char16_t *o = out.data();
+    ValuesDetail::ScratchBuffer<char16_t, 128> scratch(integerEnd + 1 + m_fractionPart.size());
+    char16_t *o = scratch.data();
 
     qsizetype pos = integerEnd;
     qsizetype digitsWritten = 0; // for the group points
@@ -277,5 +348,5 @@ QString DisplayPattern::applyGeneral(bool negative, const char *integerDigits,
             o[end++] = char16_t(fractionDigits[index]);
         ++index;
     }
-    return QString(reinterpret_cast<const QChar *>(o + begin), end - begin);
+    assignView(out, QStringView(o + begin, end - begin));
 }

@@ -31,6 +31,16 @@ public:
     QString pattern() const { return m_pattern; }
 
     QString apply(QStringView text) const;
+    /// The same into `out`, whose capacity is reused: a caller formatting many texts one
+    /// after the other allocates only for a text longer than any before. `text` must not
+    /// point into `out`.
+    void apply(QStringView text, QString &out) const;
+    /// True when `text` is a number exactly as apply() shows it, so that apply() of the text
+    /// with its group points taken out gives the text back: "1.234,50" under "###,##0.00".
+    /// May answer false for such a text under a pattern of another shape than "#...0" then
+    /// "0" positions; a caller skips apply() only on true. `minus`: whether a leading "-" may
+    /// stand (a caller that strips it says no).
+    bool isShownForm(QStringView text, bool minus = true) const;
 
     /// One-off convenience: compiles the pattern and applies it.
     static QString format(QStringView text, QStringView pattern);
@@ -54,8 +64,8 @@ private:
     qsizetype m_minFractionDigits = 0; ///< fraction digits up to the last "0" position
     bool m_simple = false; ///< "#...0" before and "0...#" after, no literal
 
-    QString applySimple(bool negative, const char *integerDigits, qsizetype integerCount,
-        const char *fractionDigits, qsizetype shownFraction) const;
-    QString applyGeneral(bool negative, const char *integerDigits, qsizetype integerCount,
-        const char *fractionDigits, qsizetype shownFraction) const;
+    void applySimple(bool negative, const char *integerDigits, qsizetype integerCount,
+        const char *fractionDigits, qsizetype shownFraction, QString &out) const;
+    void applyGeneral(bool negative, const char *integerDigits, qsizetype integerCount,
+        const char *fractionDigits, qsizetype shownFraction, QString &out) const;
 };

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void fileThatCannotBeOpened();
     void refusesWhatIsNotARegularFile_data();
     void refusesWhatIsNotARegularFile();
+    void refusesAFileLargerThanTheLimitFromItsSize();
 };
 
 void tst_StockCsv::readsItems_data()
@@ -380,6 +381,29 @@ void tst_StockCsv::refusesWhatIsNotARegularFile()
             + QString::fromUtf8(SpecialFiles::description(kind))
             + QStringLiteral(", não um arquivo comum.") });
     QVERIFY(SpecialFiles::isStill(kind, path));
+}
+
+void tst_StockCsv::refusesAFileLargerThanTheLimitFromItsSize()
+{
+    // A sparse file a byte beyond the default limit: refused at once, before its gigabyte
+    // would be read into memory.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("enorme.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Codigo;Descricao\r\n");
+    QVERIFY(file.resize(StockCsvReader::DefaultMaxBytes + 1));
+    file.close();
+
+    const StockCsvReader::Outcome outcome = StockCsvReader::readFile(path);
+    QCOMPARE(problemTexts(outcome.problems),
+        QStringList { "O arquivo CSV passa de 1024 MB e não foi importado." });
+
+    // At the limit exactly the file is read (and judged by its contents).
+    QVERIFY(file.resize(10));
+    const StockCsvReader::Outcome small = StockCsvReader::readFile(path, 10);
+    QVERIFY(!problemTexts(small.problems)
+                 .contains(QStringLiteral("O arquivo CSV passa de 0 MB e não foi importado.")));
 }
 
 QTEST_GUILESS_MAIN(tst_StockCsv)

@@ -14,6 +14,10 @@ private Q_SLOTS:
     void compiledPatternIsReusable();
     void directAndGeneralLayoutsAgree_data();
     void directAndGeneralLayoutsAgree();
+    void shownForm_data();
+    void shownForm();
+    void shownFormIsWhatApplyGives_data();
+    void shownFormIsWhatApplyGives();
 };
 
 void tst_DisplayPattern::apply_data()
@@ -216,6 +220,97 @@ void tst_DisplayPattern::directAndGeneralLayoutsAgree()
         }
         directText += u'x';
         QCOMPARE(directText, generalText);
+    }
+}
+
+void tst_DisplayPattern::shownForm_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("minus");
+    QTest::addColumn<bool>("shown");
+    const QString money = QStringLiteral("###,##0.00");
+    QTest::newRow("grouped") << money << "1.234,50" << true << true;
+    QTest::newRow("millions") << money << "1.234.567,00" << true << true;
+    QTest::newRow("small") << money << "12,50" << true << true;
+    QTest::newRow("zero") << money << "0,00" << true << true;
+    QTest::newRow("negative") << money << "-1.234,50" << true << true;
+    QTest::newRow("negative, minus stripped") << money << "-1.234,50" << false << false;
+    QTest::newRow("negative zero shows no minus") << money << "-0,00" << true << false;
+    QTest::newRow("negative fraction") << money << "-0,01" << true << true;
+    QTest::newRow("ungrouped") << money << "1234,50" << true << false;
+    QTest::newRow("leading zero") << money << "01,50" << true << false;
+    QTest::newRow("zero then group") << money << "0.123,50" << true << false;
+    QTest::newRow("short group") << money << "1.23,50" << true << false;
+    QTest::newRow("long first group") << money << "1234.567,50" << true << false;
+    QTest::newRow("one decimal") << money << "1,5" << true << false;
+    QTest::newRow("three decimals") << money << "1,500" << true << false;
+    QTest::newRow("no decimals") << money << "1" << true << false;
+    QTest::newRow("blank around") << money << " 1,50" << true << false;
+    QTest::newRow("empty") << money << "" << true << false;
+    QTest::newRow("quantity") << "###,##0.000"
+                              << "1.001,125" << true << true;
+    QTest::newRow("integer") << "#,##0"
+                             << "12.345" << true << true;
+    QTest::newRow("integer with comma") << "#,##0"
+                                        << "12.345,0" << true << false;
+    QTest::newRow("other shape: never claimed") << "000,000.0#"
+                                                << "000.001,5" << true << false;
+}
+
+void tst_DisplayPattern::shownForm()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(bool, minus);
+    QFETCH(bool, shown);
+    QCOMPARE(DisplayPattern(pattern).isShownForm(text, minus), shown);
+}
+
+void tst_DisplayPattern::shownFormIsWhatApplyGives_data()
+{
+    directAndGeneralLayoutsAgree_data();
+}
+
+// A text said to be in shown form is what apply() gives for it with its group points taken
+// out, and every text apply() gives under the usual patterns is said to be; apply() into a
+// reused string gives what apply() returns.
+void tst_DisplayPattern::shownFormIsWhatApplyGives()
+{
+    QFETCH(QString, pattern);
+    const DisplayPattern p(pattern);
+    const bool usual = pattern == u"###,##0.00" || pattern == u"###,##0.000" || pattern == u"#,##0";
+    quint32 seed = 4242;
+    auto next = [&seed](quint32 bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    QString reused;
+    for (int i = 0; i < 3000; ++i) {
+        QString text;
+        if (next(5) == 0)
+            text += u'-';
+        const quint32 integerDigits = next(14);
+        for (quint32 d = 0; d < integerDigits; ++d)
+            text += QChar(char16_t(u'0' + (next(4) == 0 ? 0 : next(10))));
+        if (next(3) != 0) {
+            text += u',';
+            const quint32 fractionDigits = next(5);
+            for (quint32 d = 0; d < fractionDigits; ++d)
+                text += QChar(char16_t(u'0' + next(10)));
+        }
+        const QString shown = p.apply(text);
+        p.apply(text, reused);
+        QCOMPARE(reused, shown);
+        if (usual && shown != text)
+            QVERIFY2(p.isShownForm(shown), qPrintable(shown));
+        for (const QString &candidate : { text, shown }) {
+            if (p.isShownForm(candidate)) {
+                QString stripped = candidate;
+                stripped.remove(u'.');
+                QCOMPARE(p.apply(stripped), candidate);
+            }
+        }
     }
 }
 

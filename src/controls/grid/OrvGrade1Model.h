@@ -125,6 +125,14 @@ public:
     {
         return formatCell(Coluna, NewValue, true);
     }
+    /// cellText for a reader of many cells: the text shown, as a view of NewValue itself when
+    /// the column shows it as it is, else of `scratch`, whose capacity is reused from one call
+    /// to the next. NewValue must not point into `scratch`; the view is valid until either
+    /// changes.
+    QStringView cellText(int Coluna, QStringView NewValue, QString &scratch) const;
+    /// setTextMatrix of a column given by its index, for a fill of many cells: formats
+    /// through cellText into `scratch` instead of a new string per cell.
+    bool setTextMatrix(int Row, int Col, QStringView NewValue, QString &scratch);
 
     /// *ok false when the number does not fit the money range (the result is then 0).
     Money CurValue(int Linha, const ColumnRef &Coluna, bool *ok = nullptr) const;

@@ -6,6 +6,8 @@
 #include "NumberText.h"
 #include "VariantText.h"
 
+#include <QMetaMethod>
+
 #include <algorithm>
 #include <limits>
 
@@ -279,12 +281,21 @@ void OrvGrade1Model::setColAlignment(const ColumnRef &Index, qint16 NewValue)
 
 // ---- cells ----
 
+namespace {
+
+/// Whether the mask strips a character from a column's text before laying it out.
+bool strippedByMask(QChar ch, bool keepMinus)
+{
+    return ch == u'/' || ch == u'.' || (ch == u'-' && !keepMinus);
+}
+
+} // namespace
+
 QString OrvGrade1Model::stripMask(int col, const QString &text) const
 {
     const Column *c = column(col);
     const bool keepMinus = c && c->Numerico;
-    const auto stripped
-        = [keepMinus](QChar ch) { return ch == u'/' || ch == u'.' || (ch == u'-' && !keepMinus); };
+    const auto stripped = [keepMinus](QChar ch) { return strippedByMask(ch, keepMinus); };
     // Most texts (a reopened file's numbers, a typed value) hold nothing to strip: hand the
     // same text back without a copy.
     if (std::none_of(text.cbegin(), text.cend(), stripped))
@@ -309,10 +320,57 @@ QString OrvGrade1Model::formatCell(int col, const QString &text, bool booleanMas
         // text is only stripped.
         return stripMask(col, text);
     }
+    // A number already in the column's shown form (a declaration's "1.234,50") is what the
+    // pattern would make of it: the same text, without a copy.
+    if (c->pattern.isShownForm(text, c->Numerico))
+        return text;
     const QString stripped = stripMask(col, text);
     if (stripped.isEmpty())
         return stripped;
     return c->pattern.apply(stripped);
+}
+
+QStringView OrvGrade1Model::cellText(int Coluna, QStringView NewValue, QString &scratch) const
+{
+    // formatCell's steps, with the usual texts kept out of new strings.
+    const Column *c = column(Coluna);
+    if (!c || c->Formatacao.isEmpty())
+        return NewValue;
+    if (!c->booleanMask) {
+        if (c->pattern.isShownForm(NewValue, c->Numerico))
+            return NewValue;
+        const bool keepMinus = c->Numerico;
+        if (std::none_of(NewValue.cbegin(), NewValue.cend(),
+                [keepMinus](QChar ch) { return strippedByMask(ch, keepMinus); })) {
+            if (NewValue.isEmpty())
+                return NewValue;
+            c->pattern.apply(NewValue, scratch);
+            return scratch;
+        }
+    }
+    scratch = formatCell(Coluna, NewValue.toString(), true);
+    return scratch;
+}
+
+bool OrvGrade1Model::setTextMatrix(int Row, int Col, QStringView NewValue, QString &scratch)
+{
+    if (Col > Cols() - 1) {
+        m_host.message(
+            QStringLiteral("Coluna ") + QString::number(Col) + QStringLiteral(" inválida!"));
+        return false;
+    }
+    if (Row > Rows() - 1) {
+        m_host.message(
+            QStringLiteral("Linha ") + QString::number(Row) + QStringLiteral(" inválida!"));
+        return false;
+    }
+    if (!m_grid->setTextMatrix(Row, Col, cellText(Col, NewValue, scratch)))
+        return false;
+    // A fill of a million cells without a listener (the command line) skips the emission.
+    static const QMetaMethod changed = QMetaMethod::fromSignal(&OrvGrade1Model::propertyChanged);
+    if (isSignalConnected(changed))
+        report(QStringLiteral("TextMatrix"));
+    return true;
 }
 
 QString OrvGrade1Model::TextMatrix(int Row, const ColumnRef &Col) const
