@@ -8,6 +8,7 @@
 #include "StockColumn.h"
 #include "StockField.h"
 #include "VariantText.h"
+#include "VisibleText.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -31,7 +32,7 @@ constexpr int MaxDepth = 1024;
 
 QString quoted(QStringView key)
 {
-    return u'"' + key.toString() + u'"';
+    return VisibleText::quoted(key);
 }
 
 bool isBlank(QStringView text)
