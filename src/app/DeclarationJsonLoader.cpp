@@ -517,6 +517,9 @@ private:
         m_itemsGiven = true;
         m_itemCount = 0;
         m_rowsToValue.clear();
+        // "Itens" given again takes the place of the first list, refused values and all.
+        m_itemFailure.reset();
+        m_refusedCells.clear();
         if (!applying())
             return;
         if (!m_redrawSet) {
@@ -539,6 +542,7 @@ private:
         m_place = Place::Item;
         m_key = KeyKind::None;
         std::fill(m_givenColumns.begin(), m_givenColumns.end(), false);
+        m_refusedCells.clear();
         m_totalGiven = false;
         m_impostoGiven = false;
         if (!applying())
@@ -552,9 +556,12 @@ private:
         if (!applying())
             return;
         const ItemColumn &column = m_columns[m_column];
+        // Of a key given twice the last value counts, as for the document reader: a value
+        // refused before is forgotten, and one refused now counts only if none follows.
+        std::erase_if(m_refusedCells, [this](const auto &r) { return r.first == m_column; });
         if (const QString refused = m_check.checkCell(m_itemCount, column.column, text);
             !refused.isEmpty()) {
-            m_itemFailure = Failure { refused, itemSource() };
+            m_refusedCells.emplace_back(m_column, Failure { refused, itemSource() });
             return;
         }
         // A view of the decoding buffer, copied by the grid.
@@ -585,6 +592,10 @@ private:
 
     void endItem()
     {
+        if (!m_refusedCells.empty() && applying()) {
+            m_itemFailure = m_refusedCells.front().second;
+            m_refusedCells.clear();
+        }
         if (!applying())
             return;
         FlexGrid &grid = m_grade.grid();
@@ -632,6 +643,9 @@ private:
 
     std::optional<Failure> m_shapeFailure;
     std::optional<Failure> m_itemFailure;
+    /// The item's refused values so far (by column), in the order they came: the first
+    /// becomes the item's failure when the item ends.
+    std::vector<std::pair<std::size_t, Failure>> m_refusedCells;
 };
 
 } // namespace

@@ -138,6 +138,13 @@ private Q_SLOTS:
             << QByteArray(R"({"Itens": [{"Total": "7", "Total": "", "Imposto": "1"}],
                  "ICMSRecolher": "1"})")
             << 2 << 1 << GivenRows { { 1, "Imposto" } } << false << true;
+        QTest::newRow("a refused value given again: the last counts")
+            << QByteArray(R"({"Itens": [{"Unitario": "17,45gerante", "Unidade": "UN",
+                 "Unitario": "6,35", "Imposto": "1"}]})")
+            << 2 << 1 << GivenRows { { 1, "Imposto" } } << false << false;
+        QTest::newRow("Itens twice: the second, whatever the first refused")
+            << QByteArray(R"({"Itens": [{"Tipo": "abc"}], "Itens": [{"Total": "1"}]})") << 2 << 1
+            << GivenRows { { 1, "Total=1" } } << false << false;
         QTest::newRow("Itens twice: the second")
             << QByteArray(R"({"Itens": [{}, {}, {}], "Itens": [{"Total": "1"}]})") << 2 << 1
             << GivenRows { { 1, "Total=1" } } << false << false;
