@@ -1,7 +1,8 @@
 // Arbitrary bytes as a declaration JSON, read by the chunked event reader that `cat44 write`
 // and `cat44 check` use, straight into the window model. Beyond not crashing: it agrees with
 // the whole-document reader (both take the file or both refuse it, and both fill the window
-// alike), and what it put in the window, written as JSON again, reads back as the same
+// alike; only on the JSON grammar, where QJsonDocument is lenient, does the event reader
+// alone decide), and what it put in the window, written as JSON again, reads back as the same
 // declaration.
 
 #include "FuzzWindow.h"
@@ -70,6 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Cat44WindowModel &whole = windows->whole.window();
     const Result<DeclarationJson> parsed = DeclarationJson::parse(bytes);
     const Result<void> applied = parsed ? parsed->applyTo(whole) : Result<void>(parsed.failure());
+    // The event reader holds to the JSON grammar where QJsonDocument lets some things pass
+    // (an unknown escape such as "\S"): on syntax the event reader has the last word.
+    if (!loaded && loaded.message().startsWith(QStringLiteral("JSON inválido")))
+        return 0;
     if (bool(loaded) != bool(applied)) {
         fail(loaded ? "only the event reader takes the file:" : "only the whole reader takes it:",
             loaded ? applied.message() : loaded.message());
