@@ -160,6 +160,9 @@ public:
     std::size_t PutEnd(Ch *) { return 0; }
 
     bool failed() const { return !m_failure.isEmpty(); }
+    /// Whether the whole file was read: the reader also stops at a NUL byte, which it takes
+    /// for the end of its input.
+    bool ended() const { return m_ended; }
     const QString &failure() const { return m_failure; }
 
 private:
@@ -675,6 +678,11 @@ Result<DeclarationJsonLoader::Given> DeclarationJsonLoader::load(
             = handler.tooDeep() ? rapidjson::kParseErrorTermination : parsed.Code();
         return R::fail(QStringLiteral("JSON inválido: ") + syntaxReason(code)
             + QStringLiteral(" (posição ") + QString::number(parsed.Offset()) + u')');
+    }
+    if (!stream.ended()) {
+        // A NUL byte after the document ended the reading early: what follows was not read.
+        return R::fail(QStringLiteral("JSON inválido: caractere nulo (posição ")
+            + QString::number(stream.Tell()) + u')');
     }
     if (const std::optional<Failure> &shape = handler.shapeFailure())
         return R::fail(shape->message, shape->source);

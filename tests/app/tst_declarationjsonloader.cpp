@@ -70,6 +70,10 @@ private Q_SLOTS:
             << QByteArray(R"({"Itens": [{}, {"Tipo": "abc"}, {"Unidade": "ABCDEF"}]})")
             << "Valor não aceito no item 2, coluna \"Tipo\": \"abc\" (o caractere \"a\" não é "
                "aceito).";
+        // The reader takes a NUL byte for the end of its input: what follows is not ignored.
+        QTest::newRow("a NUL byte and more after the declaration")
+            << QByteArray("{\"Nome\": \"X\"}\0 {\"Nome\": \"Y\"", 27)
+            << "JSON inválido: caractere nulo (posição 13)";
         QTest::newRow("list as a field")
             << QByteArray(R"({"Nome": ["X"]})") << "O valor de \"Nome\" deve ser um texto.";
         QTest::newRow("object as a cell") << QByteArray(R"({"Itens": [{"Codigo": {"A": "1"}}]})")
