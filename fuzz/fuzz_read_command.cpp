@@ -1,98 +1,98 @@
 // Arbitrary bytes as a stock file through the whole `cat44 read` (the parser, the window's
-// fields and grid formats, the streamed JSON); whatever it prints must be valid declaration
-// JSON that reads back into the window as the same declaration. It is read back with the
-// whole-document reader (no file per run); the chunked reader that `cat44 write` uses is held
-// to fill the window exactly as that one does by its own tests.
+// input check and its fields and grid formats, the streamed JSON); whatever it prints must be
+// valid declaration JSON that reads back into the window as the same declaration. A file that
+// `read` takes (status 0) must give JSON that `cat44 write` takes: read as write reads it (the
+// chunked reader), valued as write values it and encoded; and that file, read and written
+// once more, gives the same bytes.
 
-#include "Cat44WindowModel.h"
+#include "FuzzWindow.h"
+
 #include "CommandLine.h"
 #include "DeclarationJson.h"
 #include "DeclarationJsonDocument.h"
-#include "HostServices.h"
+#include "DeclarationJsonLoader.h"
+#include "DeclarationValuation.h"
 #include "ReadCommand.h"
 #include "StockFileParser.h"
+#include "StockFileWriter.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTextStream>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <optional>
 
 namespace {
 
 [[noreturn]] void fail(const char *what, const QString &detail = {})
 {
-    std::fprintf(stderr, "read command round trip: %s %s\n", what, qPrintable(detail));
-    std::abort();
+    fuzz::fail("read command round trip", what, detail);
 }
-
-/// Answers Yes and keeps no message: only the texts in the controls matter here.
-class QuietHost : public HostServices
-{
-public:
-    void message(const QString &) override { }
-    bool ask(const QString &, bool) override { return true; }
-    void setBusy(bool) override { }
-    void processPendingEvents() override { }
-    void setClipboardText(const QString &) override { }
-    void moveFocus(bool) override { }
-};
-
-/// A window as just loaded, kept across runs (building one per run would cost more than the
-/// run itself): what a run changes is put back through the window's own operations.
-class ReusedWindow
-{
-public:
-    explicit ReusedWindow(HostServices &host)
-        : m_window(host)
-        , m_fresh(m_window.declaration())
-    {
-        for (StockField f : StockFields)
-            m_fieldTexts[static_cast<std::size_t>(f)] = m_window.field(f).Text();
-        reset();
-        for (StockField f : StockFields) {
-            if (m_window.field(f).Text() != m_fieldTexts[static_cast<std::size_t>(f)])
-                fail("a reset field differs from a fresh one:", stockFieldName(f));
-        }
-        if (m_window.declaration() != m_fresh)
-            fail("a reset window differs from a fresh one");
-    }
-
-    Cat44WindowModel &window() { return m_window; }
-
-    /// Back to the texts a fresh window shows: the fields a file without totals leaves as
-    /// they were, and a grid of one default row.
-    void reset()
-    {
-        for (StockField f : StockFields)
-            m_window.field(f).setText(m_fieldTexts[static_cast<std::size_t>(f)]);
-        OrvGrade1Model &grade = m_window.Grade();
-        grade.Clear();
-        grade.setRows(2);
-        grade.InitRow(1);
-    }
-
-private:
-    Cat44WindowModel m_window;
-    StockDeclaration m_fresh;
-    std::array<QString, StockFieldCount> m_fieldTexts;
-};
 
 struct Windows
 {
-    QuietHost host;
-    ReusedWindow read { host }; // the one `cat44 read` fills
-    ReusedWindow write { host }; // the one `cat44 write` fills from the JSON
+    fuzz::QuietHost host;
+    fuzz::ReusedWindow read { host }; // the one `cat44 read` fills
+    fuzz::ReusedWindow write { host }; // the one `cat44 write` fills from the JSON
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("declaracao.json"));
 };
 
 Windows *windows = nullptr;
+
+struct Printed
+{
+    int status = CommandLine::Failure;
+    QString json;
+    QString messages;
+};
+
+/// `cat44 read` of the bytes; nullopt when they are no stock file.
+std::optional<Printed> read(QByteArrayView bytes)
+{
+    Result<StockFileParser> parser = StockFileParser::fromBytes(bytes);
+    if (!parser) {
+        if (!parser.message().startsWith(StockFileParser::notStockFileMessage()))
+            fail("an unexpected refusal:", parser.message());
+        return std::nullopt;
+    }
+    Printed printed;
+    QTextStream out(&printed.json);
+    QTextStream err(&printed.messages);
+    windows->read.reset();
+    printed.status = ReadCommand::print(parser.value(), windows->read.window(), out, err);
+    out.flush();
+    if (printed.json.isEmpty())
+        fail("no JSON for an accepted file:", printed.messages);
+    return printed;
+}
+
+/// `cat44 write` of the JSON, up to the file's bytes.
+QByteArray write(const QString &json)
+{
+    QFile file(windows->path);
+    const QByteArray bytes = json.toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        fail("the JSON could not be put in", windows->path);
+    file.close();
+    windows->write.reset();
+    Cat44WindowModel &window = windows->write.window();
+    const Result<DeclarationJsonLoader::Given> given
+        = DeclarationJsonLoader::load(windows->path, DeclarationJson::MaxBytes, window);
+    if (!given)
+        fail("write refuses what read took:", given.message() + u'\n' + json);
+    if (!DeclarationValuation::valueWhatIsLeftOut(window, *given, false))
+        fail("write cannot value what read took:", json);
+    const Result<QByteArray> written = StockFileWriter::encode(window.declaration());
+    if (!written)
+        fail("the writer refuses what read took:", written.message() + u'\n' + json);
+    return *written;
+}
 
 } // namespace
 
@@ -100,6 +100,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
     static Windows built;
+    if (!built.folder.isValid())
+        fail("no temporary folder");
     windows = &built;
     return 0;
 }
@@ -107,27 +109,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     // The bytes as the file `cat44 read` opens: the parser reads both the same way.
-    const QByteArrayView bytes(data, qsizetype(size));
-    Result<StockFileParser> parser = StockFileParser::fromBytes(bytes);
-    if (!parser) {
-        if (!parser.message().startsWith(QStringLiteral("Não é um arquivo CAT44")))
-            fail("an unexpected refusal:", parser.message());
+    const std::optional<Printed> printed = read(QByteArrayView(data, qsizetype(size)));
+    if (!printed)
         return 0;
-    }
-
-    QString printed;
-    QString messages;
-    QTextStream out(&printed);
-    QTextStream err(&messages);
-    windows->read.reset();
-    ReadCommand::print(parser.value(), windows->read.window(), out, err);
-    out.flush();
-    if (printed.isEmpty())
-        fail("no JSON for an accepted file:", messages);
 
     // What was printed is JSON that QJsonDocument reads, with every text as printed.
     QJsonParseError error;
-    const QByteArray json = printed.toUtf8();
+    const QByteArray json = printed->json.toUtf8();
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         fail("invalid JSON:", error.errorString());
@@ -135,17 +123,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!declaration)
         fail("the JSON is refused by the declaration reader:", declaration.message());
 
-    // Put into a window as the declaration readers do, it shows the same texts (a value the window
-    // refuses is a fine outcome: write then says so and writes nothing).
+    // Put into a window as the declaration readers do, it shows the same texts. A value the
+    // window refuses is a fine outcome only for a file that read did not take.
     windows->write.reset();
     Cat44WindowModel &window = windows->write.window();
-    if (!declaration->applyTo(window))
+    if (const Result<void> applied = declaration->applyTo(window); !applied) {
+        if (printed->status == CommandLine::Success)
+            fail("read took a value the window refuses:", applied.message());
         return 0;
+    }
     const QJsonObject expected = document.object();
     const QJsonObject again = DeclarationJson::toJson(window.declaration());
     if (again != expected) {
         fail("the declaration changed on its way back:",
-            QString::fromUtf8(QJsonDocument(again).toJson()) + QStringLiteral(" <> ") + printed);
+            QString::fromUtf8(QJsonDocument(again).toJson()) + QStringLiteral(" <> ")
+                + printed->json);
     }
+    if (printed->status != CommandLine::Success)
+        return 0;
+
+    // What read took, write takes; once written, read and write change nothing more.
+    const QByteArray written = write(printed->json);
+    const std::optional<Printed> reread = read(written);
+    if (!reread || reread->status != CommandLine::Success)
+        fail("read refuses what write wrote:", reread ? reread->messages : QString());
+    if (write(reread->json) != written)
+        fail("a second read and write changed the file:", reread->json);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "Cat44WindowModel.h"
 #include "GridStockItems.h"
+#include "ReopenedValueCheck.h"
 
 #include "Cat44Form.h"
 
@@ -15,6 +16,7 @@
 #include "HostServices.h"
 #include "NumberText.h"
 #include "PropertyBag.h"
+#include "VisibleText.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -289,7 +291,7 @@ std::optional<Money> Cat44WindowModel::textValue(const QString &text, int row, i
         return Money(); // not a number: 0, as the grid's CurValue reads it
     const QString title = m_grade.grid().TextMatrix(0, col).trimmed();
     m_host.message(outOfRangeMessage(title + QStringLiteral(" da linha ") + QString::number(row)
-        + QStringLiteral(" (") + text + u')'));
+        + QStringLiteral(" (") + VisibleText::shown(text) + u')'));
     return std::nullopt;
 }
 
@@ -299,7 +301,8 @@ std::optional<Money> Cat44WindowModel::fieldValue(const OrvTextModel &f, const Q
     if (NumberText::read(text)) {
         if (const std::optional<Money> value = NumberText::readMoney(text))
             return value;
-        m_host.message(outOfRangeMessage(label + QStringLiteral(" (") + text + u')'));
+        m_host.message(
+            outOfRangeMessage(label + QStringLiteral(" (") + VisibleText::shown(text) + u')'));
         return std::nullopt;
     }
     // Not a number: what the field kept from its last readable text.
@@ -333,8 +336,8 @@ bool Cat44WindowModel::CalculaLinha(int Linha, const GivenRowValues &given)
         if (!total) {
             m_host.message(outOfRangeMessage(g.TextMatrix(0, cols.total).trimmed()
                 + QStringLiteral(" da linha ") + row + QStringLiteral(" (")
-                + g.TextMatrix(Linha, cols.quantidade) + QStringLiteral(" x ")
-                + g.TextMatrix(Linha, cols.unitario) + u')'));
+                + VisibleText::shown(g.TextMatrix(Linha, cols.quantidade)) + QStringLiteral(" x ")
+                + VisibleText::shown(g.TextMatrix(Linha, cols.unitario)) + u')'));
             return false;
         }
     }
@@ -346,7 +349,7 @@ bool Cat44WindowModel::CalculaLinha(int Linha, const GivenRowValues &given)
         if (!imposto) {
             m_host.message(outOfRangeMessage(g.TextMatrix(0, cols.imposto).trimmed()
                 + QStringLiteral(" da linha ") + row + QStringLiteral(" (") + total->toText()
-                + QStringLiteral(" x ") + g.TextMatrix(Linha, cols.perICMS)
+                + QStringLiteral(" x ") + VisibleText::shown(g.TextMatrix(Linha, cols.perICMS))
                 + QStringLiteral("%)")));
             return false;
         }
@@ -408,7 +411,8 @@ bool Cat44WindowModel::CalculaICMSRecolher()
     const std::optional<Money> recolher = devido->minus(*saldo);
     if (!recolher) {
         m_host.message(outOfRangeMessage(QStringLiteral("ICMS a recolher (")
-            + m_txtICMSDevido.Text() + QStringLiteral(" - ") + m_txtSaldoCredor.Text() + u')'));
+            + VisibleText::shown(m_txtICMSDevido.Text()) + QStringLiteral(" - ")
+            + VisibleText::shown(m_txtSaldoCredor.Text()) + u')'));
         return false;
     }
     m_txtICMSRecolher.setText(recolher->toText());
@@ -539,6 +543,9 @@ bool Cat44WindowModel::cmdReabrirClick()
     // fails part way; the fields change only once the grid is full, so either leaves the
     // window as it was.
     const bool itemsChangedBefore = m_itemsChanged;
+    // Every value through the window's own input check, with the columns' settings of now.
+    ReopenedValueCheck check(*this);
+    const StockFileSummary taken = check.fields(summary);
     FlexGrid::Contents before = m_grade.grid().takeContents();
     m_grade.Clear();
     m_grade.setRows(2);
@@ -565,9 +572,10 @@ bool Cat44WindowModel::cmdReabrirClick()
             = cancelled ? Result<void>() : file.value().readItems([&](const StockItemTexts &texts) {
                   if (++row >= rows)
                       return false; // the rows counted when the file was opened are filled
+                  const StockItemTexts &taken = check.item(row, texts, file.value());
                   for (StockColumn c : StockColumns) {
                       const auto i = static_cast<std::size_t>(c);
-                      m_grade.setTextMatrix(row, index[i], texts[i], shown);
+                      m_grade.setTextMatrix(row, index[i], taken[i], shown);
                   }
                   cancelled = report && row % ProgressStep == 0 && !m_reopenProgress(row, total);
                   return !cancelled;
@@ -585,11 +593,11 @@ bool Cat44WindowModel::cmdReabrirClick()
         }
     }
     before = FlexGrid::Contents(); // the old texts are not needed any more
-    putFileFields(summary);
+    putFileFields(taken);
     markSaved();
 
     m_host.setBusy(false);
-    m_host.message(reopenedMessage(summary));
+    m_host.message(reopenedMessage(summary, check.message()));
     setTab(0);
     return true;
 }
@@ -624,7 +632,8 @@ QString Cat44WindowModel::writtenMessage()
     return QStringLiteral("Fim de processamento!");
 }
 
-QString Cat44WindowModel::reopenedMessage(const StockFileSummary &summary)
+QString Cat44WindowModel::reopenedMessage(
+    const StockFileSummary &summary, const QString &refusedValues)
 {
     QString message = QStringLiteral("Arquivo reaberto!");
     if (!summary.countMatches()) {
@@ -632,7 +641,7 @@ QString Cat44WindowModel::reopenedMessage(const StockFileSummary &summary)
             && std::all_of(summary.declaredCount.begin(), summary.declaredCount.end(),
                 [](QChar c) { return c >= u'0' && c <= u'9'; });
         const QString declared
-            = number ? summary.declaredCount : u'"' + summary.declaredCount + u'"';
+            = number ? summary.declaredCount : VisibleText::quoted(summary.declaredCount);
         message += QStringLiteral("\rO cabeçalho indica ") + declared
             + QStringLiteral(" itens; foram lidos ") + QString::number(summary.itemCount) + u'.';
     }
@@ -644,6 +653,8 @@ QString Cat44WindowModel::reopenedMessage(const StockFileSummary &summary)
         message += u'\r' + QString::number(summary.skippedLines)
             + QStringLiteral(" linha(s) ignorada(s).");
     }
+    if (!refusedValues.isEmpty())
+        message += u'\r' + refusedValues;
     return message;
 }
 

@@ -124,7 +124,10 @@ public:
     /// offered for correction (fieldToCorrect, cellToCorrect).
     bool cmdGravarClick();
     /// "&Reabrir o arquivo": reads the file named in txtNomeArquivo and, once the user has
-    /// confirmed, puts its texts into the controls. True when the file was put in.
+    /// confirmed, puts its texts into the controls, each as the window's input check takes it
+    /// (ReopenedValueCheck: a refused value is named in the closing message with its line and
+    /// column, and its field or cell shows what typing it would have left). True when the
+    /// file was put in.
     bool cmdReabrirClick();
     /// The reopen command's part for the fields: the file's header texts and, when it has
     /// them, its totals texts into their fields (`cat44 read` streams the items itself).
@@ -146,8 +149,10 @@ public:
     static QString reopenQuestion();
     static QString writtenMessage();
     /// "Arquivo reaberto!", then a line for each way in which the file is not whole: an item
-    /// count in the header that differs from the items read, no totals record, lines skipped.
-    static QString reopenedMessage(const StockFileSummary &summary);
+    /// count in the header that differs from the items read, no totals record, lines skipped;
+    /// then `refusedValues`, the values the window did not take (ReopenedValueCheck).
+    static QString reopenedMessage(
+        const StockFileSummary &summary, const QString &refusedValues = QString());
     /// A computed or read value that the money type cannot hold; `what` names it.
     static QString outOfRangeMessage(const QString &what);
 

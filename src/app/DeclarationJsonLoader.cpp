@@ -8,6 +8,7 @@
 #include "StockColumn.h"
 #include "StockField.h"
 #include "VariantText.h"
+#include "VisibleText.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -35,7 +36,7 @@ constexpr int MaxDepth = 1024;
 
 QString quoted(QStringView key)
 {
-    return u'"' + key.toString() + u'"';
+    return VisibleText::quoted(key);
 }
 
 bool isBlank(QStringView text)
@@ -178,6 +179,9 @@ public:
     std::size_t PutEnd(Ch *) { return 0; }
 
     bool failed() const { return !m_failure.isEmpty(); }
+    /// Whether the whole file was read: the reader also stops at a NUL byte, which it takes
+    /// for the end of its input.
+    bool ended() const { return m_ended; }
     const QString &failure() const { return m_failure; }
 
 private:
@@ -555,6 +559,9 @@ private:
         m_itemsGiven = true;
         m_itemCount = 0;
         m_rowsToValue.clear();
+        // "Itens" given again takes the place of the first list, refused values and all.
+        m_itemFailure.reset();
+        m_refusedCells.clear();
         if (!applying())
             return;
         if (!m_redrawSet) {
@@ -577,6 +584,7 @@ private:
         m_place = Place::Item;
         m_key = KeyKind::None;
         std::fill(m_givenColumns.begin(), m_givenColumns.end(), false);
+        m_refusedCells.clear();
         m_totalGiven = false;
         m_impostoGiven = false;
         if (!applying())
@@ -590,9 +598,12 @@ private:
         if (!applying())
             return;
         const ItemColumn &column = m_columns[m_column];
+        // Of a key given twice the last value counts, as for the document reader: a value
+        // refused before is forgotten, and one refused now counts only if none follows.
+        std::erase_if(m_refusedCells, [this](const auto &r) { return r.first == m_column; });
         if (const QString refused = m_check.checkCell(m_itemCount, column.column, text);
             !refused.isEmpty()) {
-            m_itemFailure = Failure { refused, itemSource() };
+            m_refusedCells.emplace_back(m_column, Failure { refused, itemSource() });
             return;
         }
         // The text shown is formatted into a reused buffer and copied by the grid.
@@ -621,6 +632,10 @@ private:
 
     void endItem()
     {
+        if (!m_refusedCells.empty() && applying()) {
+            m_itemFailure = m_refusedCells.front().second;
+            m_refusedCells.clear();
+        }
         if (!applying())
             return;
         FlexGrid &grid = m_grade.grid();
@@ -669,6 +684,9 @@ private:
 
     std::optional<Failure> m_shapeFailure;
     std::optional<Failure> m_itemFailure;
+    /// The item's refused values so far (by column), in the order they came: the first
+    /// becomes the item's failure when the item ends.
+    std::vector<std::pair<std::size_t, Failure>> m_refusedCells;
 };
 
 } // namespace
@@ -698,6 +716,11 @@ Result<DeclarationJsonLoader::Given> DeclarationJsonLoader::load(
             = handler.tooDeep() ? rapidjson::kParseErrorTermination : parsed.Code();
         return R::fail(QStringLiteral("JSON inválido: ") + syntaxReason(code)
             + QStringLiteral(" (posição ") + QString::number(parsed.Offset()) + u')');
+    }
+    if (!stream.ended()) {
+        // A NUL byte after the document ended the reading early: what follows was not read.
+        return R::fail(QStringLiteral("JSON inválido: caractere nulo (posição ")
+            + QString::number(stream.Tell()) + u')');
     }
     if (const std::optional<Failure> &shape = handler.shapeFailure())
         return R::fail(shape->message, shape->source);

@@ -6,15 +6,28 @@
 #include "NumberText.h"
 #include "OrvGrade1Model.h"
 #include "OrvTextModel.h"
+#include "StockFileWriter.h"
+#include "VisibleText.h"
 
 namespace {
 
 // A refused text is quoted in the message up to this many characters.
 constexpr qsizetype QuotedLength = 40;
 
+/// Without the plain blanks at its ends: a no-break or zero-width space is no blank here,
+/// it is a character the field does not take.
+QStringView trimmedBlanks(QStringView text)
+{
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.sliced(1);
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return text;
+}
+
 bool isBlank(QStringView text)
 {
-    return text.trimmed().isEmpty();
+    return trimmedBlanks(text).isEmpty();
 }
 
 bool isDigit(QChar c)
@@ -24,9 +37,7 @@ bool isDigit(QChar c)
 
 QString quoted(QStringView text)
 {
-    if (text.size() <= QuotedLength)
-        return u'"' + text.toString() + u'"';
-    return u'"' + text.first(QuotedLength).toString() + QStringLiteral("…\"");
+    return VisibleText::quoted(text, QuotedLength);
 }
 
 /// "mais de 3 caracteres", "mais de 1 caractere".
@@ -44,12 +55,14 @@ QString tooManyCharacters(qint32 maxLength)
 /// The first character outside `accepted`, as the reason that names it; empty when none.
 template <typename Accepts> QString foreignCharacter(QStringView text, Accepts accepted)
 {
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (!accepted(c)) {
-            const QString shown = c.isPrint()
-                ? QString(c)
-                : QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            return QStringLiteral("o caractere \"") + shown + QStringLiteral("\" não é aceito");
+            char32_t code = c.unicode();
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                code = QChar::surrogateToUcs4(c, text[i + 1]);
+            return QStringLiteral("o caractere ") + VisibleText::character(code)
+                + QStringLiteral(" não é aceito");
         }
     }
     return {};
@@ -65,7 +78,7 @@ bool isNumberCharacter(QChar c)
 /// typed (the group points of the display form are not typed), 0 for no limit.
 QString numberRefusal(QStringView text, bool money, qint32 maxLength)
 {
-    const QStringView t = text.trimmed();
+    const QStringView t = trimmedBlanks(text);
     if (QString reason = foreignCharacter(t, isNumberCharacter); !reason.isEmpty())
         return reason;
     // An amount that reads as money is a number: one reading serves both questions.
@@ -131,7 +144,7 @@ bool isPlainNumber(QStringView text, qint32 maxLength)
 /// digits and are not counted.
 QString wholeNumberRefusal(QStringView text, qint32 maxLength)
 {
-    const QStringView t = text.trimmed();
+    const QStringView t = trimmedBlanks(text);
     QString digits;
     digits.reserve(t.size());
     for (qsizetype i = 0; i < t.size(); ++i) {
@@ -162,7 +175,7 @@ QString cnpjRefusal(QStringView text)
 {
     int position = 0;
     for (QChar c : text) {
-        if (c == u'.' || c == u'/' || c == u'-' || c.isSpace())
+        if (c == u'.' || c == u'/' || c == u'-' || c == u' ')
             continue;
         if (position == Cnpj::Length)
             return tooManyCharacters(Cnpj::Length);
@@ -175,7 +188,7 @@ QString cnpjRefusal(QStringView text)
 
 QString dateRefusal(QStringView text, qint32 maxLength)
 {
-    const QStringView t = text.trimmed();
+    const QStringView t = trimmedBlanks(text);
     if (QString reason = foreignCharacter(t, [](QChar c) { return isDigit(c) || c == u'/'; });
         !reason.isEmpty())
         return reason;
@@ -184,11 +197,38 @@ QString dateRefusal(QStringView text, qint32 maxLength)
     return {};
 }
 
-QString lengthRefusal(QStringView text, qint32 maxLength)
+/// A free text: any character but those that would break the file's record (which no key
+/// types into a text box), up to its length.
+QString textRefusal(QStringView text, qint32 maxLength)
 {
+    if (QString reason = foreignCharacter(
+            text, [](QChar c) { return !StockFileWriter::breaksRecord(c.unicode()); });
+        !reason.isEmpty())
+        return reason;
     if (maxLength > 0 && text.size() > maxLength)
         return tooManyCharacters(maxLength);
     return {};
+}
+
+/// Whether a key of this character would be taken as typed into a field or cell of the kind.
+bool typable(WindowInputCheck::Kind kind, QChar c)
+{
+    using Kind = WindowInputCheck::Kind;
+    switch (kind) {
+    case Kind::Text:
+        return !StockFileWriter::breaksRecord(c.unicode());
+    case Kind::Cnpj:
+        return (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == u'.' || c == u'/' || c == u'-'
+            || c == u' ';
+    case Kind::Date:
+        return isDigit(c) || c == u'/' || c == u' ';
+    case Kind::WholeNumber:
+        return isDigit(c) || c == u'.' || c == u'/' || c == u'-' || c == u' ';
+    case Kind::Number:
+    case Kind::Money:
+        return isNumberCharacter(c);
+    }
+    return false;
 }
 
 } // namespace
@@ -199,55 +239,103 @@ WindowInputCheck::WindowInputCheck(const Cat44WindowModel &window)
     const OrvGrade1Model &grade = window.Grade();
     for (StockColumn column : StockColumns) {
         const QString name = stockColumnName(column);
-        CellRule &rule = m_cellRules[std::size_t(column)];
+        Rule &rule = m_cellRules[std::size_t(column)];
         rule.maxLength = grade.TamanhoMaximo(name);
-        rule.numeric = grade.Numerico(name);
         // A column with a display pattern holds an amount that the valuation reads as money.
-        rule.money = rule.numeric && !grade.Formatacao(name).isEmpty();
+        if (grade.Numerico(name)) {
+            rule.kind = grade.Formatacao(name).isEmpty() ? Kind::Number : Kind::Money;
+            rule.blankIsDefault = true;
+        }
     }
+}
+
+WindowInputCheck::Rule WindowInputCheck::fieldRule(StockField field) const
+{
+    const OrvTextModel &f = m_window.field(field);
+    if (field == StockField::CNPJ)
+        return { Kind::Cnpj, 0, false };
+    switch (f.DataType()) {
+    case OrvTextModel::Date:
+        return { Kind::Date, f.MaxLength(), true };
+    case OrvTextModel::Long:
+        return { Kind::WholeNumber, f.MaxLength(), true };
+    case OrvTextModel::Double:
+        return { Kind::Number, f.MaxLength(), true };
+    case OrvTextModel::Currency:
+        return { Kind::Money, f.MaxLength(), true };
+    default:
+        return { Kind::Text, f.MaxLength(), true };
+    }
+}
+
+QString WindowInputCheck::reason(const Rule &rule, QStringView text)
+{
+    if (rule.blankIsDefault && isBlank(text))
+        return {};
+    switch (rule.kind) {
+    case Kind::Text:
+        return textRefusal(text, rule.maxLength);
+    case Kind::Cnpj:
+        return cnpjRefusal(text);
+    case Kind::Date:
+        return dateRefusal(text, rule.maxLength);
+    case Kind::WholeNumber:
+        return wholeNumberRefusal(text, rule.maxLength);
+    case Kind::Number:
+        return numberRefusal(text, false, rule.maxLength);
+    case Kind::Money:
+        return numberRefusal(text, true, rule.maxLength);
+    }
+    return {};
+}
+
+QString WindowInputCheck::fieldReason(StockField field, QStringView text) const
+{
+    return reason(fieldRule(field), text);
+}
+
+QString WindowInputCheck::cellReason(StockColumn column, QStringView text) const
+{
+    return reason(m_cellRules[std::size_t(column)], text);
 }
 
 QString WindowInputCheck::checkField(StockField field, QStringView text) const
 {
-    const OrvTextModel &f = m_window.field(field);
-    QString reason;
-    if (field == StockField::CNPJ) {
-        reason = cnpjRefusal(text);
-    } else if (!isBlank(text)) {
-        switch (f.DataType()) {
-        case OrvTextModel::Date:
-            reason = dateRefusal(text, f.MaxLength());
-            break;
-        case OrvTextModel::Long:
-            reason = wholeNumberRefusal(text, f.MaxLength());
-            break;
-        case OrvTextModel::Double:
-            reason = numberRefusal(text, false, f.MaxLength());
-            break;
-        case OrvTextModel::Currency:
-            reason = numberRefusal(text, true, f.MaxLength());
-            break;
-        default:
-            reason = lengthRefusal(text, f.MaxLength());
-            break;
-        }
-    }
-    return reason.isEmpty() ? QString() : fieldRefusedMessage(field, text, reason);
+    const QString why = fieldReason(field, text);
+    return why.isEmpty() ? QString() : fieldRefusedMessage(field, text, why);
 }
 
 QString WindowInputCheck::checkCell(qint64 item, StockColumn column, QStringView text) const
 {
-    const CellRule &rule = m_cellRules[std::size_t(column)];
-    QString reason;
-    if (rule.numeric) {
-        if (isPlainNumber(text, rule.maxLength))
-            return {};
-        if (!isBlank(text))
-            reason = numberRefusal(text, rule.money, rule.maxLength);
-    } else {
-        reason = lengthRefusal(text, rule.maxLength);
+    const Rule &rule = m_cellRules[std::size_t(column)];
+    // A number already in its shown form, as most cells of a file or a declaration are, is
+    // taken without reading it whole.
+    if ((rule.kind == Kind::Number || rule.kind == Kind::Money)
+        && isPlainNumber(text, rule.maxLength))
+        return {};
+    const QString why = reason(rule, text);
+    return why.isEmpty() ? QString() : cellRefusedMessage(item, column, text, why);
+}
+
+QString WindowInputCheck::typed(const Rule &rule, QStringView text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (QChar c : text) {
+        if (typable(rule.kind, c))
+            kept += c;
     }
-    return reason.isEmpty() ? QString() : cellRefusedMessage(item, column, text, reason);
+    return reason(rule, kept).isEmpty() ? kept : QString();
+}
+
+QString WindowInputCheck::typedField(StockField field, QStringView text) const
+{
+    return typed(fieldRule(field), text);
+}
+
+QString WindowInputCheck::typedCell(StockColumn column, QStringView text) const
+{
+    return typed(m_cellRules[std::size_t(column)], text);
 }
 
 QString WindowInputCheck::fieldRefusedMessage(

@@ -27,24 +27,43 @@ class WindowInputCheck
 public:
     explicit WindowInputCheck(const Cat44WindowModel &window);
 
+    /// What a field or cell holds, as far as the check is concerned.
+    enum class Kind { Text, Cnpj, Date, WholeNumber, Number, Money };
+
     /// Empty when the field takes the text; otherwise the message, naming the field.
     QString checkField(StockField field, QStringView text) const;
     /// Empty when the cell takes the text; otherwise the message, naming the item (from 1)
     /// and the column.
     QString checkCell(qint64 item, StockColumn column, QStringView text) const;
 
+    /// Empty when the field or cell takes the text; otherwise why not ("o caractere <U+FEFF>
+    /// não é aceito", "não é um número").
+    QString fieldReason(StockField field, QStringView text) const;
+    QString cellReason(StockColumn column, QStringView text) const;
+
+    /// What the field or cell would show had a clerk typed the text: the characters its key
+    /// filter drops left out ("<U+FEFF>21,90" gives "21,90"); empty when what is left is
+    /// still refused ("1.2.3" as a number).
+    QString typedField(StockField field, QStringView text) const;
+    QString typedCell(StockColumn column, QStringView text) const;
+
     static QString fieldRefusedMessage(StockField field, QStringView text, const QString &reason);
     static QString cellRefusedMessage(
         qint64 item, StockColumn column, QStringView text, const QString &reason);
 
 private:
-    struct CellRule
+    struct Rule
     {
-        qint32 maxLength = 0;
-        bool numeric = false;
-        bool money = false;
+        Kind kind = Kind::Text;
+        qint32 maxLength = 0; ///< 0: no limit
+        /// A blank text passes: the window puts the default in its place (every field
+        /// but the CNPJ, the numeric columns).
+        bool blankIsDefault = false;
     };
+    Rule fieldRule(StockField field) const;
+    static QString reason(const Rule &rule, QStringView text);
+    static QString typed(const Rule &rule, QStringView text);
 
     const Cat44WindowModel &m_window;
-    std::array<CellRule, StockColumnCount> m_cellRules {};
+    std::array<Rule, StockColumnCount> m_cellRules {};
 };

@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "ConsoleHostServices.h"
 #include "DeclarationJsonWriter.h"
+#include "ReopenedValueCheck.h"
 
 #include "StockFileParser.h"
 
@@ -100,7 +101,9 @@ int ReadCommand::print(
     // printed as they are read instead of gathered in the grid: memory stays flat.
     ConsoleHostServices host(err);
     const StockFileSummary &summary = parser.summary();
-    window.putFileFields(summary);
+    // Only what the window's own input check takes, as the window's reopen does.
+    ReopenedValueCheck check(window);
+    window.putFileFields(check.fields(summary));
 
     ShownDeclaration shown(window);
     DeclarationJsonWriter json(out);
@@ -109,8 +112,9 @@ int ReadCommand::print(
     if (summary.itemCount == 0) {
         json.item(shown.defaultRow());
     } else {
+        qint64 item = 0;
         read = parser.readItems([&](const StockItemTexts &texts) {
-            json.item(shown.row(texts));
+            json.item(shown.row(check.item(++item, texts, parser)));
             return out.status() == QTextStream::Ok; // nothing more to say once output fails
         });
     }
@@ -120,11 +124,13 @@ int ReadCommand::print(
         host.message(read.message());
         return CommandLine::Failure;
     }
-    host.message(Cat44WindowModel::reopenedMessage(summary));
+    host.message(Cat44WindowModel::reopenedMessage(summary, check.message()));
     if (out.status() != QTextStream::Ok) {
         ConsoleHostServices::print(err, QStringLiteral("Falha na escrita da saída padrão."));
         return CommandLine::Failure;
     }
-    // A file cut short still prints, but the status says it is not whole.
-    return summary.isWhole() ? CommandLine::Success : CommandLine::Failure;
+    // A file cut short, or with values the window does not take, still prints, but the
+    // status says it is not what the window would write.
+    return summary.isWhole() && check.refusedCount() == 0 ? CommandLine::Success
+                                                          : CommandLine::Failure;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "VisibleText.h"
+
 #include <QString>
+
+#include <limits>
 
 /// One thing wrong in an item CSV: where (the spreadsheet's row, header row 1, and column),
 /// the value found and what was expected there.
@@ -24,7 +28,8 @@ struct CsvProblem
         if (!column.isEmpty())
             t += QStringLiteral(", coluna ") + column;
         if (!value.isNull())
-            t += QStringLiteral(", valor \"") + value + u'"';
+            t += QStringLiteral(", valor ")
+                + VisibleText::quoted(value, std::numeric_limits<qsizetype>::max());
         return t + QStringLiteral(": esperado ") + expected + u'.';
     }
 

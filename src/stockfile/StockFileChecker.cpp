@@ -2,6 +2,7 @@
 
 #include "FileErrorText.h"
 #include "StockText.h"
+#include "VisibleText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -64,7 +65,7 @@ Fields split(QByteArrayView text)
 QString shown(QByteArrayView text)
 {
     constexpr qsizetype MaxShown = 40;
-    QString s = QString::fromUtf8(text.first(qMin(text.size(), MaxShown)));
+    QString s = VisibleText::shown(VisibleText::fromUtf8(text.first(qMin(text.size(), MaxShown))));
     if (text.size() > MaxShown)
         s += QStringLiteral("…");
     return u'"' + s + u'"';

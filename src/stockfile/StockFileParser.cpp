@@ -114,9 +114,9 @@ int decodeUtf8Sequence(const Byte *p, char16_t *&out)
 
 /// Splits the rest of a record (after its type and separator) into N fields and decodes them
 /// into `scratch`: vertical tabs removed, missing fields empty, fields after the N-th ignored.
-/// The views point into `scratch`.
+/// The views point into `scratch`; returns the length of the decoded text.
 template <std::size_t N>
-void decodeFields(
+qsizetype decodeFields(
     QByteArrayView rest, bool utf8, QString &scratch, std::array<QStringView, N> &fields)
 {
     const qsizetype n = rest.size();
@@ -179,6 +179,7 @@ void decodeFields(
             fields[f] = QStringView();
         }
     }
+    return total;
 }
 
 /// A record's type (the bytes before its first separator) and the rest after that separator.
@@ -202,16 +203,29 @@ bool isType(QByteArrayView type, char wanted)
     return type.size() == 1 && type.front() == wanted;
 }
 
-/// The decoded texts of a record with N fields (copies, for the header and totals).
-template <std::size_t N> std::array<QString, N> recordTexts(const Record &record, bool utf8)
+/// The column (from 1) of a field decoded into a line's buffer that starts at `start` with
+/// `length` characters, behind `prefix` characters (the record's type and separator); a
+/// field the record does not have stands just past its end.
+qint64 columnOf(QStringView field, const QChar *start, qsizetype length, qsizetype prefix)
+{
+    const qsizetype offset = field.data() ? field.data() - start : length;
+    return prefix + offset + 1;
+}
+
+/// The decoded texts of a record with N fields (copies, for the header and totals), and
+/// where each begins on its line.
+template <std::size_t N>
+std::array<QString, N> recordTexts(const Record &record, bool utf8, std::array<qint64, N> &columns)
 {
     std::array<QStringView, N> views;
     QString scratch;
-    if (record.hasFields)
-        decodeFields(record.rest, utf8, scratch, views);
+    const qsizetype length = record.hasFields ? decodeFields(record.rest, utf8, scratch, views) : 0;
+    const qsizetype prefix = record.type.size() + (record.hasFields ? 1 : 0);
     std::array<QString, N> texts;
-    for (std::size_t i = 0; i < N; ++i)
+    for (std::size_t i = 0; i < N; ++i) {
         texts[i] = views[i].toString();
+        columns[i] = columnOf(views[i], scratch.constData(), length, prefix);
+    }
     return texts;
 }
 
@@ -334,6 +348,8 @@ public:
     }
 
     const Failure &failure() const { return m_failure; }
+    /// The line last handed out by next(), from 1.
+    qint64 lineNumber() const { return m_lineNumber; }
 
 private:
     static constexpr qsizetype ChunkBytes = qsizetype(1) << 20;
@@ -448,6 +464,7 @@ Result<void> StockFileParser::scan()
 
     // The rest once through: the encoding, the counts, the last totals record.
     QByteArray totalsLine;
+    qint64 totalsLineNumber = 0;
     bool hasTotals = false;
     qint64 items = 0;
     qint64 skippedIfUtf8 = 0;
@@ -466,6 +483,7 @@ Result<void> StockFileParser::scan()
             ++items;
         } else if (isType(record.type, char(TotalsType))) {
             totalsLine = line.toByteArray();
+            totalsLineNumber = source.lineNumber();
             hasTotals = true;
         } else {
             // Which lines are blank depends on the encoding, known only at the end.
@@ -478,17 +496,28 @@ Result<void> StockFileParser::scan()
     m_utf8 = utf8;
 
     StockFileSummary summary;
-    const auto header = recordTexts<HeaderFieldCount>(splitRecord(headerLine), utf8);
+    const auto placeOf = [&summary](StockField field) -> StockFilePlace & {
+        return summary.fieldPlaces[static_cast<std::size_t>(field)];
+    };
+    std::array<qint64, HeaderFieldCount> headerColumns {};
+    const auto header = recordTexts<HeaderFieldCount>(splitRecord(headerLine), utf8, headerColumns);
     StockDeclaration texts; // header and totals through their field names
-    for (std::size_t i = 0; i < HeaderFieldsBeforeCount.size(); ++i)
+    for (std::size_t i = 0; i < HeaderFieldsBeforeCount.size(); ++i) {
         texts[HeaderFieldsBeforeCount[i]] = header[i];
+        placeOf(HeaderFieldsBeforeCount[i]) = { 1, headerColumns[i] };
+    }
     texts[HeaderFieldAfterCount] = header[HeaderFieldCount - 1];
+    placeOf(HeaderFieldAfterCount) = { 1, headerColumns[HeaderFieldCount - 1] };
     summary.header = texts.header;
     summary.declaredCount = header[HeaderFieldsBeforeCount.size()];
     if (hasTotals) {
-        const auto totals = recordTexts<TotalsFields.size()>(splitRecord(totalsLine), utf8);
-        for (std::size_t i = 0; i < TotalsFields.size(); ++i)
+        std::array<qint64, TotalsFields.size()> totalsColumns {};
+        const auto totals
+            = recordTexts<TotalsFields.size()>(splitRecord(totalsLine), utf8, totalsColumns);
+        for (std::size_t i = 0; i < TotalsFields.size(); ++i) {
             texts[TotalsFields[i]] = totals[i];
+            placeOf(TotalsFields[i]) = { totalsLineNumber, totalsColumns[i] };
+        }
         summary.totals = texts.totals;
     }
     summary.itemCount = items;
@@ -508,7 +537,7 @@ Result<void> StockFileParser::readItems(const ItemSink &sink)
 
     QString scratch;
     std::array<QStringView, StockColumnCount> fileFields;
-    StockItemTexts texts;
+    StockItemTexts &texts = m_itemTexts;
     for (;;) {
         const Source::Next next = source.next(line);
         if (next == Source::Next::Failed)
@@ -518,13 +547,23 @@ Result<void> StockFileParser::readItems(const ItemSink &sink)
         // "2|" or a bare "2": the only lines that matter here.
         if (line.isEmpty() || line.front() != char(ItemType) || (line.size() > 1 && line[1] != '|'))
             continue;
-        decodeFields(
+        m_itemLength = decodeFields(
             line.size() > 1 ? line.sliced(2) : QByteArrayView(), m_utf8, scratch, fileFields);
+        m_itemStart = scratch.constData();
+        m_itemPrefix = line.size() > 1 ? 2 : 1;
+        m_itemLine = source.lineNumber();
         for (std::size_t i = 0; i < ItemColumns.size(); ++i)
             texts[static_cast<std::size_t>(ItemColumns[i])] = fileFields[i];
         if (!sink(texts))
             return {};
     }
+}
+
+StockFilePlace StockFileParser::itemPlace(StockColumn column) const
+{
+    return { m_itemLine,
+        columnOf(m_itemTexts[static_cast<std::size_t>(column)], m_itemStart, m_itemLength,
+            m_itemPrefix) };
 }
 
 Result<StockFileContents> StockFileParser::parse(QByteArrayView bytes)

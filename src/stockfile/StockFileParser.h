@@ -15,6 +15,16 @@
 #include <memory>
 #include <optional>
 
+/// Where a value stands in a stock file: its line and the column (both from 1, the column
+/// in characters after the byte order mark) at which it begins; line 0 when the file does not
+/// have it.
+struct StockFilePlace
+{
+    qint64 line = 0;
+    qint64 column = 0;
+    friend bool operator==(const StockFilePlace &, const StockFilePlace &) = default;
+};
+
 /// What a stock file holds besides its items; known as soon as the file is opened.
 struct StockFileSummary
 {
@@ -27,6 +37,8 @@ struct StockFileSummary
     std::optional<StockTotals> totals;
     /// Lines after the header that are neither blank nor an item or a totals record.
     qint64 skippedLines = 0;
+    /// Where each header and totals value stands (the totals' of the last totals record).
+    std::array<StockFilePlace, StockFieldCount> fieldPlaces {};
 
     /// True when the header's count is the number of item records read.
     bool countMatches() const;
@@ -91,6 +103,8 @@ public:
     /// Reads the item records from the start of the file and hands each to `sink`; may be
     /// called again. Fails only when the file cannot be read any more.
     Result<void> readItems(const ItemSink &sink);
+    /// During the sink's call: where the item's value in `column` stands in the file.
+    StockFilePlace itemPlace(StockColumn column) const;
 
     /// Summary and items at once, for files that fit in memory (tests, small files).
     static Result<StockFileContents> parse(QByteArrayView bytes);
@@ -109,4 +123,10 @@ private:
     std::unique_ptr<Source> m_source;
     StockFileSummary m_summary;
     bool m_utf8 = true;
+    // The item being handed to the sink: its line, its texts and where its decoding begins.
+    qint64 m_itemLine = 0;
+    StockItemTexts m_itemTexts;
+    const QChar *m_itemStart = nullptr;
+    qsizetype m_itemLength = 0;
+    qsizetype m_itemPrefix = 0; ///< "2|" before the first value
 };

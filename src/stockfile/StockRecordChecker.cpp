@@ -4,16 +4,43 @@
 #include "InscricaoEstadualSP.h"
 #include "ItemValuation.h"
 #include "StockFileNumber.h"
+#include "StockFileWriter.h"
 
 #include "DateText.h"
+#include "VisibleText.h"
+
+#include <limits>
 
 using Severity = StockFinding::Severity;
 
 namespace {
 
+QString shown(QStringView text)
+{
+    return VisibleText::quoted(text, std::numeric_limits<qsizetype>::max());
+}
+
 QString shown(QByteArrayView text)
 {
-    return u'"' + QString::fromUtf8(text) + u'"';
+    return shown(VisibleText::fromUtf8(text));
+}
+
+/// " (tem o caractere <U+FEFF>)" for a text with a character that cannot be seen, which is
+/// then the likely reason it is refused; else empty.
+QString invisibleNote(QStringView text)
+{
+    if (const std::optional<char32_t> c = VisibleText::firstInvisible(text))
+        return QStringLiteral(" (tem o caractere ") + VisibleText::name(*c) + u')';
+    return {};
+}
+
+QString invisibleNote(QByteArrayView text)
+{
+    for (char c : text) {
+        if (uchar(c) < 0x20 || uchar(c) >= 0x7F) // only these can be invisible
+            return invisibleNote(VisibleText::fromUtf8(text));
+    }
+    return {};
 }
 
 QString example(int decimals)
@@ -48,7 +75,8 @@ QString numberMessage(QByteArrayView text, const StockFileNumber::Reading &readi
     case Problem::None:
         break;
     }
-    return shown(text) + QStringLiteral(" não é um número; esperado ") + form;
+    return shown(text) + QStringLiteral(" não é um número") + invisibleNote(text)
+        + QStringLiteral("; esperado ") + form;
 }
 
 QString moneyText(Money value, int decimals)
@@ -135,7 +163,7 @@ void StockRecordChecker::checkHeader(const HeaderValues &values)
     const QByteArrayView finalidade = values[3];
     if (finalidade != "1" && finalidade != "2") {
         reportField(Severity::Erro, StockField::Finalidade,
-            shown(finalidade)
+            shown(finalidade) + invisibleNote(finalidade)
                 + QStringLiteral(" não é uma finalidade; esperado \"1\" (normal) ou \"2\" "
                                  "(substitutivo total)"));
     }
@@ -144,11 +172,11 @@ void StockRecordChecker::checkHeader(const HeaderValues &values)
 
 void StockRecordChecker::checkCnpj(QByteArrayView bytes)
 {
-    const QString text = QString::fromUtf8(bytes);
-    const QString value = u'"' + text + u'"';
+    const QString text = VisibleText::fromUtf8(bytes);
+    const QString value = shown(text);
     if (Cnpj::significant(text) != text) {
         reportField(Severity::Erro, StockField::CNPJ,
-            value
+            value + invisibleNote(text)
                 + QStringLiteral(" tem caracteres além de dígitos e letras maiúsculas; "
                                  "esperados os 14 caracteres do CNPJ, sem pontos, barra "
                                  "ou traço"));
@@ -183,11 +211,11 @@ void StockRecordChecker::checkCnpj(QByteArrayView bytes)
 void StockRecordChecker::checkInscricao(QByteArrayView bytes)
 {
     using namespace InscricaoEstadualSP;
-    const QString text = QString::fromUtf8(bytes);
-    const QString value = u'"' + text + u'"';
+    const QString text = VisibleText::fromUtf8(bytes);
+    const QString value = shown(text);
     if (significant(text) != text) {
         reportField(Severity::Erro, StockField::Inscricao,
-            value
+            value + invisibleNote(text)
                 + QStringLiteral(" tem caracteres além de dígitos; esperados os 12 "
                                  "dígitos da inscrição estadual de São Paulo"));
         return;
@@ -233,7 +261,7 @@ void StockRecordChecker::checkInscricao(QByteArrayView bytes)
 
 void StockRecordChecker::checkDate(QByteArrayView bytes)
 {
-    const QString text = QString::fromUtf8(bytes);
+    const QString text = VisibleText::fromUtf8(bytes);
     if (text == u"00/00/0000") {
         reportField(Severity::Erro, StockField::Data,
             QStringLiteral("\"00/00/0000\": a data do levantamento não foi preenchida; "
@@ -243,14 +271,13 @@ void StockRecordChecker::checkDate(QByteArrayView bytes)
     const std::optional<QDate> date = text.size() == 10 ? DateText::read(text) : std::nullopt;
     if (!date) {
         reportField(Severity::Erro, StockField::Data,
-            u'"' + text
-                + QStringLiteral("\" não é uma data válida; esperada dd/mm/aaaa "
-                                 "(ex.: 31/12/2025)"));
+            shown(text) + QStringLiteral(" não é uma data válida") + invisibleNote(text)
+                + QStringLiteral("; esperada dd/mm/aaaa (ex.: 31/12/2025)"));
         return;
     }
     if (m_today.isValid() && *date > m_today) {
         reportField(Severity::Aviso, StockField::Data,
-            u'"' + text + QStringLiteral("\" é uma data futura (hoje é ")
+            shown(text) + QStringLiteral(" é uma data futura (hoje é ")
                 + m_today.toString(QStringLiteral("dd/MM/yyyy")) + u')');
     }
 }
@@ -263,19 +290,38 @@ void StockRecordChecker::checkText(StockColumn column, QByteArrayView text)
         reportColumn(Severity::Erro, column, QStringLiteral("vazio; esperado um texto"));
         return;
     }
+    const auto controlCharacter = [&](char32_t c, const QString &value) {
+        reportColumn(Severity::Erro, column,
+            value + QStringLiteral(" tem o caractere de controle ") + VisibleText::name(c));
+    };
     bool ascii = true;
     for (char c : text) {
-        if (uchar(c) < 0x20) {
-            reportColumn(Severity::Erro, column,
-                shown(text)
-                    + QStringLiteral(" tem caractere de controle (código %1)").arg(int(uchar(c))));
+        if (uchar(c) < 0x20 || uchar(c) == 0x7F) {
+            controlCharacter(uchar(c), shown(text));
             return;
         }
         ascii = ascii && uchar(c) < 0x80;
     }
-    if (!ascii && !text.isValidUtf8()) {
+    if (ascii)
+        return;
+    if (!text.isValidUtf8()) {
         reportColumn(
             Severity::Erro, column, QStringLiteral("texto que não é UTF-8 válido: ") + shown(text));
+        return;
+    }
+    // Beyond ASCII: the C1 controls and the line separators break a record as the ASCII
+    // controls do; a character that shows as nothing is text, but seldom meant.
+    const QString decoded = VisibleText::fromUtf8(text);
+    for (QChar c : decoded) {
+        if (StockFileWriter::breaksRecord(c.unicode())) {
+            controlCharacter(c.unicode(), shown(decoded));
+            return;
+        }
+    }
+    if (const std::optional<char32_t> c = VisibleText::firstInvisible(decoded)) {
+        reportColumn(Severity::Aviso, column,
+            shown(decoded) + QStringLiteral(" tem o caractere invisível ") + VisibleText::name(*c)
+                + QStringLiteral("; confira se faz parte do texto"));
     }
 }
 
@@ -331,7 +377,8 @@ void StockRecordChecker::checkItem(const ItemValues &values)
     const QByteArrayView tipo = values[8];
     if (!allDigits(tipo) || tipo.size() > 3) {
         reportColumn(Severity::Erro, StockColumn::Tipo,
-            shown(tipo) + QStringLiteral("; esperado um número de 1 a 3 dígitos"));
+            shown(tipo) + invisibleNote(tipo)
+                + QStringLiteral("; esperado um número de 1 a 3 dígitos"));
     }
 
     if (quantidade && quantidade->isZero()) {
@@ -357,9 +404,9 @@ void StockRecordChecker::checkItem(const ItemValues &values)
         if (expected != *total) {
             reportColumn(Severity::Aviso, StockColumn::Total,
                 shown(values[3]) + QStringLiteral(" difere de Quantidade × Vlr.Unitário (")
-                    + QString::fromUtf8(values[1]) + QStringLiteral(" × ")
-                    + QString::fromUtf8(values[2]) + QStringLiteral(" = ") + moneyText(expected, 2)
-                    + u')');
+                    + VisibleText::shown(VisibleText::fromUtf8(values[1])) + QStringLiteral(" × ")
+                    + VisibleText::shown(VisibleText::fromUtf8(values[2])) + QStringLiteral(" = ")
+                    + moneyText(expected, 2) + u')');
         }
     }
     if (computed && perICMS && imposto) {
@@ -370,7 +417,8 @@ void StockRecordChecker::checkItem(const ItemValues &values)
                     shown(values[7]) + QStringLiteral(" difere do imposto calculado (")
                         + moneyText(expected, 2) + QStringLiteral(" = ")
                         + moneyText(ItemValuation::shownWithTwoDecimals(*computed), 2)
-                        + QStringLiteral(" × ") + QString::fromUtf8(values[4])
+                        + QStringLiteral(" × ")
+                        + VisibleText::shown(VisibleText::fromUtf8(values[4]))
                         + QStringLiteral("%)"));
             }
         }

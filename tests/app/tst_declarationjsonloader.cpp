@@ -70,6 +70,10 @@ private Q_SLOTS:
             << QByteArray(R"({"Itens": [{}, {"Tipo": "abc"}, {"Unidade": "ABCDEF"}]})")
             << "Valor não aceito no item 2, coluna \"Tipo\": \"abc\" (o caractere \"a\" não é "
                "aceito).";
+        // The reader takes a NUL byte for the end of its input: what follows is not ignored.
+        QTest::newRow("a NUL byte and more after the declaration")
+            << QByteArray("{\"Nome\": \"X\"}\0 {\"Nome\": \"Y\"", 27)
+            << "JSON inválido: caractere nulo (posição 13)";
         QTest::newRow("list as a field")
             << QByteArray(R"({"Nome": ["X"]})") << "O valor de \"Nome\" deve ser um texto.";
         QTest::newRow("object as a cell") << QByteArray(R"({"Itens": [{"Codigo": {"A": "1"}}]})")
@@ -138,6 +142,13 @@ private Q_SLOTS:
             << QByteArray(R"({"Itens": [{"Total": "7", "Total": "", "Imposto": "1"}],
                  "ICMSRecolher": "1"})")
             << 2 << 1 << GivenRows { { 1, "Imposto" } } << false << true;
+        QTest::newRow("a refused value given again: the last counts")
+            << QByteArray(R"({"Itens": [{"Unitario": "17,45gerante", "Unidade": "UN",
+                 "Unitario": "6,35", "Imposto": "1"}]})")
+            << 2 << 1 << GivenRows { { 1, "Imposto" } } << false << false;
+        QTest::newRow("Itens twice: the second, whatever the first refused")
+            << QByteArray(R"({"Itens": [{"Tipo": "abc"}], "Itens": [{"Total": "1"}]})") << 2 << 1
+            << GivenRows { { 1, "Total=1" } } << false << false;
         QTest::newRow("Itens twice: the second")
             << QByteArray(R"({"Itens": [{}, {}, {}], "Itens": [{"Total": "1"}]})") << 2 << 1
             << GivenRows { { 1, "Total=1" } } << false << false;

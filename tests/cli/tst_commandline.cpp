@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "../support/RecordingHostServices.h"
 #include "../support/SpecialFiles.h"
 #include "Cat44WindowModel.h"
 #include "ConsoleHostServices.h"
@@ -7,6 +8,7 @@
 #include "DeclarationJsonDocument.h"
 #include "StockCsvWriter.h"
 #include "StockFileParser.h"
+#include "VisibleText.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -299,8 +301,16 @@ private Q_SLOTS:
                "do limite).\n";
         QTest::newRow("Imposto with a control character")
             << QByteArray(R"({"Itens": [{"Imposto": "1\t2"}]})")
-            << "Valor não aceito no item 1, coluna \"Imposto\": \"1\t2\" (o caractere "
-               "\"U+0009\" não é aceito).\n";
+            << "Valor não aceito no item 1, coluna \"Imposto\": \"1<U+0009>2\" (o caractere "
+               "<U+0009> não é aceito).\n";
+        QTest::newRow("a no-break space before a number")
+            << QByteArray(R"({"Itens": [{"Unitario": "\u00a021,90"}]})")
+            << "Valor não aceito no item 1, coluna \"Unitario\": \"<U+00A0>21,90\" (o caractere "
+               "<U+00A0> não é aceito).\n";
+        QTest::newRow("a control character in a code")
+            << QByteArray(R"({"Itens": [{"Codigo": "A\u00011"}]})")
+            << "Valor não aceito no item 1, coluna \"Codigo\": \"A<U+0001>1\" (o caractere "
+               "<U+0001> não é aceito).\n";
         QTest::newRow("CNPJ of twenty digits")
             << QByteArray(R"({"CNPJ": "12345678901234567890"})")
             << "Valor não aceito em \"CNPJ\": \"12345678901234567890\" (mais de 14 caracteres).\n";
@@ -657,33 +667,37 @@ private Q_SLOTS:
     void readStreamsWhatQJsonDocumentPrinted_data()
     {
         QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("status");
+        const int success = CommandLine::Success;
         QTest::newRow("one item") << Bom
                 + "1|123|456|Nome|2|1|01/02/2025\r\n"
                   "2|A|1500|1234,5|5|18|0|0|99|1|Desc|UN\r\n"
-                  "3|1|2|3|4\r\n";
-        QTest::newRow("no item: the default row")
-            << Bom + "1|1|2|N|1|0|00/00/0000\r\n3|0|0|0|0\r\n";
+                  "3|1|2|3|4\r\n" << success;
+        QTest::newRow("no item: the default row") << Bom + "1|1|2|N|1|0|00/00/0000\r\n3|0|0|0|0\r\n"
+                                                  << success;
         QTest::newRow("odd texts") << Bom
                 + "1|1|2|Jos\xC3\xA9 \"Z\" \\ / \x01\x1F \xE2\x82\xAC "
                   "\xF0\x9F\x98\x80|1|2|31/12/2025\r\n"
                   "2|\t<a>|1.234,5|x|||||-1|abc|D\xC3\xA7\xC3\xA3o|\xC2\xBA\r\n"
                   "2|B\r\n"
-                  "3|1.000,00|-5|abc|07\r\n";
+                  "3|1.000,00|-5|abc|07\r\n"
+                                   << int(CommandLine::Failure); // values the window refuses
         QTest::newRow("Windows-1252")
-            << QByteArray("1|1|2|Jos\xE9|1|1|01/01/2025\r\n2|\xE7|1\r\n3|\r\n");
+            << QByteArray("1|1|2|Jos\xE9|1|1|01/01/2025\r\n2|\xE7|1\r\n3|\r\n") << success;
         QByteArray many = Bom + "1|1|2|N|1|3000|01/01/2025\r\n";
         for (int i = 0; i < 3000; ++i)
             many += "2|C" + QByteArray::number(i) + "|" + QByteArray::number(i) + "|1,5|"
                 + QByteArray::number(i) + ",5|18|0|0|1|0|D|UN\r\n";
-        QTest::newRow("3000 items") << many + "3|0|1|1|0\r\n";
+        QTest::newRow("3000 items") << many + "3|0|1|1|0\r\n" << success;
     }
 
     void readStreamsWhatQJsonDocumentPrinted()
     {
         QFETCH(QByteArray, file);
+        QFETCH(int, status);
         Run r;
         QVERIFY(r.put("Cat44.txt", file));
-        QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Success));
+        QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), status);
 
         // What the read command printed before it streamed: the window filled by its reopen
         // command, then the whole declaration through QJsonDocument.
@@ -701,7 +715,9 @@ private Q_SLOTS:
 
     void readEscapesWhatReadersDropOrSplitLinesAt()
     {
-        // A text field starting with U+FEFF was printed raw and dropped on the way back.
+        // A text field starting with U+FEFF was printed raw and dropped on the way back. The
+        // line and paragraph separators and NEL split lines for some readers: the window does
+        // not take them, so they are named and left out.
         Run r;
         QVERIFY(r.put("Cat44.txt",
             Bom
@@ -710,22 +726,21 @@ private Q_SLOTS:
                   "A1|1|1|1|0|0|0|0|0|\xEF\xBB\xBF"
                   "21,90 \xE2\x80\xA9|UN\r\n"
                   "3|0|0|0|0\r\n"));
-        QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Success));
-        for (const char *escaped :
-            { "\\ufeffLoja \\u2028 \\u0085 \\ufffe", "\\ufeffA1", "\\ufeff21,90 \\u2029" })
+        QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Failure));
+        for (const char *named : { "<U+2028>", "<U+0085>", "<U+2029>" })
+            QVERIFY2(r.err.contains(QLatin1String(named)), qPrintable(r.err));
+        for (const char *escaped : { "\\ufeffLoja   \\ufffe", "\\ufeffA1", "\\ufeff21,90 \"" })
             QVERIFY2(r.out.contains(QLatin1String(escaped)), escaped);
         for (char16_t raw : { u'\uFEFF', u'\u2028', u'\u2029', u'\u0085', u'\uFFFE' })
             QVERIFY(!r.out.contains(QChar(raw)));
         const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
-        QCOMPARE(json.value("Nome").toString(),
-            QStringView(u"\uFEFFLoja \u2028 \u0085 \uFFFE").toString());
+        QCOMPARE(json.value("Nome").toString(), QStringView(u"\uFEFFLoja   \uFFFE").toString());
         const QJsonObject item = json.value("Itens").toArray().at(0).toObject();
         QCOMPARE(item.value("Codigo").toString(), QStringView(u"\uFEFFA1").toString());
-        QCOMPARE(item.value("Descricao").toString(), QStringView(u"\uFEFF21,90 \u2029").toString());
+        QCOMPARE(item.value("Descricao").toString(), QStringView(u"\uFEFF21,90 ").toString());
         const Result<DeclarationJsonDocument> back = DeclarationJsonDocument::parse(r.out.toUtf8());
         QVERIFY2(back.ok(), qPrintable(back.message()));
-        QCOMPARE(back->field(StockField::Nome),
-            std::optional<QString>(u"\uFEFFLoja \u2028 \u0085 \uFFFE"_qs));
+        QCOMPARE(back->field(StockField::Nome), std::optional<QString>(u"\uFEFFLoja   \uFFFE"_qs));
         QCOMPARE(back->items().at(0).at(0).second, QStringView(u"\uFEFFA1").toString());
     }
 
@@ -762,6 +777,123 @@ private Q_SLOTS:
         QCOMPARE(r.err, err);
         const QJsonObject json = QJsonDocument::fromJson(r.out.toUtf8()).object();
         QCOMPARE(json.value("Itens").toArray().size(), items);
+    }
+
+    void invisibleCharactersAreNamedAndNeverRoundTripAltered_data()
+    {
+        QTest::addColumn<QByteArray>("character"); // its UTF-8 bytes
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("place"); // number, date or code
+        const QList<std::pair<QByteArray, QString>> characters = {
+            { "\xEF\xBB\xBF", "<U+FEFF>" }, // byte order mark
+            { "\xE2\x80\x8B", "<U+200B>" }, // zero-width space
+            { "\xE2\x81\xA0", "<U+2060>" }, // word joiner
+            { "\xC2\xAD", "<U+00AD>" }, // soft hyphen
+            { "\xC2\xA0", "<U+00A0>" }, // no-break space
+        };
+        for (const auto &[bytes, name] : characters) {
+            for (const char *place : { "number", "date", "code" })
+                QTest::addRow("%s in a %s", qPrintable(name), place) << bytes << name << place;
+        }
+    }
+
+    /// `read`, the window's reopen and `check` agree on a stock file with an invisible
+    /// character inside a value: each names it; a number or a date is refused with its line
+    /// and column and shown as typing it would have left it; a code keeps it as text, and
+    /// what `read` prints with exit 0 `write` takes back to the same bytes.
+    void invisibleCharactersAreNamedAndNeverRoundTripAltered()
+    {
+        QFETCH(QByteArray, character);
+        QFETCH(QString, name);
+        QFETCH(QString, place);
+        Run r;
+        // A clean file, as the program writes it.
+        QCOMPARE(r.write(R"({"CNPJ": "11.222.333/0001-81", "Inscricao": "110.042.490.114",
+            "Nome": "Loja", "Finalidade": "1", "Data": "31/12/2025", "Itens": [
+            {"Codigo": "A1", "Descricao": "Produto", "Unidade": "UN", "Tipo": "1",
+             "Quantidade": "2", "Unitario": "21,90", "PerICMS": "18"}]})",
+                     { "--revalue" }),
+            int(CommandLine::Success));
+        const QByteArray clean = r.file("Cat44.txt");
+        QCOMPARE(r.run({ "check", r.path("Cat44.txt") }), int(CommandLine::Success));
+
+        // The character inside one value.
+        const QByteArray marker = place == "number" ? "|21,90|"
+            : place == "date"                       ? "31/12/2025"
+                                                    : "|A1|";
+        const qsizetype at = clean.indexOf(marker);
+        QVERIFY(at > 0);
+        const qsizetype cut = at + (place == "number" ? 1 : place == "date" ? 5 : 2);
+        const QByteArray file = clean.first(cut) + character + clean.sliced(cut);
+        QVERIFY(r.put("odd.txt", file));
+        const bool refused = place != "code";
+        const qint64 line = place == "date" ? 1 : 2;
+        // The value's column: characters from the start of its line (after the mark).
+        const qsizetype lineStart = place == "date" ? Bom.size() : clean.indexOf("\n2|") + 1;
+        const qint64 column = QString::fromUtf8(clean.sliced(lineStart, at - lineStart)).size()
+            + (place == "date" ? 1 : 2);
+
+        // read
+        const int status = r.run({ "read", r.path("odd.txt") });
+        const QString printed = r.out;
+        const QString readErr = r.err;
+        QCOMPARE(status, int(refused ? CommandLine::Failure : CommandLine::Success));
+        const QJsonObject json = QJsonDocument::fromJson(printed.toUtf8()).object();
+        QVERIFY(!json.isEmpty());
+        const QJsonObject item = json.value("Itens").toArray().at(0).toObject();
+        if (refused) {
+            const QString where = QStringLiteral("Linha %1, coluna %2 (").arg(line).arg(column);
+            QVERIFY2(readErr.contains(where), qPrintable(readErr));
+            QVERIFY2(
+                readErr.contains("o caractere " + name + " não é aceito"), qPrintable(readErr));
+            // Shown as typing it would have left it: the character left out.
+            QCOMPARE(json.value("Data").toString(), QString("31/12/2025"));
+            QCOMPARE(item.value("Unitario").toString(), QString("21,90"));
+        } else {
+            QCOMPARE(readErr, QString("Arquivo reaberto!\n"));
+            QCOMPARE(item.value("Codigo").toString(), "A" + VisibleText::fromUtf8(character) + "1");
+        }
+
+        // The window's reopen: the same message, the same texts.
+        RecordingHostServices host;
+        Cat44WindowModel window(host, r.dir.path());
+        window.txtNomeArquivo().setText(r.path("odd.txt"));
+        QVERIFY(window.cmdReabrirClick());
+        QString message = host.messages.last();
+        message.replace(u'\r', u'\n');
+        QCOMPARE(message + u'\n', readErr);
+        QCOMPARE(DeclarationJson::toJson(window.declaration()), json);
+
+        // check names the character, and fails where read does.
+        QCOMPARE(r.run({ "check", r.path("odd.txt") }),
+            int(refused ? CommandLine::Failure : CommandLine::Success));
+        QVERIFY2(r.out.contains(name), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("linha %1").arg(line)), qPrintable(r.out));
+
+        // What read printed, written back: the file itself when read took it; the clean
+        // file when it showed the value without the character.
+        QCOMPARE(r.write(printed.toUtf8()), int(CommandLine::Success));
+        QCOMPARE(r.file("Cat44.txt"), refused ? clean : file);
+    }
+
+    void refusedValueMessageNamesLineColumnAndCharacter()
+    {
+        Run r;
+        QVERIFY(r.put("Cat44.txt",
+            Bom
+                + "1|11222333000181|110042490114|Loja|1|1|31/12/2025\r\n"
+                  "2|A1|2,000|\xEF\xBB\xBF"
+                  "21,90|43,80|18,00|0,00|0,00|7,88|1|Produto|UN\r\n"
+                  "3|0,00|7,88|7,88|0\r\n"));
+        QCOMPARE(r.run({ "read", r.path("Cat44.txt") }), int(CommandLine::Failure));
+        QCOMPARE(r.err,
+            QString("Arquivo reaberto!\n"
+                    "Linha 2, coluna 12 (item 1, \"Unitario\"): valor não aceito "
+                    "\"<U+FEFF>21,90\" (o caractere <U+FEFF> não é aceito); na tela: "
+                    "\"21,90\".\n"));
+        QCOMPARE(r.run({ "check", r.path("Cat44.txt") }), int(CommandLine::Failure));
+        QVERIFY2(r.out.contains("\"<U+FEFF>21,90\" não é um número (tem o caractere <U+FEFF>)"),
+            qPrintable(r.out));
     }
 
     void onlyRegularFilesAreReadOrReplaced_data()

@@ -199,10 +199,11 @@ void tst_StockCsv::reportsProblems_data()
             + c1 + QStringLiteral(";0;1;1;0;0;0\n");
         QTest::newRow("a line separator, a DEL or a C1 control in a text")
             << (names + rows.toUtf8())
+            // The messages name them: no reader of the message could see them.
             << QStringList {
-                   QStringLiteral("Linha 2, coluna Descricao, valor \"") + lineSeparator + refused,
-                   QStringLiteral("Linha 3, coluna Descricao, valor \"") + del + refused,
-                   QStringLiteral("Linha 4, coluna Unidade, valor \"") + c1 + refused,
+                   QStringLiteral("Linha 2, coluna Descricao, valor \"a<U+2028>b") + refused,
+                   QStringLiteral("Linha 3, coluna Descricao, valor \"b<U+007F>c") + refused,
+                   QStringLiteral("Linha 4, coluna Unidade, valor \"U<U+0085>N") + refused,
                };
     }
     QTest::newRow("1.234 with nothing else in the column to decide")

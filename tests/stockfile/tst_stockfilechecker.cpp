@@ -184,7 +184,7 @@ void tst_StockFileChecker::findings_data()
         << u"linha 3, Descrição"_qs << u"não é UTF-8"_qs;
     QTest::newRow("Descricao with a control character")
         << item(3, "B2|1,234|1,23|1,52|18,00|0,00|0,00|0,27|1|Fei\x0bjao|UN") << erro
-        << u"linha 3, Descrição"_qs << u"caractere de controle (código 11)"_qs;
+        << u"linha 3, Descrição"_qs << u"caractere de controle <U+000B>"_qs;
     QTest::newRow("Quantidade with group points")
         << item(2, "A1|1.500,000|2,50|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG") << erro
         << u"linha 2, Quantidade"_qs << u"\"1.500,000\" tem ponto de milhar"_qs;

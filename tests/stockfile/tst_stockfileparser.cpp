@@ -119,6 +119,7 @@ private Q_SLOTS:
     void summaryTellsAFileCutShort_data();
     void summaryTellsAFileCutShort();
     void sinkStopsTheReading();
+    void valuesKnowTheirLineAndColumn();
 };
 
 void tst_StockFileParser::readsWrittenLayout()
@@ -627,6 +628,44 @@ void tst_StockFileParser::sinkStopsTheReading()
                 })
                 .ok());
     QCOMPARE(codes, (QStringList { u"A1"_qs, u"A1"_qs, u"B-2"_qs }));
+}
+
+void tst_StockFileParser::valuesKnowTheirLineAndColumn()
+{
+    // Columns in characters from the start of the line, the mark not counted; a field the
+    // record does not have stands just past its end.
+    Result<StockFileParser> parser = StockFileParser::fromBytes(bom
+        + "1|12|\xC3\xA9|Nome|1|2|31/12/2025\r\n"
+          "\r\n"
+          "2|A\xC3\xA7|1|2\r\n"
+          "3|1|2|3|4\n"
+          "2\n"
+          "3|5|6\n");
+    QVERIFY(parser.ok());
+    const StockFileSummary &summary = parser->summary();
+    const auto place
+        = [&summary](StockField field) { return summary.fieldPlaces[std::size_t(field)]; };
+    QCOMPARE(place(StockField::CNPJ), (StockFilePlace { 1, 3 }));
+    QCOMPARE(place(StockField::Nome), (StockFilePlace { 1, 8 }));
+    QCOMPARE(place(StockField::Data), (StockFilePlace { 1, 17 }));
+    // The last totals record counts.
+    QCOMPARE(place(StockField::SaldoCredor), (StockFilePlace { 6, 3 }));
+    QCOMPARE(place(StockField::QtdParcelas), (StockFilePlace { 6, 6 }));
+
+    QList<std::array<StockFilePlace, 3>> places;
+    QVERIFY(parser.value()
+                .readItems([&](const StockItemTexts &) {
+                    places.append({ parser->itemPlace(StockColumn::Codigo),
+                        parser->itemPlace(StockColumn::Unitario),
+                        parser->itemPlace(StockColumn::Unidade) });
+                    return true;
+                })
+                .ok());
+    QCOMPARE(places.size(), 2);
+    QCOMPARE(places[0][0], (StockFilePlace { 3, 3 }));
+    QCOMPARE(places[0][1], (StockFilePlace { 3, 8 }));
+    QCOMPARE(places[0][2], (StockFilePlace { 3, 9 })); // absent: past the end
+    QCOMPARE(places[1][0], (StockFilePlace { 5, 2 }));
 }
 
 QTEST_GUILESS_MAIN(tst_StockFileParser)

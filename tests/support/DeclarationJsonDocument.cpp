@@ -2,6 +2,8 @@
 
 #include "WindowInputCheck.h"
 
+#include "VisibleText.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,7 +15,7 @@ const QString ItemsKey = QStringLiteral("Itens");
 
 QString quoted(const QString &key)
 {
-    return u'"' + key + u'"';
+    return VisibleText::quoted(key);
 }
 
 std::optional<QString> textOf(const QJsonValue &value)

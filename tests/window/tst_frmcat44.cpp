@@ -222,6 +222,7 @@ private Q_SLOTS:
 
     void folderAndDriveComposeTheFileName();
     void writeAndReopenFromTheButtons();
+    void reopenShowsOnlyWhatTheWindowTakes();
     void reopenFailureChangesNothing();
     void refusedValueIsBroughtToTheClerk_data();
     void refusedValueIsBroughtToTheClerk();
@@ -1226,6 +1227,38 @@ void tst_frmCat44::writeAndReopenFromTheButtons()
     QFile second(path);
     QVERIFY(second.open(QIODevice::ReadOnly));
     QCOMPARE(second.readAll(), bytes);
+}
+
+void tst_frmCat44::reopenShowsOnlyWhatTheWindowTakes()
+{
+    // A stray byte order mark inside a number and a word joiner inside the date: the window
+    // names them with their place in the file and shows what typing them would have left.
+    Window w;
+    QVERIFY(w.activate());
+    QFile file(w.filePath(QStringLiteral("Cat44.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF"
+               "1|11222333000181|110042490114|Loja|1|1|31/12\xE2\x81\xA0/2025\r\n"
+               "2|A\xC2\xA0"
+               "1|2,000|\xEF\xBB\xBF"
+               "21,90|43,80|18,00|0,00|0,00|7,88|1|Produto|UN\r\n"
+               "3|0,00|7,88|7,88|0\r\n");
+    file.close();
+    w.window.SSTab1()->setCurrentIndex(1);
+    QTRY_VERIFY(w.window.cmdReabrir()->isVisible());
+    QTest::mouseClick(w.window.cmdReabrir(), Qt::LeftButton);
+    QCOMPARE(w.host.messages,
+        QStringList({ u"Arquivo reaberto!\r"
+                      u"Linha 1, coluna 40 (\"Data\"): valor não aceito \"31/12<U+2060>/2025\" "
+                      u"(o caractere <U+2060> não é aceito); na tela: \"31/12/2025\".\r"
+                      u"Linha 2, coluna 13 (item 1, \"Unitario\"): valor não aceito "
+                      u"\"<U+FEFF>21,90\" (o caractere <U+FEFF> não é aceito); na tela: "
+                      u"\"21,90\"."_qs }));
+    QCOMPARE(w.window.SSTab1()->currentIndex(), 0);
+    QCOMPARE(w.field(StockField::Data).box()->text(), QStringLiteral("31/12/2025"));
+    QCOMPARE(w.shown(1, StockColumn::Unitario), QStringLiteral("21,90"));
+    // In a code it is text, and stays.
+    QCOMPARE(w.shown(1, StockColumn::Codigo), QStringView(u"A\u00A01").toString());
 }
 
 void tst_frmCat44::reopenFailureChangesNothing()
