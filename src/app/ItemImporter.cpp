@@ -11,39 +11,73 @@
 
 namespace {
 
-bool valuedByImport(const StockItem &item)
+bool valuedByImport(const StockItemTexts &item)
 {
-    return item.view(StockColumn::Total).isEmpty() || item.view(StockColumn::Imposto).isEmpty();
+    return item[std::size_t(StockColumn::Total)].isEmpty()
+        || item[std::size_t(StockColumn::Imposto)].isEmpty();
+}
+
+Money moneyOf(const StockItemTexts &item, StockColumn column)
+{
+    return NumberText::readMoney(item[std::size_t(column)]).value_or(Money());
 }
 
 /// The rows whose valuation would not fit the money range, as CalculaLinha would find them.
-QStringList outOfRangeRows(const QList<StockItem> &items, int firstRow)
+QStringList outOfRangeRows(StockItemSource &items, int firstRow)
 {
     QStringList rows;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const StockItem &item = items.at(i);
+    const qsizetype count = items.count();
+    for (qsizetype i = 0; i < count; ++i) {
+        const StockItemTexts &item = items.item(i);
         if (!valuedByImport(item))
             continue;
-        const Money quantidade
-            = NumberText::readMoney(item.view(StockColumn::Quantidade)).value_or(Money());
-        const Money unitario
-            = NumberText::readMoney(item.view(StockColumn::Unitario)).value_or(Money());
-        const Money perICMS
-            = NumberText::readMoney(item.view(StockColumn::PerICMS)).value_or(Money());
-        const std::optional<Money> total = ItemValuation::total(quantidade, unitario);
-        if (!total || !ItemValuation::tax(*total, perICMS))
+        const QStringView given = item[std::size_t(StockColumn::Total)];
+        const std::optional<Money> total = given.isEmpty()
+            ? ItemValuation::total(
+                moneyOf(item, StockColumn::Quantidade), moneyOf(item, StockColumn::Unitario))
+            : NumberText::readMoney(given);
+        if (!total || !ItemValuation::tax(*total, moneyOf(item, StockColumn::PerICMS)))
             rows.append(QString::number(firstRow + i));
     }
     return rows;
 }
 
+/// A list of items as a source.
+class ListItems : public StockItemSource
+{
+public:
+    explicit ListItems(const QList<StockItem> &items)
+        : m_items(items)
+    {
+    }
+    qsizetype count() const override { return m_items.size(); }
+    const StockItemTexts &item(qsizetype index) override
+    {
+        const StockItem &item = m_items.at(index);
+        for (StockColumn c : StockColumns)
+            m_texts[std::size_t(c)] = item.view(c);
+        return m_texts;
+    }
+
+private:
+    const QList<StockItem> &m_items;
+    StockItemTexts m_texts;
+};
+
 } // namespace
 
 Result<void> ItemImporter::apply(Cat44WindowModel &window, const QList<StockItem> &items, Mode mode)
 {
+    ListItems source(items);
+    return apply(window, source, mode);
+}
+
+Result<void> ItemImporter::apply(Cat44WindowModel &window, StockItemSource &items, Mode mode)
+{
     OrvGrade1Model &grade = window.Grade();
+    const qsizetype count = items.count();
     const int firstRow = mode == Mode::Replace ? 1 : grade.Rows();
-    const qint64 lastRow = qint64(firstRow) + items.size() - 1;
+    const qint64 lastRow = qint64(firstRow) + count - 1;
     if (lastRow >= std::numeric_limits<int>::max() - 1)
         return Result<void>::fail(QStringLiteral("A grade não comporta tantos itens."));
     const QStringList refused = outOfRangeRows(items, firstRow);
@@ -56,26 +90,31 @@ Result<void> ItemImporter::apply(Cat44WindowModel &window, const QList<StockItem
     std::array<int, StockColumnCount> index {};
     for (StockColumn c : StockColumns)
         index[static_cast<std::size_t>(c)] = grade.BuscaColuna(stockColumnName(c));
+    const auto at = [&index](StockColumn c) { return index[static_cast<std::size_t>(c)]; };
 
     // One growth and one repaint for the whole file.
     grade.setRedraw(false);
     if (mode == Mode::Replace)
         grade.Clear();
     grade.setRows(int(lastRow) + 1);
-    for (qsizetype i = 0; i < items.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         const int row = firstRow + int(i);
-        const StockItem &item = items.at(i);
+        const StockItemTexts &item = items.item(i);
         for (StockColumn c : StockColumns)
-            grade.setTextMatrix(row, index[static_cast<std::size_t>(c)], item.text(c));
-        if (valuedByImport(item)) {
-            // As an edit of the row: Total and Imposto from the row's values; a value the
-            // file gives stands over the computed one.
-            window.CalculaLinha(row);
-            for (StockColumn c : { StockColumn::Total, StockColumn::Imposto }) {
-                if (!item.view(c).isEmpty())
-                    grade.setTextMatrix(row, index[static_cast<std::size_t>(c)], item.text(c));
-            }
+            grade.setTextMatrix(row, at(c), item[std::size_t(c)].toString());
+        if (!valuedByImport(item))
+            continue;
+        // As an edit of the row; a value the file gives stands over the computed one, and a
+        // Total it gives is the base of the tax.
+        const QStringView total = item[std::size_t(StockColumn::Total)];
+        if (!total.isEmpty()) {
+            window.CalculaLinha(row, Cat44WindowModel::GivenRowValues { total.toString(), false });
+            continue;
         }
+        window.CalculaLinha(row);
+        const QStringView imposto = item[std::size_t(StockColumn::Imposto)];
+        if (!imposto.isEmpty())
+            grade.setTextMatrix(row, at(StockColumn::Imposto), imposto.toString());
     }
     grade.setRedraw(true);
     window.CalculaTotais();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StockItem.h"
+#include "StockItemSource.h"
 
 #include "Result.h"
 
@@ -8,9 +9,10 @@
 
 class Cat44WindowModel;
 
-/// Puts items read from a CSV into the window's grid as a clerk typing them would: each text
+/// Puts items read from a file into the window's grid as a clerk typing them would: each text
 /// through its cell (which formats it), a Total or Imposto the file left empty valued as an
-/// edit of the row values it, and the ICMS due and to pay recomputed.
+/// edit of the row values it (the tax from the Total the file gives, when it gives one), and
+/// the ICMS due and to pay recomputed.
 ///
 /// All or nothing: the products are checked against the money range before the grid is
 /// touched, so a refused import leaves the window as it was.
@@ -23,4 +25,6 @@ public:
     };
 
     static Result<void> apply(Cat44WindowModel &window, const QList<StockItem> &items, Mode mode);
+    /// The items of a source, handed over one at a time (read twice: checked, then put in).
+    static Result<void> apply(Cat44WindowModel &window, StockItemSource &items, Mode mode);
 };

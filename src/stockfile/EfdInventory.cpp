@@ -1,0 +1,692 @@
+#include "EfdInventory.h"
+
+#include "EfdRecordReader.h"
+#include "StockColumnFormat.h"
+#include "StockFileWriter.h"
+#include "StockText.h"
+
+#include "DisplayPattern.h"
+#include "RegularFile.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+using Fields = EfdRecordReader::Fields;
+
+/// The field at `index` of a record; empty when an older layout ends before it.
+QByteArrayView field(const Fields &fields, qsizetype index)
+{
+    return index < fields.size() ? fields[index] : QByteArrayView();
+}
+
+QString latin1(QByteArrayView bytes)
+{
+    return QString::fromLatin1(bytes.data(), bytes.size());
+}
+
+/// A number as the EFD writes it: digits with an optional decimal comma, no group points, no
+/// sign, at most 15 digits before the comma (the money range of the declaration).
+bool isEfdNumber(QByteArrayView text)
+{
+    qsizetype digits = 0;
+    qsizetype integerDigits = 0;
+    bool comma = false;
+    bool leading = true; // leading zeros do not count against the range
+    for (char c : text) {
+        if (c == ',') {
+            if (comma)
+                return false;
+            comma = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return false;
+        ++digits;
+        if (!comma) {
+            if (c != '0')
+                leading = false;
+            if (!leading)
+                ++integerDigits;
+        }
+    }
+    return digits > 0 && integerDigits <= 14;
+}
+
+bool isZero(QByteArrayView text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == ','; });
+}
+
+/// An EFD number of at most 6 decimals in millionths; nullopt when it has more.
+std::optional<qint64> millionths(QByteArrayView text)
+{
+    qint64 value = 0;
+    int decimals = -1;
+    for (char c : text) {
+        if (c == ',') {
+            decimals = 0;
+            continue;
+        }
+        if (decimals >= 0 && ++decimals > 6)
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    for (int d = qMax(decimals, 0); d < 6; ++d)
+        value *= 10;
+    return value;
+}
+
+/// A date DDMMAAAA.
+std::optional<QDate> efdDate(QByteArrayView text)
+{
+    if (text.size() != 8)
+        return std::nullopt;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    }
+    const auto number = [&text](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i)
+            n = n * 10 + (text[i] - '0');
+        return n;
+    };
+    const QDate date(number(4, 4), number(2, 2), number(0, 2));
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+QString dateText(QDate date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+/// A control character or a bar in the bytes: a text the stock file cannot hold. Non-ASCII
+/// bytes are judged once decoded.
+bool mayBreakRecord(QByteArrayView bytes, bool &nonAscii)
+{
+    nonAscii = false;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F)
+            return true;
+        if (b >= 0x80)
+            nonAscii = true;
+    }
+    return false;
+}
+
+QString numberExpected()
+{
+    return QStringLiteral("um número com vírgula decimal e sem pontos (1234,56), de até 14 "
+                          "dígitos antes da vírgula");
+}
+
+QString fieldProblem(const char *name, QByteArrayView value, const QString &expected)
+{
+    return QStringLiteral("campo ") + QLatin1String(name) + QStringLiteral(", valor \"")
+        + latin1(value) + QStringLiteral("\": esperado ") + expected + u'.';
+}
+
+} // namespace
+
+QString EfdInventoryInfo::description() const
+{
+    return date + QStringLiteral(", motivo ")
+        + (motive.isEmpty() ? QStringLiteral("(vazio)") : motive) + QStringLiteral(", valor ")
+        + value + QStringLiteral(", ") + QString::number(itemCount)
+        + (itemCount == 1 ? QStringLiteral(" item") : QStringLiteral(" itens"))
+        + QStringLiteral(" (linha ") + QString::number(line) + u')';
+}
+
+/// Reads the records into an EfdInventory as they stream.
+class EfdInventoryReader
+{
+public:
+    EfdInventoryReader(const EfdInventory::Options &options, EfdInventory &out)
+        : m_options(options)
+        , m_out(out)
+    {
+    }
+
+    bool record(qint64 line, const Fields &fields);
+    void finish(EfdRecordReader::Stop stop, const EfdRecordReader &reader);
+
+private:
+    void header(qint64 line, const Fields &fields);
+    void inventory(qint64 line, const Fields &fields);
+    void item(qint64 line, const Fields &fields);
+    void itemTax(qint64 line, const Fields &fields);
+    bool numberField(qint64 line, const char *name, QByteArrayView value);
+    bool candidate(const EfdInventoryInfo &info) const
+    {
+        if (m_options.date)
+            return info.day == m_options.date;
+        return info.motive == u"02";
+    }
+    /// The inventory to take, or the problem that lists them all.
+    qsizetype choose();
+    void resolveItems();
+    void checkText(qint64 line, const char *name, QByteArrayView bytes);
+
+    const EfdInventory::Options &m_options;
+    EfdInventory &m_out;
+    bool m_headerSeen = false;
+    bool m_notEfd = false;
+    QByteArray m_nome;
+    qint64 m_headerLine = 0;
+    qsizetype m_current = -1; ///< the H005 above
+    qsizetype m_active = -1; ///< the H005 whose items are kept
+    bool m_lastKept = false; ///< the H010 above was kept (an H020 below belongs to it)
+    bool m_lastTaxed = false;
+    qint64 m_leftOut = 0;
+    QList<EfdProblem> m_itemProblems; ///< of the kept inventory's items
+};
+
+bool EfdInventoryReader::record(qint64 line, const Fields &fields)
+{
+    if (fields.isEmpty() && m_headerSeen) {
+        m_out.m_problems.append(
+            { line, QStringLiteral("esperado um registro da EFD (|REG|campo|...|).") });
+        return true;
+    }
+    const QByteArrayView type = fields.isEmpty() ? QByteArrayView() : fields.front();
+    if (!m_headerSeen) {
+        if (type != "0000") {
+            m_out.m_problems.append({ line,
+                QStringLiteral("o primeiro registro deve ser |0000|: este não é um arquivo da "
+                               "EFD ICMS/IPI.") });
+            m_notEfd = true;
+            return false;
+        }
+        m_headerSeen = true;
+        header(line, fields);
+        return true;
+    }
+    if (type == "0200") {
+        const qsizetype offset = m_out.m_productBytes.size();
+        m_out.m_productBytes.append(field(fields, 1));
+        m_out.m_productBytes.append('|');
+        m_out.m_productBytes.append(field(fields, 2));
+        m_out.m_productBytes.append('|');
+        m_out.m_productBytes.append(field(fields, 11));
+        m_out.m_productBytes.append('|'); // ends the entry
+        m_out.m_products.push_back({ line, offset });
+    } else if (type == "H005") {
+        inventory(line, fields);
+    } else if (type == "H010") {
+        item(line, fields);
+    } else if (type == "H020") {
+        itemTax(line, fields);
+    }
+    return true;
+}
+
+void EfdInventoryReader::header(qint64 line, const Fields &fields)
+{
+    m_headerLine = line;
+    m_nome = field(fields, 5).toByteArray();
+    m_out.m_header.cnpj = latin1(field(fields, 6));
+    m_out.m_cpf = m_out.m_header.cnpj.isEmpty() ? latin1(field(fields, 7)) : QString();
+    m_out.m_header.inscricao = latin1(field(fields, 9));
+    m_out.m_header.finalidade = QStringLiteral("1");
+}
+
+void EfdInventoryReader::inventory(qint64 line, const Fields &fields)
+{
+    EfdInventoryInfo info;
+    info.line = line;
+    const QByteArrayView date = field(fields, 1);
+    info.day = efdDate(date);
+    info.date = info.day ? dateText(*info.day) : latin1(date);
+    info.value = latin1(field(fields, 2));
+    info.motive = latin1(field(fields, 3));
+    m_out.m_inventories.append(info);
+    m_current = m_out.m_inventories.size() - 1;
+    m_lastKept = false;
+    if (!candidate(info))
+        return;
+    // Of two inventories of the chosen date, the one with MOT_INV 02 is taken: it replaces
+    // the kept one. Otherwise the first stays kept and the choice fails at the end.
+    const bool replace = m_active < 0
+        || (m_options.date && m_out.m_inventories.at(m_active).motive != u"02"
+            && info.motive == u"02");
+    if (!replace)
+        return;
+    m_active = m_current;
+    m_out.m_itemBytes.clear();
+    m_out.m_items.clear();
+    m_itemProblems.clear();
+    m_leftOut = 0;
+}
+
+bool EfdInventoryReader::numberField(qint64 line, const char *name, QByteArrayView value)
+{
+    if (isEfdNumber(value))
+        return true;
+    m_itemProblems.append({ line, fieldProblem(name, value, numberExpected()) });
+    return false;
+}
+
+void EfdInventoryReader::item(qint64 line, const Fields &fields)
+{
+    m_lastKept = false;
+    if (m_current < 0)
+        return;
+    ++m_out.m_inventories[m_current].itemCount;
+    if (m_current != m_active)
+        return;
+    const QByteArrayView property = field(fields, 6);
+    if (property.size() != 1 || property[0] < '0' || property[0] > '2') {
+        m_itemProblems.append(
+            { line, fieldProblem("IND_PROP", property, QStringLiteral("0, 1 ou 2")) });
+        return;
+    }
+    if (!m_options.properties[std::size_t(property[0] - '0')]) {
+        ++m_leftOut;
+        return;
+    }
+    const QByteArrayView quantity = field(fields, 3);
+    const QByteArrayView unitValue = field(fields, 4);
+    const QByteArrayView value = field(fields, 5);
+    const bool numbers = numberField(line, "QTD", quantity)
+        & numberField(line, "VL_UNIT", unitValue) & numberField(line, "VL_ITEM", value);
+    if (!numbers)
+        return;
+    EfdInventory::Item kept;
+    kept.line = line;
+    QByteArray &bytes = m_out.m_itemBytes;
+    kept.offset = bytes.size();
+    for (qsizetype i = 1; i <= 5; ++i) {
+        if (i > 1)
+            bytes.append('|');
+        bytes.append(field(fields, i));
+    }
+    bytes.append('|'); // ends the entry
+    m_out.m_items.push_back(kept);
+    m_lastKept = true;
+    m_lastTaxed = false;
+}
+
+void EfdInventoryReader::itemTax(qint64 line, const Fields &fields)
+{
+    if (!m_lastKept || m_lastTaxed)
+        return;
+    m_lastTaxed = true;
+    const QByteArrayView base = field(fields, 2);
+    const QByteArrayView tax = field(fields, 3);
+    const QString expected = numberExpected() + QStringLiteral(" e até 6 depois dela");
+    const std::optional<qint64> b = isEfdNumber(base) ? millionths(base) : std::nullopt;
+    const std::optional<qint64> t = isEfdNumber(tax) ? millionths(tax) : std::nullopt;
+    if (!b)
+        m_itemProblems.append({ line, fieldProblem("BC_ICMS", base, expected) });
+    if (!t)
+        m_itemProblems.append({ line, fieldProblem("VL_ICMS", tax, expected) });
+    if (!b || !t || *b <= 0)
+        return;
+    // The rate in hundredths, rounded half up: VL_ICMS / BC_ICMS x 100.
+    __extension__ using Wide = __int128;
+    const Wide hundredths = (Wide(*t) * 20000 + *b) / (Wide(*b) * 2);
+    constexpr qint64 Limit = qint64(1) << 50;
+    m_out.m_items.back().h020Rate = hundredths > Limit ? Limit : qint64(hundredths);
+}
+
+qsizetype EfdInventoryReader::choose()
+{
+    const QList<EfdInventoryInfo> &all = m_out.m_inventories;
+    QList<qsizetype> candidates;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (candidate(all.at(i)))
+            candidates.append(i);
+    }
+    if (candidates.size() > 1 && m_options.date) {
+        QList<qsizetype> motive02;
+        for (qsizetype i : candidates) {
+            if (all.at(i).motive == u"02")
+                motive02.append(i);
+        }
+        if (motive02.size() == 1)
+            candidates = motive02;
+    }
+    if (candidates.size() == 1)
+        return candidates.front();
+
+    QString text;
+    if (all.isEmpty()) {
+        text = QStringLiteral("O arquivo não tem inventário (registro H005).");
+    } else if (m_options.date && candidates.isEmpty()) {
+        text = QStringLiteral("Nenhum inventário do arquivo tem a data ")
+            + dateText(*m_options.date) + u'.';
+    } else if (m_options.date) {
+        text = QStringLiteral("Há ") + QString::number(candidates.size())
+            + QStringLiteral(" inventários com a data ") + dateText(*m_options.date)
+            + QStringLiteral(" e nenhum ou mais de um deles com MOT_INV 02.");
+    } else if (candidates.isEmpty()) {
+        text = QStringLiteral("Nenhum inventário do arquivo tem MOT_INV 02 (mudança na forma de "
+                              "tributação da mercadoria): escolha um deles pela data.");
+    } else {
+        text = QStringLiteral("Há ") + QString::number(candidates.size())
+            + QStringLiteral(" inventários com MOT_INV 02: escolha um deles pela data.");
+    }
+    if (!all.isEmpty()) {
+        text += QStringLiteral("\rInventários do arquivo:");
+        for (const EfdInventoryInfo &info : all)
+            text += QStringLiteral("\r  ") + info.description();
+    }
+    m_out.m_problems.append({ 0, text });
+    return -1;
+}
+
+void EfdInventoryReader::checkText(qint64 line, const char *name, QByteArrayView bytes)
+{
+    bool nonAscii = false;
+    bool breaks = mayBreakRecord(bytes, nonAscii);
+    if (!breaks && nonAscii)
+        breaks = StockFileWriter::breaksRecord(m_out.decode(bytes));
+    if (breaks) {
+        m_out.m_problems.append({ line,
+            fieldProblem(name, bytes, QStringLiteral("um texto sem caracteres de controle")) });
+    }
+}
+
+void EfdInventoryReader::resolveItems()
+{
+    EfdInventory &out = m_out;
+    // The product table's index, by code; of two 0200 of one code the first counts.
+    std::size_t slots = 16;
+    while (slots < out.m_products.size() * 2)
+        slots *= 2;
+    std::vector<qint32> index(slots, -1);
+    const auto code = [](const QByteArray &bytes, qsizetype offset) {
+        return EfdInventory::part(bytes, offset, 0);
+    };
+    const auto slotOf = [&](QByteArrayView key) -> qint32 & {
+        std::size_t at = qHash(key) & (slots - 1);
+        for (;;) {
+            qint32 &slot = index[at];
+            if (slot < 0
+                || code(out.m_productBytes, out.m_products[std::size_t(slot)].offset) == key)
+                return slot;
+            at = (at + 1) & (slots - 1);
+        }
+    };
+    for (std::size_t p = 0; p < out.m_products.size(); ++p) {
+        qint32 &slot = slotOf(code(out.m_productBytes, out.m_products[p].offset));
+        if (slot < 0)
+            slot = qint32(p);
+    }
+
+    std::vector<char> productChecked(out.m_products.size(), 0);
+    QHash<QByteArray, qint32> units;
+    for (EfdInventory::Item &item : out.m_items) {
+        const QByteArrayView itemCode = code(out.m_itemBytes, item.offset);
+        item.product = slotOf(itemCode);
+        if (item.product < 0) {
+            out.m_problems.append({ item.line,
+                QStringLiteral("o código \"") + out.decode(itemCode)
+                    + QStringLiteral("\" não tem registro 0200 (descrição do item).") });
+        } else if (!productChecked[std::size_t(item.product)]) {
+            productChecked[std::size_t(item.product)] = 1;
+            const EfdInventory::Product &product = out.m_products[std::size_t(item.product)];
+            const QByteArrayView rate = EfdInventory::part(out.m_productBytes, product.offset, 2);
+            if (!rate.isEmpty() && !isEfdNumber(rate)) {
+                out.m_problems.append(
+                    { product.line, fieldProblem("ALIQ_ICMS", rate, numberExpected()) });
+            }
+            checkText(product.line, "DESCR_ITEM",
+                EfdInventory::part(out.m_productBytes, product.offset, 1));
+        }
+        checkText(item.line, "COD_ITEM", itemCode);
+        const QByteArrayView unitBytes = EfdInventory::part(out.m_itemBytes, item.offset, 1);
+        auto found = units.find(unitBytes.toByteArray());
+        if (found == units.end()) {
+            checkText(item.line, "UNID", unitBytes);
+            found = units.insert(unitBytes.toByteArray(), qint32(out.m_units.size()));
+            out.m_units.push_back({ out.decode(unitBytes), 0, item.line });
+        }
+        item.unit = found.value();
+        ++out.m_units[std::size_t(item.unit)].count;
+    }
+}
+
+void EfdInventoryReader::finish(EfdRecordReader::Stop stop, const EfdRecordReader &reader)
+{
+    EfdInventory &out = m_out;
+    out.m_utf8 = reader.validUtf8();
+    if (m_notEfd)
+        return;
+    if (stop == EfdRecordReader::Stop::LongLine) {
+        out.m_problems.append({ reader.lastLine() + 1,
+            QStringLiteral("uma linha de mais de 1 MB: este não é um arquivo da EFD ICMS/IPI.") });
+        return;
+    }
+    if (!m_headerSeen) {
+        out.m_problems.append({ 1, QStringLiteral("o arquivo está vazio.") });
+        return;
+    }
+    if (stop == EfdRecordReader::Stop::Eof) {
+        out.m_problems.append({ reader.lastLine() + 1,
+            QStringLiteral("o arquivo termina sem o registro |9999|: está incompleto.") });
+    }
+    out.m_header.nome = out.decode(m_nome);
+    checkText(m_headerLine, "NOME", m_nome);
+
+    out.m_chosen = choose();
+    if (out.m_chosen < 0) {
+        out.m_items.clear();
+        out.m_itemBytes.clear();
+    } else {
+        const EfdInventoryInfo &chosen = out.m_inventories.at(out.m_chosen);
+        if (chosen.day) {
+            out.m_header.data = chosen.date;
+        } else {
+            out.m_problems.append({ chosen.line,
+                fieldProblem(
+                    "DT_INV", chosen.date.toLatin1(), QStringLiteral("uma data DDMMAAAA")) });
+        }
+        out.m_leftOut = m_leftOut;
+        out.m_problems.append(m_itemProblems);
+        resolveItems();
+    }
+    std::stable_sort(out.m_problems.begin(), out.m_problems.end(),
+        [](const EfdProblem &a, const EfdProblem &b) { return a.line < b.line; });
+}
+
+// ---- EfdInventory ----
+
+EfdInventory::EfdInventory() = default;
+EfdInventory::EfdInventory(EfdInventory &&) noexcept = default;
+EfdInventory &EfdInventory::operator=(EfdInventory &&) noexcept = default;
+EfdInventory::~EfdInventory() = default;
+
+EfdInventory EfdInventory::read(QByteArrayView bytes, const Options &options)
+{
+    EfdInventory out;
+    EfdInventoryReader reader(options, out);
+    EfdRecordReader records;
+    qsizetype done = 0;
+    const EfdRecordReader::Stop stop = records.read(
+        [&](char *buffer, qint64 size) {
+            const qsizetype count = qMin<qsizetype>(size, bytes.size() - done);
+            std::copy_n(bytes.data() + done, count, buffer);
+            done += count;
+            return qint64(count);
+        },
+        [&](qint64 line, const Fields &fields) { return reader.record(line, fields); });
+    reader.finish(stop, records);
+    return out;
+}
+
+EfdInventory EfdInventory::readFile(
+    const QString &path, const Options &options, const Progress &progress)
+{
+    EfdInventory out;
+    Result<RegularFile> opened = RegularFile::open(path);
+    if (!opened) {
+        out.m_problems.append(
+            { 0, QStringLiteral("Falha na abertura do arquivo!\r") + opened.message() });
+        return out;
+    }
+    RegularFile &file = opened.value();
+    const qint64 size = QFileInfo(path).size();
+    EfdInventoryReader reader(options, out);
+    EfdRecordReader records;
+    qint64 offset = 0;
+    bool cancelled = false;
+    if (progress && !progress(0, size))
+        cancelled = true;
+    const EfdRecordReader::Stop stop = cancelled
+        ? EfdRecordReader::Stop::Handler
+        : records.read(
+            [&](char *buffer, qint64 wanted) {
+                const qint64 count = file.read(buffer, wanted, offset);
+                if (count > 0)
+                    offset += count;
+                if (progress && count > 0 && !progress(offset, size)) {
+                    cancelled = true;
+                    return qint64(-1);
+                }
+                return count;
+            },
+            [&](qint64 line, const Fields &fields) { return reader.record(line, fields); });
+    if (cancelled) {
+        out = EfdInventory();
+        out.m_cancelled = true;
+        return out;
+    }
+    if (stop == EfdRecordReader::Stop::ReadFailure) {
+        out = EfdInventory();
+        out.m_problems.append(
+            { 0, QStringLiteral("Falha na leitura do arquivo!\r") + file.errorText() });
+        return out;
+    }
+    reader.finish(stop, records);
+    return out;
+}
+
+QList<EfdProblem> EfdInventory::problems() const
+{
+    QList<EfdProblem> all = m_problems;
+    bool added = false;
+    for (const Unit &unit : m_units) {
+        if (unit.text.size() <= StockColumnFormat::maxLength(StockColumn::Unidade)
+            || m_unitMap.contains(unit.text))
+            continue;
+        added = true;
+        all.append({ unit.firstLine,
+            QStringLiteral("a unidade \"") + unit.text + QStringLiteral("\" (")
+                + QString::number(unit.count)
+                + (unit.count == 1 ? QStringLiteral(" item") : QStringLiteral(" itens"))
+                + QStringLiteral(") tem mais de 3 caracteres: indique a forma de até 3 "
+                                 "caracteres que a declaração usará.") });
+    }
+    if (added) {
+        std::stable_sort(all.begin(), all.end(),
+            [](const EfdProblem &a, const EfdProblem &b) { return a.line < b.line; });
+    }
+    return all;
+}
+
+QString EfdInventory::problemsMessage(const QList<EfdProblem> &problems, qsizetype limit)
+{
+    if (problems.size() == 1 && problems.front().line <= 0)
+        return problems.front().text; // the file itself, or the choice of its inventory
+    QString message = QStringLiteral("O arquivo EFD tem ") + QString::number(problems.size())
+        + (problems.size() == 1 ? QStringLiteral(" erro") : QStringLiteral(" erros"))
+        + QStringLiteral(" e não foi importado:");
+    const qsizetype shown = limit > 0 ? qMin(limit, problems.size()) : problems.size();
+    for (qsizetype i = 0; i < shown; ++i)
+        message += u'\r' + problems.at(i).message();
+    if (shown < problems.size())
+        message += QStringLiteral("\r... e mais ") + QString::number(problems.size() - shown)
+            + (problems.size() - shown == 1 ? QStringLiteral(" erro.") : QStringLiteral(" erros."));
+    return message;
+}
+
+QList<std::pair<QString, qint64>> EfdInventory::longUnits() const
+{
+    QList<std::pair<QString, qint64>> units;
+    for (const Unit &unit : m_units) {
+        if (unit.text.size() > StockColumnFormat::maxLength(StockColumn::Unidade))
+            units.append({ unit.text, unit.count });
+    }
+    return units;
+}
+
+std::optional<QString> EfdInventory::refusedUnit(const QString &from, const QString &to)
+{
+    if (from.isEmpty())
+        return QStringLiteral("falta a unidade do arquivo antes do \"=\"");
+    const int limit = StockColumnFormat::maxLength(StockColumn::Unidade);
+    if (to.isEmpty() || to.size() > limit || StockFileWriter::breaksRecord(to)) {
+        return QStringLiteral("a unidade \"") + from
+            + QStringLiteral("\" deve passar a uma de 1 a ") + QString::number(limit)
+            + QStringLiteral(" caracteres (valor dado: \"") + to + QStringLiteral("\")");
+    }
+    return std::nullopt;
+}
+
+QString EfdInventory::decode(QByteArrayView bytes) const
+{
+    return m_utf8 ? QString::fromUtf8(bytes) : fromWindows1252(bytes);
+}
+
+QByteArrayView EfdInventory::part(const QByteArray &bytes, qsizetype offset, int index)
+{
+    qsizetype begin = offset;
+    for (int i = 0; i < index; ++i)
+        begin = bytes.indexOf('|', begin) + 1;
+    qsizetype end = bytes.indexOf('|', begin);
+    if (end < 0) // every entry ends with a bar: only for a part beyond the last one
+        end = bytes.size();
+    return QByteArrayView(bytes).sliced(begin, end - begin);
+}
+
+QString EfdInventory::rateText(const Item &item) const
+{
+    const QByteArrayView rate = item.product >= 0
+        ? part(m_productBytes, m_products[std::size_t(item.product)].offset, 2)
+        : QByteArrayView();
+    if (!rate.isEmpty() && !isZero(rate))
+        return latin1(rate);
+    if (item.h020Rate >= 0)
+        return QString::number(item.h020Rate / 100) + u','
+            + QString::number(item.h020Rate % 100).rightJustified(2, u'0');
+    return rate.isEmpty() ? QStringLiteral("0") : latin1(rate);
+}
+
+qsizetype EfdInventory::count() const
+{
+    return ok() ? qsizetype(m_items.size()) : 0;
+}
+
+const StockItemTexts &EfdInventory::item(qsizetype index)
+{
+    static const DisplayPattern quantity(StockColumnFormat::pattern(StockColumn::Quantidade));
+    static const DisplayPattern money(StockColumnFormat::pattern(StockColumn::Total));
+    const Item &it = m_items[std::size_t(index)];
+    const auto text
+        = [this](StockColumn c) -> QString & { return m_texts[static_cast<std::size_t>(c)]; };
+    text(StockColumn::Codigo) = decode(part(m_itemBytes, it.offset, 0));
+    text(StockColumn::Descricao) = it.product >= 0
+        ? decode(part(m_productBytes, m_products[std::size_t(it.product)].offset, 1))
+        : QString();
+    const QString &unit = m_units[std::size_t(it.unit)].text;
+    const auto mapped = m_unitMap.constFind(unit);
+    text(StockColumn::Unidade) = mapped == m_unitMap.cend() ? unit : mapped.value();
+    text(StockColumn::Tipo) = QStringLiteral("0");
+    text(StockColumn::Quantidade) = quantity.apply(latin1(part(m_itemBytes, it.offset, 2)));
+    text(StockColumn::Unitario) = money.apply(latin1(part(m_itemBytes, it.offset, 3)));
+    text(StockColumn::Total) = money.apply(latin1(part(m_itemBytes, it.offset, 4)));
+    text(StockColumn::PerICMS) = money.apply(rateText(it));
+    text(StockColumn::PerIVA) = money.apply(u"0");
+    text(StockColumn::PrecoFinal) = text(StockColumn::PerIVA);
+    text(StockColumn::Imposto) = QString();
+    for (std::size_t c = 0; c < m_texts.size(); ++c)
+        m_views[c] = m_texts[c];
+    return m_views;
+}
