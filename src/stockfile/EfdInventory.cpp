@@ -147,10 +147,18 @@ QString EfdInventoryInfo::description() const
 class EfdInventoryReader
 {
 public:
-    EfdInventoryReader(const EfdInventory::Options &options, EfdInventory &out)
+    /// `size`: the file's, by which the tables are reserved at once instead of grown by
+    /// copies (pages reserved and never written take no memory).
+    EfdInventoryReader(const EfdInventory::Options &options, EfdInventory &out, qint64 size)
         : m_options(options)
         , m_out(out)
     {
+        constexpr qint64 ShortestLine = 24; // "|H010|A|U|1|1|1|0|" and its line end
+        const qint64 lines = qMin<qint64>(size / ShortestLine + 1, qint64(1) << 26);
+        m_out.m_productBytes.reserve(qMin<qint64>(size / 2, qint64(1) << 30));
+        m_out.m_itemBytes.reserve(qMin<qint64>(size / 2, qint64(1) << 30));
+        m_out.m_items.reserve(std::size_t(lines / 2));
+        m_out.m_products.reserve(std::size_t(lines / 2));
     }
 
     bool record(qint64 line, const Fields &fields);
@@ -208,14 +216,17 @@ bool EfdInventoryReader::record(qint64 line, const Fields &fields)
         return true;
     }
     if (type == "0200") {
-        const qsizetype offset = m_out.m_productBytes.size();
-        m_out.m_productBytes.append(field(fields, 1));
-        m_out.m_productBytes.append('|');
-        m_out.m_productBytes.append(field(fields, 2));
-        m_out.m_productBytes.append('|');
-        m_out.m_productBytes.append(field(fields, 11));
-        m_out.m_productBytes.append('|'); // ends the entry
-        m_out.m_products.push_back({ line, offset });
+        QByteArray &bytes = m_out.m_productBytes;
+        const qsizetype offset = bytes.size();
+        const QByteArrayView code = field(fields, 1);
+        if (fields.size() > 2) // COD_ITEM and DESCR_ITEM stand together in the line
+            bytes.append(code.data(), fields[2].data() + fields[2].size() - code.data());
+        else
+            bytes.append(code).append('|');
+        bytes.append('|');
+        bytes.append(field(fields, 11));
+        bytes.append('|'); // ends the entry
+        m_out.m_products.push_back({ line, offset, code.size() });
     } else if (type == "H005") {
         inventory(line, fields);
     } else if (type == "H010") {
@@ -258,7 +269,7 @@ void EfdInventoryReader::inventory(qint64 line, const Fields &fields)
     if (!replace)
         return;
     m_active = m_current;
-    m_out.m_itemBytes.clear();
+    m_out.m_itemBytes.resize(0); // keeps what was reserved
     m_out.m_items.clear();
     m_itemProblems.clear();
     m_leftOut = 0;
@@ -297,14 +308,19 @@ void EfdInventoryReader::item(qint64 line, const Fields &fields)
         & numberField(line, "VL_UNIT", unitValue) & numberField(line, "VL_ITEM", value);
     if (!numbers)
         return;
-    EfdInventory::Item kept;
+    EfdInventory::Item kept {};
     kept.line = line;
     QByteArray &bytes = m_out.m_itemBytes;
     kept.offset = bytes.size();
-    for (qsizetype i = 1; i <= 5; ++i) {
-        if (i > 1)
-            bytes.append('|');
-        bytes.append(field(fields, i));
+    kept.codeLength = field(fields, 1).size();
+    if (fields.size() > 5) { // COD_ITEM to VL_ITEM stand together in the line
+        bytes.append(fields[1].data(), fields[5].data() + fields[5].size() - fields[1].data());
+    } else {
+        for (qsizetype i = 1; i <= 5; ++i) {
+            if (i > 1)
+                bytes.append('|');
+            bytes.append(field(fields, i));
+        }
     }
     bytes.append('|'); // ends the entry
     m_out.m_items.push_back(kept);
@@ -400,31 +416,51 @@ void EfdInventoryReader::resolveItems()
     std::size_t slots = 16;
     while (slots < out.m_products.size() * 2)
         slots *= 2;
-    std::vector<qint32> index(slots, -1);
-    const auto code = [](const QByteArray &bytes, qsizetype offset) {
-        return EfdInventory::part(bytes, offset, 0);
+    // Each slot holds a product's number and its code's hash, so that a probe reads the
+    // code's bytes only when the hashes agree.
+    struct Slot
+    {
+        qint32 product = -1;
+        quint32 hash = 0;
     };
-    const auto slotOf = [&](QByteArrayView key) -> qint32 & {
-        std::size_t at = qHash(key) & (slots - 1);
+    std::vector<Slot> index(slots);
+    const auto productCode = [&out](qint32 p) {
+        const EfdInventory::Product &product = out.m_products[std::size_t(p)];
+        return QByteArrayView(out.m_productBytes).sliced(product.offset, product.codeLength);
+    };
+    const auto slotOf = [&](QByteArrayView key) -> Slot & {
+        const auto hash = quint32(qHash(key));
+        std::size_t at = hash & (slots - 1);
         for (;;) {
-            qint32 &slot = index[at];
-            if (slot < 0
-                || code(out.m_productBytes, out.m_products[std::size_t(slot)].offset) == key)
+            Slot &slot = index[at];
+            if (slot.product < 0 || (slot.hash == hash && productCode(slot.product) == key))
                 return slot;
             at = (at + 1) & (slots - 1);
         }
     };
     for (std::size_t p = 0; p < out.m_products.size(); ++p) {
-        qint32 &slot = slotOf(code(out.m_productBytes, out.m_products[p].offset));
-        if (slot < 0)
-            slot = qint32(p);
+        const QByteArrayView key = productCode(qint32(p));
+        Slot &slot = slotOf(key);
+        if (slot.product < 0)
+            slot = { qint32(p), quint32(qHash(key)) };
     }
 
     std::vector<char> productChecked(out.m_products.size(), 0);
-    QHash<QByteArray, qint32> units;
+    // Keyed by views into the items' bytes, which do not change from here on.
+    QHash<QByteArrayView, qint32> units;
+    QByteArrayView lastUnit;
+    qint32 lastUnitIndex = -1;
+    qint32 previous = -1;
     for (EfdInventory::Item &item : out.m_items) {
-        const QByteArrayView itemCode = code(out.m_itemBytes, item.offset);
-        item.product = slotOf(itemCode);
+        const QByteArrayView itemCode
+            = QByteArrayView(out.m_itemBytes).sliced(item.offset, item.codeLength);
+        // Files often list the products in the order of their items: the next one first.
+        const qint32 next = previous + 1;
+        if (next > 0 && std::size_t(next) < out.m_products.size() && productCode(next) == itemCode)
+            item.product = next;
+        else
+            item.product = slotOf(itemCode).product;
+        previous = item.product;
         if (item.product < 0) {
             out.m_problems.append({ item.line,
                 QStringLiteral("o código \"") + out.decode(itemCode)
@@ -442,13 +478,17 @@ void EfdInventoryReader::resolveItems()
         }
         checkText(item.line, "COD_ITEM", itemCode);
         const QByteArrayView unitBytes = EfdInventory::part(out.m_itemBytes, item.offset, 1);
-        auto found = units.find(unitBytes.toByteArray());
-        if (found == units.end()) {
-            checkText(item.line, "UNID", unitBytes);
-            found = units.insert(unitBytes.toByteArray(), qint32(out.m_units.size()));
-            out.m_units.push_back({ out.decode(unitBytes), 0, item.line });
+        if (lastUnitIndex < 0 || unitBytes != lastUnit) {
+            auto found = units.constFind(unitBytes);
+            if (found == units.cend()) {
+                checkText(item.line, "UNID", unitBytes);
+                found = units.insert(unitBytes, qint32(out.m_units.size()));
+                out.m_units.push_back({ out.decode(unitBytes), 0, item.line });
+            }
+            lastUnit = unitBytes;
+            lastUnitIndex = found.value();
         }
-        item.unit = found.value();
+        item.unit = lastUnitIndex;
         ++out.m_units[std::size_t(item.unit)].count;
     }
 }
@@ -506,7 +546,7 @@ EfdInventory::~EfdInventory() = default;
 EfdInventory EfdInventory::read(QByteArrayView bytes, const Options &options)
 {
     EfdInventory out;
-    EfdInventoryReader reader(options, out);
+    EfdInventoryReader reader(options, out, bytes.size());
     EfdRecordReader records;
     qsizetype done = 0;
     const EfdRecordReader::Stop stop = records.read(
@@ -533,7 +573,7 @@ EfdInventory EfdInventory::readFile(
     }
     RegularFile &file = opened.value();
     const qint64 size = QFileInfo(path).size();
-    EfdInventoryReader reader(options, out);
+    EfdInventoryReader reader(options, out, size);
     EfdRecordReader records;
     qint64 offset = 0;
     bool cancelled = false;
@@ -637,13 +677,18 @@ QString EfdInventory::decode(QByteArrayView bytes) const
 
 QByteArrayView EfdInventory::part(const QByteArray &bytes, qsizetype offset, int index)
 {
+    // Every entry ends with a bar, so the scan stops inside the bytes.
+    const char *data = bytes.constData();
     qsizetype begin = offset;
-    for (int i = 0; i < index; ++i)
-        begin = bytes.indexOf('|', begin) + 1;
-    qsizetype end = bytes.indexOf('|', begin);
-    if (end < 0) // every entry ends with a bar: only for a part beyond the last one
-        end = bytes.size();
-    return QByteArrayView(bytes).sliced(begin, end - begin);
+    for (int i = 0; i < index; ++i) {
+        while (data[begin] != '|')
+            ++begin;
+        ++begin;
+    }
+    qsizetype end = begin;
+    while (end < bytes.size() && data[end] != '|')
+        ++end;
+    return QByteArrayView(data + begin, end - begin);
 }
 
 QString EfdInventory::rateText(const Item &item) const

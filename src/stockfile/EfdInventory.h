@@ -124,12 +124,14 @@ private:
     struct Product
     {
         qint64 line;
-        qsizetype offset; ///< into m_productBytes: "COD|DESCR|ALIQ"
+        qsizetype offset; ///< into m_productBytes: "COD|DESCR|ALIQ|"
+        qsizetype codeLength;
     };
     struct Item
     {
         qint64 line;
-        qsizetype offset; ///< into m_itemBytes: "COD|UNID|QTD|VL_UNIT|VL_ITEM"
+        qsizetype offset; ///< into m_itemBytes: "COD|UNID|QTD|VL_UNIT|VL_ITEM|"
+        qsizetype codeLength;
         qint32 product = -1;
         qint32 unit = -1; ///< into m_units
         /// %ICMS of its H020 in hundredths, when BC_ICMS is above zero.

@@ -17,8 +17,18 @@ bool isBlank(QByteArrayView text)
 
 bool isAscii(QByteArrayView text)
 {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
+    // Eight bytes at a time: most lines of a file are ASCII.
+    const char *data = text.constData();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
             return false;
     }
     return true;
@@ -91,18 +101,19 @@ bool EfdRecordReader::line(QByteArrayView text, const RecordHandler &handler)
     // "|REG|a|b|": the text between the first and the last bar, split on the bars. A line
     // that does not start with a bar has no fields, for the caller to refuse.
     if (text.startsWith('|')) {
-        QByteArrayView inner = text.sliced(1);
-        if (inner.endsWith('|'))
-            inner.chop(1);
-        for (;;) {
-            const qsizetype bar = inner.indexOf('|');
-            if (bar < 0) {
-                fields.append(inner);
-                break;
+        // One pass over the bytes: the fields are short, a search per field costs more.
+        const char *data = text.constData();
+        qsizetype end = text.size();
+        if (end > 1 && data[end - 1] == '|')
+            --end;
+        qsizetype start = 1;
+        for (qsizetype i = 1; i < end; ++i) {
+            if (data[i] == '|') {
+                fields.append(QByteArrayView(data + start, i - start));
+                start = i + 1;
             }
-            fields.append(inner.first(bar));
-            inner = inner.sliced(bar + 1);
         }
+        fields.append(QByteArrayView(data + start, qMax<qsizetype>(0, end - start)));
         m_ended = fields.front() == "9999";
     }
     const bool go = handler(m_line, fields);
