@@ -1,11 +1,11 @@
 #include "EfdInventory.h"
 
+#include "EfdNumberText.h"
 #include "EfdRecordReader.h"
 #include "StockColumnFormat.h"
 #include "StockFileWriter.h"
 #include "StockText.h"
 
-#include "DisplayPattern.h"
 #include "RegularFile.h"
 
 #include <QFileInfo>
@@ -27,32 +27,10 @@ QString latin1(QByteArrayView bytes)
     return QString::fromLatin1(bytes.data(), bytes.size());
 }
 
-/// A number as the EFD writes it: digits with an optional decimal comma, no group points, no
-/// sign, at most 15 digits before the comma (the money range of the declaration).
+/// A number as the EFD writes it, within the money range of the declaration.
 bool isEfdNumber(QByteArrayView text)
 {
-    qsizetype digits = 0;
-    qsizetype integerDigits = 0;
-    bool comma = false;
-    bool leading = true; // leading zeros do not count against the range
-    for (char c : text) {
-        if (c == ',') {
-            if (comma)
-                return false;
-            comma = true;
-            continue;
-        }
-        if (c < '0' || c > '9')
-            return false;
-        ++digits;
-        if (!comma) {
-            if (c != '0')
-                leading = false;
-            if (!leading)
-                ++integerDigits;
-        }
-    }
-    return digits > 0 && integerDigits <= 14;
+    return EfdNumberText::isNumber(text, 14);
 }
 
 bool isZero(QByteArrayView text)
@@ -60,10 +38,11 @@ bool isZero(QByteArrayView text)
     return std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == ','; });
 }
 
-/// An EFD number of at most 6 decimals in millionths; nullopt when it has more.
-std::optional<qint64> millionths(QByteArrayView text)
+/// An EFD number (already judged as one) of at most 6 decimals, in millionths; false when it
+/// has more.
+bool millionths(QByteArrayView text, qint64 &value)
 {
-    qint64 value = 0;
+    value = 0;
     int decimals = -1;
     for (char c : text) {
         if (c == ',') {
@@ -71,12 +50,12 @@ std::optional<qint64> millionths(QByteArrayView text)
             continue;
         }
         if (decimals >= 0 && ++decimals > 6)
-            return std::nullopt;
+            return false;
         value = value * 10 + (c - '0');
     }
     for (int d = qMax(decimals, 0); d < 6; ++d)
         value *= 10;
-    return value;
+    return true;
 }
 
 /// A date DDMMAAAA.
@@ -335,18 +314,23 @@ void EfdInventoryReader::itemTax(qint64 line, const Fields &fields)
     m_lastTaxed = true;
     const QByteArrayView base = field(fields, 2);
     const QByteArrayView tax = field(fields, 3);
-    const QString expected = numberExpected() + QStringLiteral(" e até 6 depois dela");
-    const std::optional<qint64> b = isEfdNumber(base) ? millionths(base) : std::nullopt;
-    const std::optional<qint64> t = isEfdNumber(tax) ? millionths(tax) : std::nullopt;
-    if (!b)
-        m_itemProblems.append({ line, fieldProblem("BC_ICMS", base, expected) });
-    if (!t)
-        m_itemProblems.append({ line, fieldProblem("VL_ICMS", tax, expected) });
-    if (!b || !t || *b <= 0)
+    qint64 b = 0;
+    qint64 t = 0;
+    const bool baseRead = isEfdNumber(base) && millionths(base, b);
+    const bool taxRead = isEfdNumber(tax) && millionths(tax, t);
+    const auto refuse = [&](const char *name, QByteArrayView value) {
+        m_itemProblems.append({ line,
+            fieldProblem(name, value, numberExpected() + QStringLiteral(" e até 6 depois dela")) });
+    };
+    if (!baseRead)
+        refuse("BC_ICMS", base);
+    if (!taxRead)
+        refuse("VL_ICMS", tax);
+    if (!baseRead || !taxRead || b <= 0)
         return;
     // The rate in hundredths, rounded half up: VL_ICMS / BC_ICMS x 100.
     __extension__ using Wide = __int128;
-    const Wide hundredths = (Wide(*t) * 20000 + *b) / (Wide(*b) * 2);
+    const Wide hundredths = (Wide(t) * 20000 + b) / (Wide(b) * 2);
     constexpr qint64 Limit = qint64(1) << 50;
     m_out.m_items.back().h020Rate = hundredths > Limit ? Limit : qint64(hundredths);
 }
@@ -691,17 +675,38 @@ QByteArrayView EfdInventory::part(const QByteArray &bytes, qsizetype offset, int
     return QByteArrayView(data + begin, end - begin);
 }
 
-QString EfdInventory::rateText(const Item &item) const
+void EfdInventory::rateInto(const Item &item, QString &out) const
 {
+    constexpr int Places = 2;
     const QByteArrayView rate = item.product >= 0
         ? part(m_productBytes, m_products[std::size_t(item.product)].offset, 2)
         : QByteArrayView();
-    if (!rate.isEmpty() && !isZero(rate))
-        return latin1(rate);
-    if (item.h020Rate >= 0)
-        return QString::number(item.h020Rate / 100) + u','
-            + QString::number(item.h020Rate % 100).rightJustified(2, u'0');
-    return rate.isEmpty() ? QStringLiteral("0") : latin1(rate);
+    if (!rate.isEmpty() && !isZero(rate)) {
+        EfdNumberText::display(rate, Places, out);
+    } else if (item.h020Rate >= 0) {
+        const QByteArray hundredths = QByteArray::number(item.h020Rate / 100) + ','
+            + QByteArray::number(item.h020Rate % 100).rightJustified(2, '0');
+        EfdNumberText::display(hundredths, Places, out);
+    } else {
+        EfdNumberText::display(rate.isEmpty() ? QByteArrayView("0") : rate, Places, out);
+    }
+}
+
+void EfdInventory::decodeInto(QByteArrayView bytes, QString &out) const
+{
+    // In place: the texts of one item after another reuse their buffers.
+    const qsizetype size = bytes.size();
+    bool ascii = true;
+    for (char c : bytes)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (!ascii && m_utf8) {
+        out = QString::fromUtf8(bytes);
+        return;
+    }
+    out.resize(size);
+    QChar *to = out.data();
+    for (qsizetype i = 0; i < size; ++i)
+        to[i] = QChar(windows1252Char(static_cast<unsigned char>(bytes[i])));
 }
 
 qsizetype EfdInventory::count() const
@@ -711,25 +716,27 @@ qsizetype EfdInventory::count() const
 
 const StockItemTexts &EfdInventory::item(qsizetype index)
 {
-    static const DisplayPattern quantity(StockColumnFormat::pattern(StockColumn::Quantidade));
-    static const DisplayPattern money(StockColumnFormat::pattern(StockColumn::Total));
     const Item &it = m_items[std::size_t(index)];
     const auto text
         = [this](StockColumn c) -> QString & { return m_texts[static_cast<std::size_t>(c)]; };
-    text(StockColumn::Codigo) = decode(part(m_itemBytes, it.offset, 0));
-    text(StockColumn::Descricao) = it.product >= 0
-        ? decode(part(m_productBytes, m_products[std::size_t(it.product)].offset, 1))
-        : QString();
+    decodeInto(
+        QByteArrayView(m_itemBytes).sliced(it.offset, it.codeLength), text(StockColumn::Codigo));
+    if (it.product >= 0) {
+        decodeInto(part(m_productBytes, m_products[std::size_t(it.product)].offset, 1),
+            text(StockColumn::Descricao));
+    } else {
+        text(StockColumn::Descricao).clear();
+    }
     const QString &unit = m_units[std::size_t(it.unit)].text;
     const auto mapped = m_unitMap.constFind(unit);
     text(StockColumn::Unidade) = mapped == m_unitMap.cend() ? unit : mapped.value();
     text(StockColumn::Tipo) = QStringLiteral("0");
-    text(StockColumn::Quantidade) = quantity.apply(latin1(part(m_itemBytes, it.offset, 2)));
-    text(StockColumn::Unitario) = money.apply(latin1(part(m_itemBytes, it.offset, 3)));
-    text(StockColumn::Total) = money.apply(latin1(part(m_itemBytes, it.offset, 4)));
-    text(StockColumn::PerICMS) = money.apply(rateText(it));
-    text(StockColumn::PerIVA) = money.apply(u"0");
-    text(StockColumn::PrecoFinal) = text(StockColumn::PerIVA);
+    EfdNumberText::display(part(m_itemBytes, it.offset, 2), 3, text(StockColumn::Quantidade));
+    EfdNumberText::display(part(m_itemBytes, it.offset, 3), 2, text(StockColumn::Unitario));
+    EfdNumberText::display(part(m_itemBytes, it.offset, 4), 2, text(StockColumn::Total));
+    rateInto(it, text(StockColumn::PerICMS));
+    text(StockColumn::PerIVA) = QStringLiteral("0,00");
+    text(StockColumn::PrecoFinal) = QStringLiteral("0,00");
     text(StockColumn::Imposto) = QString();
     for (std::size_t c = 0; c < m_texts.size(); ++c)
         m_views[c] = m_texts[c];

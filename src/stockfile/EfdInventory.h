@@ -147,7 +147,9 @@ private:
     QString decode(QByteArrayView bytes) const;
     /// The field `index` of the '|'-separated texts at `offset`.
     static QByteArrayView part(const QByteArray &bytes, qsizetype offset, int index);
-    QString rateText(const Item &item) const;
+    /// The item's %ICMS in the grid's display form.
+    void rateInto(const Item &item, QString &out) const;
+    void decodeInto(QByteArrayView bytes, QString &out) const;
 
     StockHeader m_header;
     QString m_cpf;

@@ -1,4 +1,8 @@
 #include "EfdInventory.h"
+#include "EfdNumberText.h"
+#include "StockColumnFormat.h"
+
+#include "DisplayPattern.h"
 #include "EfdRecordReader.h"
 
 #include "../support/EfdFixtures.h"
@@ -147,6 +151,28 @@ private Q_SLOTS:
         inventory.setUnitMap({ { QStringLiteral("FRASCO"), QStringLiteral("FR") } });
         QVERIFY(inventory.ok());
         QCOMPARE(inventory.item(3)[std::size_t(StockColumn::Unidade)], u"FR");
+    }
+
+    /// The EFD's numbers shown as the grid's patterns show them, to the character.
+    void numbersAsTheGridShowsThem()
+    {
+        const DisplayPattern three(StockColumnFormat::pattern(StockColumn::Quantidade));
+        const DisplayPattern two(StockColumnFormat::pattern(StockColumn::Total));
+        QStringList numbers { "0", "00", ",5", "5,", "0,005", "0,004999", "1,995", "9,999",
+            "99,995", "999,9951", "1000", "123456,7", "1234567,891", "12345678901234,995",
+            "99999999999999,999", "0001,2", "2,004999", "10,333333", "12,5" };
+        for (int i = 0; i < 2000; ++i) { // more digits and places, rounding at every place
+            const int whole = (i * 7919) % 100000;
+            const int places = (i * 104729) % 10000000;
+            numbers.append(QString::number(whole) + u',' + QString::number(places));
+        }
+        QString shown;
+        for (const QString &n : numbers) {
+            EfdNumberText::display(n.toLatin1(), 3, shown);
+            QCOMPARE(shown, three.apply(n));
+            EfdNumberText::display(n.toLatin1(), 2, shown);
+            QCOMPARE(shown, two.apply(n));
+        }
     }
 
     void fileRefusals()
