@@ -385,8 +385,16 @@ void EfdInventoryReader::checkText(qint64 line, const char *name, QByteArrayView
 {
     bool nonAscii = false;
     bool breaks = mayBreakRecord(bytes, nonAscii);
-    if (!breaks && nonAscii)
-        breaks = StockFileWriter::breaksRecord(m_out.decode(bytes));
+    if (!breaks && nonAscii) {
+        if (m_out.m_utf8) {
+            breaks = StockFileWriter::breaksRecord(m_out.decode(bytes));
+        } else {
+            breaks = std::any_of(bytes.begin(), bytes.end(), [](char c) {
+                return StockFileWriter::breaksRecord(
+                    windows1252Char(static_cast<unsigned char>(c)));
+            });
+        }
+    }
     if (breaks) {
         m_out.m_problems.append({ line,
             fieldProblem(name, bytes, QStringLiteral("um texto sem caracteres de controle")) });
@@ -731,9 +739,21 @@ const StockItemTexts &EfdInventory::item(qsizetype index)
     const auto mapped = m_unitMap.constFind(unit);
     text(StockColumn::Unidade) = mapped == m_unitMap.cend() ? unit : mapped.value();
     text(StockColumn::Tipo) = QStringLiteral("0");
-    EfdNumberText::display(part(m_itemBytes, it.offset, 2), 3, text(StockColumn::Quantidade));
-    EfdNumberText::display(part(m_itemBytes, it.offset, 3), 2, text(StockColumn::Unitario));
-    EfdNumberText::display(part(m_itemBytes, it.offset, 4), 2, text(StockColumn::Total));
+    // "COD|UNID|QTD|VL_UNIT|VL_ITEM|", walked once.
+    const char *data = m_itemBytes.constData();
+    const char *at = data + it.offset + it.codeLength + 1;
+    const auto next = [&at] {
+        const char *begin = at;
+        while (*at != '|')
+            ++at;
+        const QByteArrayView part(begin, at - begin);
+        ++at;
+        return part;
+    };
+    next(); // the unit, read once for all the items that use it
+    EfdNumberText::display(next(), 3, text(StockColumn::Quantidade));
+    EfdNumberText::display(next(), 2, text(StockColumn::Unitario));
+    EfdNumberText::display(next(), 2, text(StockColumn::Total));
     rateInto(it, text(StockColumn::PerICMS));
     text(StockColumn::PerIVA) = QStringLiteral("0,00");
     text(StockColumn::PrecoFinal) = QStringLiteral("0,00");
