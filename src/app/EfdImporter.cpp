@@ -42,10 +42,11 @@ QString shown(Money value)
     return DisplayPattern::format(value.toText(), u"###,##0.00");
 }
 
-QString items(qint64 count)
+/// "1 item importado", "4 itens importados".
+QString items(qint64 count, const QString &participle)
 {
-    return QString::number(count)
-        + (count == 1 ? QStringLiteral(" item") : QStringLiteral(" itens"));
+    return count == 1 ? QStringLiteral("1 item ") + participle
+                      : QString::number(count) + QStringLiteral(" itens ") + participle + u's';
 }
 
 } // namespace
@@ -71,11 +72,12 @@ Result<QString> EfdImporter::apply(Cat44WindowModel &window, EfdInventory &inven
 
     const EfdInventoryInfo &chosen = inventory.inventories().at(inventory.chosen());
     const qsizetype count = inventory.count();
-    QString summary = items(count) + QStringLiteral(" importado(s) do inventário de ") + chosen.date
-        + QStringLiteral(" (MOT_INV ") + chosen.motive + QStringLiteral(").");
+    QString summary = items(count, QStringLiteral("importado"))
+        + QStringLiteral(" do inventário de ") + chosen.date + QStringLiteral(" (MOT_INV ")
+        + chosen.motive + QStringLiteral(").");
     if (inventory.leftOut() > 0) {
-        summary += u'\r' + items(inventory.leftOut())
-            + QStringLiteral(" deixado(s) de fora pela propriedade (IND_PROP).");
+        summary += u'\r' + items(inventory.leftOut(), QStringLiteral("deixado"))
+            + QStringLiteral(" de fora pela propriedade (IND_PROP).");
     }
     const std::optional<Money> total = declaredTotal(window);
     const std::optional<Money> stated = NumberText::readMoney(chosen.value);

@@ -116,7 +116,7 @@ void Cat44MainWindow::createMenus()
     m_exportarPdf = add(arquivo, QStringLiteral("&Exportar resumo em PDF…"), QKeySequence(),
         [this] { return exportSummaryPdf(); });
     arquivo->addSeparator();
-    m_importarEfd = add(arquivo, QStringLiteral("Importar do &SPED Fiscal (Bloco H)…"),
+    m_importarEfd = add(arquivo, QStringLiteral("Importar do SPED &Fiscal (Bloco H)…"),
         QKeySequence(), [this] { return importEfd(); });
     arquivo->addSeparator();
     m_sair = add(arquivo, QStringLiteral("&Sair"), QKeySequence(Qt::CTRL | Qt::Key_Q),

@@ -311,20 +311,20 @@ private Q_SLOTS:
 
         QTest::newRow("equal, two left out")
             << clean() << QStringLiteral("0")
-            << QStringLiteral("4 itens importado(s) do inventário de 31/01/2025 (MOT_INV 02).\r"
-                              "2 itens deixado(s) de fora pela propriedade (IND_PROP).\r"
+            << QStringLiteral("4 itens importados do inventário de 31/01/2025 (MOT_INV 02).\r"
+                              "2 itens deixados de fora pela propriedade (IND_PROP).\r"
                               "O valor do inventário (VL_INV 92,06) é igual ao total da "
                               "declaração.");
         QTest::newRow("different")
             << with("|92,06|02|", "|97,06|02|") << QStringLiteral("0")
-            << QStringLiteral("4 itens importado(s) do inventário de 31/01/2025 (MOT_INV 02).\r"
-                              "2 itens deixado(s) de fora pela propriedade (IND_PROP).\r"
+            << QStringLiteral("4 itens importados do inventário de 31/01/2025 (MOT_INV 02).\r"
+                              "2 itens deixados de fora pela propriedade (IND_PROP).\r"
                               "O valor do inventário (VL_INV 97,06) difere do total da "
                               "declaração (92,06): diferença de 5,00.");
         QTest::newRow("a CPF")
             << with("|12345678000195||SP|", "||12345678909|SP|") << QStringLiteral("0,1")
-            << QStringLiteral("5 itens importado(s) do inventário de 31/01/2025 (MOT_INV 02).\r"
-                              "1 item deixado(s) de fora pela propriedade (IND_PROP).\r"
+            << QStringLiteral("5 itens importados do inventário de 31/01/2025 (MOT_INV 02).\r"
+                              "1 item deixado de fora pela propriedade (IND_PROP).\r"
                               "O valor do inventário (VL_INV 92,06) difere do total da "
                               "declaração (97,06): diferença de -5,00.\r"
                               "O declarante é identificado pelo CPF 12345678909, sem CNPJ: o "

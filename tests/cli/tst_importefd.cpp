@@ -99,7 +99,7 @@ private Q_SLOTS:
                             item.value("Quantidade").toString(), item.value("Total").toString() })
                 .join(u' '),
             firstItem);
-        QVERIFY2(r.err.contains(u"importado(s) do inventário"), qPrintable(r.err));
+        QVERIFY2(r.err.contains(u" do inventário de "), qPrintable(r.err));
     }
 
     void cleanFileExactly()
