@@ -283,8 +283,10 @@ void EfdInventoryReader::item(qint64 line, const Fields &fields)
     const QByteArrayView quantity = field(fields, 3);
     const QByteArrayView unitValue = field(fields, 4);
     const QByteArrayView value = field(fields, 5);
-    const bool numbers = numberField(line, "QTD", quantity)
-        & numberField(line, "VL_UNIT", unitValue) & numberField(line, "VL_ITEM", value);
+    // Each field judged, so that every problem of the line is listed.
+    bool numbers = numberField(line, "QTD", quantity);
+    numbers = numberField(line, "VL_UNIT", unitValue) && numbers;
+    numbers = numberField(line, "VL_ITEM", value) && numbers;
     if (!numbers)
         return;
     EfdInventory::Item kept {};
@@ -405,9 +407,9 @@ void EfdInventoryReader::resolveItems()
 {
     EfdInventory &out = m_out;
     // The product table's index, by code; of two 0200 of one code the first counts.
-    std::size_t slots = 16;
-    while (slots < out.m_products.size() * 2)
-        slots *= 2;
+    std::size_t slotCount = 16;
+    while (slotCount < out.m_products.size() * 2)
+        slotCount *= 2;
     // Each slot holds a product's number and its code's hash, so that a probe reads the
     // code's bytes only when the hashes agree.
     struct Slot
@@ -415,19 +417,19 @@ void EfdInventoryReader::resolveItems()
         qint32 product = -1;
         quint32 hash = 0;
     };
-    std::vector<Slot> index(slots);
+    std::vector<Slot> index(slotCount);
     const auto productCode = [&out](qint32 p) {
         const EfdInventory::Product &product = out.m_products[std::size_t(p)];
         return QByteArrayView(out.m_productBytes).sliced(product.offset, product.codeLength);
     };
     const auto slotOf = [&](QByteArrayView key) -> Slot & {
         const auto hash = quint32(qHash(key));
-        std::size_t at = hash & (slots - 1);
+        std::size_t at = hash & (slotCount - 1);
         for (;;) {
             Slot &slot = index[at];
             if (slot.product < 0 || (slot.hash == hash && productCode(slot.product) == key))
                 return slot;
-            at = (at + 1) & (slots - 1);
+            at = (at + 1) & (slotCount - 1);
         }
     };
     for (std::size_t p = 0; p < out.m_products.size(); ++p) {
