@@ -12,6 +12,10 @@
 
 #include <algorithm>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 using Fields = EfdRecordReader::Fields;
@@ -99,6 +103,22 @@ bool mayBreakRecord(QByteArrayView bytes, bool &nonAscii)
     return false;
 }
 
+/// Asks the system for large pages under a large table, where it grants them: a million
+/// items then cost a few hundred page faults instead of some sixty thousand.
+void adviseLargePages(const void *data, qint64 bytes)
+{
+#ifdef __linux__
+    constexpr quintptr Large = quintptr(2) << 20;
+    const auto begin = (quintptr(data) + Large - 1) & ~(Large - 1);
+    const auto end = (quintptr(data) + quintptr(bytes)) & ~(Large - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+#endif
+}
+
 QString numberExpected()
 {
     return QStringLiteral("um número com vírgula decimal e sem pontos (1234,56), de até 14 "
@@ -138,6 +158,12 @@ public:
         m_out.m_itemBytes.reserve(qMin<qint64>(size / 2, qint64(1) << 30));
         m_out.m_items.reserve(std::size_t(lines / 2));
         m_out.m_products.reserve(std::size_t(lines / 2));
+        adviseLargePages(m_out.m_productBytes.constData(), m_out.m_productBytes.capacity());
+        adviseLargePages(m_out.m_itemBytes.constData(), m_out.m_itemBytes.capacity());
+        adviseLargePages(
+            m_out.m_items.data(), qint64(m_out.m_items.capacity() * sizeof(EfdInventory::Item)));
+        adviseLargePages(m_out.m_products.data(),
+            qint64(m_out.m_products.capacity() * sizeof(EfdInventory::Product)));
     }
 
     bool record(qint64 line, const Fields &fields);
