@@ -53,12 +53,25 @@ QString items(qint64 count, const QString &participle)
 
 Result<QString> EfdImporter::apply(Cat44WindowModel &window, EfdInventory &inventory)
 {
+    return apply(window, inventory, {});
+}
+
+Result<QString> EfdImporter::apply(Cat44WindowModel &window, EfdInventory &inventory,
+    const std::function<bool(qint64 done, qint64 total)> &progress)
+{
     if (!inventory.ok())
         return Result<QString>::fail(EfdInventory::problemsMessage(inventory.problems()));
-    if (const Result<void> applied
-        = ItemImporter::apply(window, inventory, ItemImporter::Mode::Replace);
-        !applied)
+    if (progress) {
+        const Result<bool> filled = ItemImporter::replaceCancellable(window, inventory, progress);
+        if (!filled)
+            return Result<QString>::fail(filled.message());
+        if (!filled.value())
+            return QString(); // cancelled: the grid is back, the fields not yet touched
+    } else if (const Result<void> applied
+               = ItemImporter::apply(window, inventory, ItemImporter::Mode::Replace);
+               !applied) {
         return Result<QString>::fail(applied.message());
+    }
 
     const StockHeader &header = inventory.header();
     window.txtCNPJ().setText(header.cnpj);

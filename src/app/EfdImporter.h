@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Cat44WindowModel;
 class EfdInventory;
 
@@ -19,5 +21,9 @@ namespace EfdImporter {
 /// The summary to show on success: how many items came in, how many IND_PROP left out, how
 /// VL_INV compares with the declared total, and a firm known only by its CPF.
 Result<QString> apply(Cat44WindowModel &window, EfdInventory &inventory);
+/// apply() reporting its progress as the grid fills (rows done and in all; false cancels):
+/// an empty summary when the clerk cancelled, the window then as it was.
+Result<QString> apply(Cat44WindowModel &window, EfdInventory &inventory,
+    const std::function<bool(qint64 done, qint64 total)> &progress);
 
 } // namespace EfdImporter

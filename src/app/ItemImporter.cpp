@@ -4,6 +4,8 @@
 #include "ItemValuation.h"
 #include "StockColumn.h"
 
+#include "FlexGrid.h"
+
 #include "NumberText.h"
 
 #include <array>
@@ -74,15 +76,28 @@ Result<void> ItemImporter::apply(Cat44WindowModel &window, const QList<StockItem
 
 Result<void> ItemImporter::apply(Cat44WindowModel &window, StockItemSource &items, Mode mode)
 {
+    const Result<bool> done = fill(window, items, mode, {});
+    return done ? Result<void>() : Result<void>(done.failure());
+}
+
+Result<bool> ItemImporter::replaceCancellable(
+    Cat44WindowModel &window, StockItemSource &items, const Progress &progress)
+{
+    return fill(window, items, Mode::Replace, progress);
+}
+
+Result<bool> ItemImporter::fill(
+    Cat44WindowModel &window, StockItemSource &items, Mode mode, const Progress &progress)
+{
     OrvGrade1Model &grade = window.Grade();
     const qsizetype count = items.count();
     const int firstRow = mode == Mode::Replace ? 1 : grade.Rows();
     const qint64 lastRow = qint64(firstRow) + count - 1;
     if (lastRow >= std::numeric_limits<int>::max() - 1)
-        return Result<void>::fail(QStringLiteral("A grade não comporta tantos itens."));
+        return Result<bool>::fail(QStringLiteral("A grade não comporta tantos itens."));
     const QStringList refused = outOfRangeRows(items, firstRow);
     if (!refused.isEmpty()) {
-        return Result<void>::fail(Cat44WindowModel::outOfRangeMessage(
+        return Result<bool>::fail(Cat44WindowModel::outOfRangeMessage(
             QStringLiteral("Vlr.Total ou Vlr.Imposto da(s) linha(s) ")
             + refused.join(QStringLiteral(", ")) + QStringLiteral(". Nada foi importado.")));
     }
@@ -92,12 +107,26 @@ Result<void> ItemImporter::apply(Cat44WindowModel &window, StockItemSource &item
         index[static_cast<std::size_t>(c)] = grade.BuscaColuna(stockColumnName(c));
     const auto at = [&index](StockColumn c) { return index[static_cast<std::size_t>(c)]; };
 
-    // One growth and one repaint for the whole file.
+    // One growth and one repaint for the whole file. What the grid holds is kept aside
+    // while a cancellable fill runs, to be put back if the clerk cancels.
+    const bool report = progress && mode == Mode::Replace;
+    FlexGrid::Contents before = report ? grade.grid().takeContents() : FlexGrid::Contents();
     grade.setRedraw(false);
     if (mode == Mode::Replace)
         grade.Clear();
     grade.setRows(int(lastRow) + 1);
+    constexpr qsizetype ProgressStep = 1024; // rows between two reports
+    if (report && !progress(0, count)) {
+        grade.setRedraw(true);
+        grade.grid().restoreContents(std::move(before));
+        return false;
+    }
     for (qsizetype i = 0; i < count; ++i) {
+        if (report && i > 0 && i % ProgressStep == 0 && !progress(i, count)) {
+            grade.setRedraw(true);
+            grade.grid().restoreContents(std::move(before));
+            return false;
+        }
         const int row = firstRow + int(i);
         const StockItemTexts &item = items.item(i);
         for (StockColumn c : StockColumns)
@@ -118,5 +147,7 @@ Result<void> ItemImporter::apply(Cat44WindowModel &window, StockItemSource &item
     }
     grade.setRedraw(true);
     window.CalculaTotais();
-    return {};
+    if (report)
+        progress(count, count);
+    return true;
 }

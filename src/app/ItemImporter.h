@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class Cat44WindowModel;
 
 /// Puts items read from a file into the window's grid as a clerk typing them would: each text
@@ -27,4 +29,15 @@ public:
     static Result<void> apply(Cat44WindowModel &window, const QList<StockItem> &items, Mode mode);
     /// The items of a source, handed over one at a time (read twice: checked, then put in).
     static Result<void> apply(Cat44WindowModel &window, StockItemSource &items, Mode mode);
+
+    /// Rows put in so far and in all; false cancels.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
+    /// apply() in place of the grid's items, reporting its progress: false when the clerk
+    /// cancelled, and then the grid holds again what it held before.
+    static Result<bool> replaceCancellable(
+        Cat44WindowModel &window, StockItemSource &items, const Progress &progress);
+
+private:
+    static Result<bool> fill(
+        Cat44WindowModel &window, StockItemSource &items, Mode mode, const Progress &progress);
 };

@@ -255,12 +255,20 @@ bool Cat44MainWindow::importEfd()
         return false;
     const Result<QString> imported = [&] {
         const BusyPointer busy(*m_host);
-        return EfdImporter::apply(model, inventory);
+        const Result<QString> done
+            = EfdImporter::apply(model, inventory, [this](qint64 rows, qint64 total) {
+                  return m_dialogs->progress(
+                      QStringLiteral("Pondo os itens na grade..."), rows, total);
+              });
+        m_dialogs->endProgress();
+        return done;
     }();
     if (!imported) {
         message(imported.message());
         return false;
     }
+    if (imported.value().isEmpty())
+        return false; // cancelled while the grid filled: put back as it was
     model.setTab(0);
     message(imported.value());
     done(QStringLiteral("%1 item(ns) importado(s) de %2.")

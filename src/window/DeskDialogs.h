@@ -41,7 +41,8 @@ public:
     virtual std::optional<QHash<QString, QString>> unitForms(
         const QList<std::pair<QString, qint64>> &units)
         = 0;
-    /// Long work under way: `done` of `total` (bytes); false once the clerk has cancelled.
+    /// Long work under way: `done` of `total` (bytes, rows); false once the clerk has
+    /// cancelled.
     /// A dialog shows only for long work; endProgress() closes it.
     virtual bool progress(const QString &text, qint64 done, qint64 total) = 0;
     virtual void endProgress() = 0;

@@ -104,8 +104,11 @@ bool QtDeskDialogs::progress(const QString &text, qint64 done, qint64 total)
         && m_progressShown.elapsed() < Interval)
         return !m_progress->wasCanceled();
     m_progressShown.start();
-    // Bytes in kilobytes, so that a file of gigabytes fits the dialog's int.
-    const int maximum = int(qMin<qint64>(total >> 10, std::numeric_limits<int>::max()));
+    // Scaled down so that a count of gigabytes fits the dialog's int.
+    int shift = 0;
+    while ((total >> shift) > std::numeric_limits<int>::max())
+        ++shift;
+    const int maximum = int(total >> shift);
     if (!m_progress) {
         m_progress = new QProgressDialog(text, QStringLiteral("Cancelar"), 0, maximum, m_parent);
         m_progress->setWindowTitle(QCoreApplication::applicationName());
@@ -116,7 +119,7 @@ bool QtDeskDialogs::progress(const QString &text, qint64 done, qint64 total)
     }
     m_progress->setLabelText(text);
     m_progress->setMaximum(maximum);
-    m_progress->setValue(int(qMin<qint64>(done >> 10, maximum)));
+    m_progress->setValue(int(qMin<qint64>(done >> shift, maximum)));
     if (!m_progress->isVisible())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return !m_progress->wasCanceled();

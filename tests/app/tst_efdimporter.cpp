@@ -340,6 +340,36 @@ private Q_SLOTS:
         QCOMPARE(imported.error, QString());
         QCOMPARE(imported.summary, summary);
     }
+
+    /// Cancelled as the grid fills: an empty summary, and the window as it was.
+    void cancelledLeavesTheWindowAsItWas()
+    {
+        RecordingHostServices host;
+        QTemporaryDir dir;
+        Cat44WindowModel window(host, dir.path());
+        window.txtNome().setText(QStringLiteral("Antes"));
+        window.Grade().setTextMatrix(1, 0, QStringLiteral("KEEP"));
+        const StockDeclaration before = window.declaration();
+        EfdInventory inventory = EfdInventory::read(clean(), {});
+        qint64 reports = 0;
+        qint64 rows = 0;
+        const Result<QString> cancelled
+            = EfdImporter::apply(window, inventory, [&](qint64 done, qint64 total) {
+                  ++reports;
+                  rows = total;
+                  return done > 0;
+              });
+        QCOMPARE(rows, 4);
+        QVERIFY(cancelled.ok());
+        QCOMPARE(cancelled.value(), QString());
+        QCOMPARE(reports, 1);
+        QCOMPARE(window.declaration(), before);
+
+        const Result<QString> done
+            = EfdImporter::apply(window, inventory, [](qint64, qint64) { return true; });
+        QVERIFY(!done.value().isEmpty());
+        QCOMPARE(DeclarationJson::toJson(window.declaration()), cleanObject());
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_EfdImporter)

@@ -71,6 +71,7 @@ public:
     std::optional<QHash<QString, QString>> unitAnswer; ///< nullopt: the clerk cancels
     QList<std::pair<QString, qint64>> unitsAsked;
     bool cancelProgress = false; ///< the clerk presses Cancelar at the first report
+    QString cancelAt; ///< the text of the progress at which the clerk presses Cancelar
     int progressReports = 0;
     int progressEnds = 0;
 
@@ -87,10 +88,10 @@ public:
         unitsAsked = units;
         return unitAnswer;
     }
-    bool progress(const QString &, qint64, qint64) override
+    bool progress(const QString &text, qint64, qint64) override
     {
         ++progressReports;
-        return !cancelProgress;
+        return !cancelProgress && text != cancelAt;
     }
     void endProgress() override { ++progressEnds; }
 };
@@ -476,6 +477,7 @@ private Q_SLOTS:
         const QByteArray longUnit = with("|H010|D4|UN|", "|H010|D4|FRASCO|");
         QTest::newRow("no file chosen") << clean() << "file" << 0;
         QTest::newRow("progress cancelled") << clean() << "progress" << 0;
+        QTest::newRow("cancelled as the grid fills") << clean() << "fill" << 0;
         QTest::newRow("list cancelled") << clean() << "list" << 0;
         QTest::newRow("units cancelled") << longUnit << "units" << 0;
         QTest::newRow("replace answered No") << clean() << "question" << 0;
@@ -492,6 +494,8 @@ private Q_SLOTS:
         QVERIFY(w.put("efd.txt", efd));
         w.dialogs->openPath = step == u"file" ? QString() : w.path("efd.txt");
         w.dialogs->cancelProgress = step == u"progress";
+        if (step == u"fill")
+            w.dialogs->cancelAt = QStringLiteral("Pondo os itens na grade...");
         w.dialogs->inventoryChoice = step == u"list" ? std::nullopt : std::optional<qsizetype>(1);
         w.dialogs->unitAnswer = step == u"units"
             ? std::nullopt
