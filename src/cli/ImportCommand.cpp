@@ -4,18 +4,18 @@
 #include "CommandArguments.h"
 #include "CommandLine.h"
 #include "ConsoleHostServices.h"
-#include "DeclarationJson.h"
+#include "DeclarationJsonWriter.h"
 #include "EfdImporter.h"
 #include "EfdInventory.h"
 #include "EfdRecordReader.h"
 #include "FileErrorText.h"
+#include "GridStockItems.h"
 #include "ItemImporter.h"
 #include "ItemsCsv.h"
 #include "RegularFile.h"
 
 #include "DateText.h"
 
-#include <QJsonDocument>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -149,12 +149,23 @@ int ImportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
             return CommandLine::Failure;
         }
     }
-    const QByteArray json = QJsonDocument(DeclarationJson::toJson(window.declaration()))
-                                .toJson(QJsonDocument::Indented);
+    // The JSON streamed from the grid as it is written: no copy of the items is made, so a
+    // million of them cost the grid's memory alone.
+    const auto print = [&window](QTextStream &stream) {
+        DeclarationJsonWriter json(stream);
+        DeclarationJsonWriter::FieldTexts fields;
+        for (StockField f : StockFields)
+            fields[static_cast<std::size_t>(f)] = window.field(f).Text();
+        json.begin(fields);
+        GridStockItems items(window.Grade());
+        const qsizetype count = items.count();
+        for (qsizetype i = 0; i < count && stream.status() == QTextStream::Ok; ++i)
+            json.item(items.item(i));
+        json.end();
+    };
 
     if (!args.isSet(OutputOption)) {
-        out << QString::fromUtf8(json);
-        out.flush();
+        print(out);
         if (out.status() != QTextStream::Ok) {
             ConsoleHostServices::print(err, QStringLiteral("Falha na escrita da saída padrão."));
             return CommandLine::Failure;
@@ -162,7 +173,15 @@ int ImportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
         return CommandLine::Success;
     }
     QSaveFile file(args.value(OutputOption));
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        QTextStream stream(&file);
+        stream.setEncoding(QStringConverter::Utf8);
+        print(stream);
+        stream.flush();
+        written = stream.status() == QTextStream::Ok && file.commit();
+    }
+    if (!written) {
         ConsoleHostServices::print(
             err, QStringLiteral("Falha na gravação do arquivo!\r") + FileErrorText::reason(file));
         return CommandLine::Failure;
