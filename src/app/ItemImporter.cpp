@@ -4,6 +4,8 @@
 #include "ItemValuation.h"
 #include "StockColumn.h"
 
+#include "FlexGrid.h"
+
 #include "NumberText.h"
 
 #include <array>
@@ -11,44 +13,91 @@
 
 namespace {
 
-bool valuedByImport(const StockItem &item)
+bool valuedByImport(const StockItemTexts &item)
 {
-    return item.view(StockColumn::Total).isEmpty() || item.view(StockColumn::Imposto).isEmpty();
+    return item[std::size_t(StockColumn::Total)].isEmpty()
+        || item[std::size_t(StockColumn::Imposto)].isEmpty();
+}
+
+Money moneyOf(const StockItemTexts &item, StockColumn column)
+{
+    return NumberText::readMoney(item[std::size_t(column)]).value_or(Money());
 }
 
 /// The rows whose valuation would not fit the money range, as CalculaLinha would find them.
-QStringList outOfRangeRows(const QList<StockItem> &items, int firstRow)
+QStringList outOfRangeRows(StockItemSource &items, int firstRow)
 {
     QStringList rows;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const StockItem &item = items.at(i);
+    const qsizetype count = items.count();
+    for (qsizetype i = 0; i < count; ++i) {
+        const StockItemTexts &item = items.item(i);
         if (!valuedByImport(item))
             continue;
-        const Money quantidade
-            = NumberText::readMoney(item.view(StockColumn::Quantidade)).value_or(Money());
-        const Money unitario
-            = NumberText::readMoney(item.view(StockColumn::Unitario)).value_or(Money());
-        const Money perICMS
-            = NumberText::readMoney(item.view(StockColumn::PerICMS)).value_or(Money());
-        const std::optional<Money> total = ItemValuation::total(quantidade, unitario);
-        if (!total || !ItemValuation::tax(*total, perICMS))
+        const QStringView given = item[std::size_t(StockColumn::Total)];
+        const std::optional<Money> total = given.isEmpty()
+            ? ItemValuation::total(
+                moneyOf(item, StockColumn::Quantidade), moneyOf(item, StockColumn::Unitario))
+            : NumberText::readMoney(given);
+        if (!total || !ItemValuation::tax(*total, moneyOf(item, StockColumn::PerICMS)))
             rows.append(QString::number(firstRow + i));
     }
     return rows;
 }
 
+/// A list of items as a source.
+class ListItems : public StockItemSource
+{
+public:
+    explicit ListItems(const QList<StockItem> &items)
+        : m_items(items)
+    {
+    }
+    qsizetype count() const override { return m_items.size(); }
+    const StockItemTexts &item(qsizetype index) override
+    {
+        const StockItem &item = m_items.at(index);
+        for (StockColumn c : StockColumns)
+            m_texts[std::size_t(c)] = item.view(c);
+        return m_texts;
+    }
+
+private:
+    const QList<StockItem> &m_items;
+    StockItemTexts m_texts;
+};
+
 } // namespace
 
 Result<void> ItemImporter::apply(Cat44WindowModel &window, const QList<StockItem> &items, Mode mode)
 {
+    ListItems source(items);
+    return apply(window, source, mode);
+}
+
+Result<void> ItemImporter::apply(Cat44WindowModel &window, StockItemSource &items, Mode mode)
+{
+    const Result<bool> done = fill(window, items, mode, {});
+    return done ? Result<void>() : Result<void>(done.failure());
+}
+
+Result<bool> ItemImporter::replaceCancellable(
+    Cat44WindowModel &window, StockItemSource &items, const Progress &progress)
+{
+    return fill(window, items, Mode::Replace, progress);
+}
+
+Result<bool> ItemImporter::fill(
+    Cat44WindowModel &window, StockItemSource &items, Mode mode, const Progress &progress)
+{
     OrvGrade1Model &grade = window.Grade();
+    const qsizetype count = items.count();
     const int firstRow = mode == Mode::Replace ? 1 : grade.Rows();
-    const qint64 lastRow = qint64(firstRow) + items.size() - 1;
+    const qint64 lastRow = qint64(firstRow) + count - 1;
     if (lastRow >= std::numeric_limits<int>::max() - 1)
-        return Result<void>::fail(QStringLiteral("A grade não comporta tantos itens."));
+        return Result<bool>::fail(QStringLiteral("A grade não comporta tantos itens."));
     const QStringList refused = outOfRangeRows(items, firstRow);
     if (!refused.isEmpty()) {
-        return Result<void>::fail(Cat44WindowModel::outOfRangeMessage(
+        return Result<bool>::fail(Cat44WindowModel::outOfRangeMessage(
             QStringLiteral("Vlr.Total ou Vlr.Imposto da(s) linha(s) ")
             + refused.join(QStringLiteral(", ")) + QStringLiteral(". Nada foi importado.")));
     }
@@ -56,30 +105,50 @@ Result<void> ItemImporter::apply(Cat44WindowModel &window, const QList<StockItem
     std::array<int, StockColumnCount> index {};
     for (StockColumn c : StockColumns)
         index[static_cast<std::size_t>(c)] = grade.BuscaColuna(stockColumnName(c));
+    const auto at = [&index](StockColumn c) { return index[static_cast<std::size_t>(c)]; };
 
-    // One growth and one repaint for the whole file.
+    // One growth and one repaint for the whole file. What the grid holds is kept aside
+    // while a cancellable fill runs, to be put back if the clerk cancels.
+    const bool report = progress && mode == Mode::Replace;
+    FlexGrid::Contents before = report ? grade.grid().takeContents() : FlexGrid::Contents();
     grade.setRedraw(false);
     if (mode == Mode::Replace)
         grade.Clear();
     grade.setRows(int(lastRow) + 1);
     QString shown; // each cell's text as shown, in one reused buffer
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const int row = firstRow + int(i);
-        const StockItem &item = items.at(i);
-        for (StockColumn c : StockColumns)
-            grade.setTextMatrix(row, index[static_cast<std::size_t>(c)], item.view(c), shown);
-        if (valuedByImport(item)) {
-            // As an edit of the row: Total and Imposto from the row's values; a value the
-            // file gives stands over the computed one.
-            window.CalculaLinha(row);
-            for (StockColumn c : { StockColumn::Total, StockColumn::Imposto }) {
-                if (!item.view(c).isEmpty())
-                    grade.setTextMatrix(
-                        row, index[static_cast<std::size_t>(c)], item.view(c), shown);
-            }
+    constexpr qsizetype ProgressStep = 1024; // rows between two reports
+    if (report && !progress(0, count)) {
+        grade.setRedraw(true);
+        grade.grid().restoreContents(std::move(before));
+        return false;
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        if (report && i > 0 && i % ProgressStep == 0 && !progress(i, count)) {
+            grade.setRedraw(true);
+            grade.grid().restoreContents(std::move(before));
+            return false;
         }
+        const int row = firstRow + int(i);
+        const StockItemTexts &item = items.item(i);
+        for (StockColumn c : StockColumns)
+            grade.setTextMatrix(row, at(c), item[std::size_t(c)], shown);
+        if (!valuedByImport(item))
+            continue;
+        // As an edit of the row; a value the file gives stands over the computed one, and a
+        // Total it gives is the base of the tax.
+        const QStringView total = item[std::size_t(StockColumn::Total)];
+        if (!total.isEmpty()) {
+            window.CalculaLinha(row, Cat44WindowModel::GivenRowValues { total.toString(), false });
+            continue;
+        }
+        window.CalculaLinha(row);
+        const QStringView imposto = item[std::size_t(StockColumn::Imposto)];
+        if (!imposto.isEmpty())
+            grade.setTextMatrix(row, at(StockColumn::Imposto), imposto, shown);
     }
     grade.setRedraw(true);
     window.CalculaTotais();
-    return {};
+    if (report)
+        progress(count, count);
+    return true;
 }

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "StockItem.h"
+#include "StockItemSource.h"
 
 #include "Result.h"
 
 #include <QList>
 
+#include <functional>
+
 class Cat44WindowModel;
 
-/// Puts items read from a CSV into the window's grid as a clerk typing them would: each text
+/// Puts items read from a file into the window's grid as a clerk typing them would: each text
 /// through its cell (which formats it), a Total or Imposto the file left empty valued as an
-/// edit of the row values it, and the ICMS due and to pay recomputed.
+/// edit of the row values it (the tax from the Total the file gives, when it gives one), and
+/// the ICMS due and to pay recomputed.
 ///
 /// All or nothing: the products are checked against the money range before the grid is
 /// touched, so a refused import leaves the window as it was.
@@ -23,4 +27,17 @@ public:
     };
 
     static Result<void> apply(Cat44WindowModel &window, const QList<StockItem> &items, Mode mode);
+    /// The items of a source, handed over one at a time (read twice: checked, then put in).
+    static Result<void> apply(Cat44WindowModel &window, StockItemSource &items, Mode mode);
+
+    /// Rows put in so far and in all; false cancels.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
+    /// apply() in place of the grid's items, reporting its progress: false when the clerk
+    /// cancelled, and then the grid holds again what it held before.
+    static Result<bool> replaceCancellable(
+        Cat44WindowModel &window, StockItemSource &items, const Progress &progress);
+
+private:
+    static Result<bool> fill(
+        Cat44WindowModel &window, StockItemSource &items, Mode mode, const Progress &progress);
 };

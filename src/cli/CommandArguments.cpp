@@ -59,6 +59,12 @@ void CommandArguments::addOption(const QCommandLineOption &option, bool required
     m_parser.addOption(option);
 }
 
+void CommandArguments::addRepeatableOption(const QCommandLineOption &option)
+{
+    m_options.append({ option, false, true });
+    m_parser.addOption(option);
+}
+
 QString CommandArguments::shownName(const QCommandLineOption &option)
 {
     const QString name = dashed(option.names().constFirst());
@@ -124,15 +130,19 @@ std::optional<int> CommandArguments::parse(
         }
         return QStringLiteral("argumentos não compreendidos");
     }();
-    if (!refused.isEmpty()) {
-        err << QStringLiteral("cat44 ") << m_command << QStringLiteral(": ") << refused << '\n'
-            << synopsis() << QStringLiteral("\nAjuda: cat44 ") << m_command
-            << QStringLiteral(" --help\n");
-        err.flush();
-        return CommandLine::UsageError;
-    }
+    if (!refused.isEmpty())
+        return refuse(refused, err);
     m_files = m_parser.positionalArguments();
     return std::nullopt;
+}
+
+int CommandArguments::refuse(const QString &reason, QTextStream &err) const
+{
+    err << QStringLiteral("cat44 ") << m_command << QStringLiteral(": ") << reason << '\n'
+        << synopsis() << QStringLiteral("\nAjuda: cat44 ") << m_command
+        << QStringLiteral(" --help\n");
+    err.flush();
+    return CommandLine::UsageError;
 }
 
 QString CommandArguments::problem() const
@@ -151,7 +161,7 @@ QString CommandArguments::problem() const
             continue;
         const QStringList values = m_parser.values(o.option);
         const QString name = dashed(o.option.names().constFirst());
-        if (values.size() > 1)
+        if (values.size() > 1 && !o.repeatable)
             return QStringLiteral("a opção ") + name + QStringLiteral(" foi dada mais de uma vez");
         if (o.required && values.isEmpty())
             return QStringLiteral("falta a opção ") + shownName(o.option);

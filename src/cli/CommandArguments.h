@@ -25,6 +25,8 @@ public:
     void addFile(const QString &name, const QString &description);
     /// An option; `required` for one with a value that must be given.
     void addOption(const QCommandLineOption &option, bool required = false);
+    /// An option with a value that may be given several times.
+    void addRepeatableOption(const QCommandLineOption &option);
 
     /// Reads the command's own arguments (without the command's name). Nothing: go on with
     /// the command; otherwise the exit status to end with (help shown, or usage error reported).
@@ -33,6 +35,11 @@ public:
     QString file(int index) const { return m_files.value(index); }
     bool isSet(const QString &option) const { return m_parser.isSet(option); }
     QString value(const QString &option) const { return m_parser.value(option); }
+    QStringList values(const QString &option) const { return m_parser.values(option); }
+
+    /// A usage error the command finds in a value after parse(): `reason` and the synopsis
+    /// on the error stream; gives the exit status of a usage error.
+    int refuse(const QString &reason, QTextStream &err) const;
 
     /// "Uso: cat44 write DECL.json -o ARQUIVO [--revalue]"
     QString synopsis() const;
@@ -49,6 +56,7 @@ private:
     {
         QCommandLineOption option;
         bool required;
+        bool repeatable = false;
     };
     /// Why the arguments are refused; empty when they are not.
     QString problem() const;

@@ -23,7 +23,9 @@ const Command Commands[] = {
         &ReadCommand::run },
     { u"check", u"check ARQUIVO|DECL.json [--json]        lista os problemas da declaração",
         &CheckCommand::run },
-    { u"import", u"import ITENS.csv [-o DECL.json]        uma declaração com os itens do CSV",
+    { u"import",
+        u"import ITENS.csv|EFD.txt [-o DECL.json]  uma declaração com os itens do CSV ou o "
+        u"inventário da EFD",
         &ImportCommand::run },
     { u"export", u"export ARQUIVO -o ITENS.csv            os itens do arquivo em CSV",
         &ExportCommand::run },

@@ -5,9 +5,15 @@
 #include "CommandLine.h"
 #include "ConsoleHostServices.h"
 #include "DeclarationJsonWriter.h"
+#include "EfdImporter.h"
+#include "EfdInventory.h"
+#include "EfdRecordReader.h"
 #include "FileErrorText.h"
 #include "ItemImporter.h"
 #include "ItemsCsv.h"
+#include "RegularFile.h"
+
+#include "DateText.h"
 
 #include <QSaveFile>
 #include <QTextStream>
@@ -15,32 +21,133 @@
 namespace {
 
 const QString OutputOption = QStringLiteral("o");
+const QString InventoryOption = QStringLiteral("inventario");
+const QString PropertyOption = QStringLiteral("propriedade");
+const QString UnitOption = QStringLiteral("unidade");
+
+/// Whether the file starts as an EFD file; a file that cannot be read is left to the CSV
+/// reader, which names the reason.
+bool isEfdFile(const QString &path)
+{
+    Result<RegularFile> file = RegularFile::open(path);
+    if (!file)
+        return false;
+    QByteArray head(64, '\0');
+    const qint64 count = file.value().read(head.data(), head.size(), 0);
+    return count > 0 && EfdRecordReader::looksLikeEfd(QByteArrayView(head).first(count));
+}
+
+/// The EFD options, or the reason they are refused.
+struct EfdOptions
+{
+    EfdInventory::Options inventory;
+    QHash<QString, QString> units;
+};
+
+std::optional<EfdOptions> efdOptions(const CommandArguments &args, QString &refused)
+{
+    EfdOptions options;
+    if (args.isSet(InventoryOption)) {
+        const QString text = args.value(InventoryOption);
+        options.inventory.date = DateText::read(text);
+        if (!options.inventory.date) {
+            refused = QStringLiteral("--inventario espera uma data DD/MM/AAAA (valor dado: \"")
+                + text + QStringLiteral("\")");
+            return std::nullopt;
+        }
+    }
+    if (args.isSet(PropertyOption)) {
+        options.inventory.properties = { false, false, false };
+        const QString text = args.value(PropertyOption);
+        for (const QString &part : text.split(u',')) {
+            const QString p = part.trimmed();
+            if (p.size() != 1 || p.front() < u'0' || p.front() > u'2') {
+                refused = QStringLiteral("--propriedade espera valores de IND_PROP (0, 1 ou 2) "
+                                         "separados por vírgula (valor dado: \"")
+                    + text + QStringLiteral("\")");
+                return std::nullopt;
+            }
+            options.inventory.properties[std::size_t(p.front().unicode() - u'0')] = true;
+        }
+    }
+    for (const QString &mapping : args.values(UnitOption)) {
+        const qsizetype equals = mapping.indexOf(u'=');
+        const QString from = equals < 0 ? QString() : mapping.first(equals);
+        const QString to = equals < 0 ? QString() : mapping.sliced(equals + 1);
+        if (equals < 0) {
+            refused = QStringLiteral("--unidade espera DE=PARA (valor dado: \"") + mapping
+                + QStringLiteral("\")");
+            return std::nullopt;
+        }
+        if (const std::optional<QString> reason = EfdInventory::refusedUnit(from, to)) {
+            refused = QStringLiteral("--unidade: ") + *reason;
+            return std::nullopt;
+        }
+        options.units.insert(from, to);
+    }
+    return options;
+}
 
 } // namespace
 
 int ImportCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     CommandArguments args(QStringLiteral("import"),
-        QStringLiteral("Lê os itens de um CSV como a janela e mostra a declaração como JSON."));
-    args.addFile(QStringLiteral("ITENS.csv"), QStringLiteral("os itens"));
+        QStringLiteral("Lê os itens de um CSV, ou o inventário (Bloco H) de um arquivo da EFD "
+                       "ICMS/IPI, como a janela e mostra a declaração como JSON."));
+    args.addFile(QStringLiteral("ITENS.csv|EFD.txt"),
+        QStringLiteral("os itens em CSV, ou o arquivo da EFD"));
     args.addOption(QCommandLineOption({ OutputOption, QStringLiteral("output") },
         QStringLiteral("grava o JSON neste arquivo em vez da saída padrão"),
         QStringLiteral("DECL.json")));
+    args.addOption(QCommandLineOption(InventoryOption,
+        QStringLiteral("EFD: o inventário desta data (sem ela, o de MOT_INV 02)"),
+        QStringLiteral("DD/MM/AAAA")));
+    args.addOption(QCommandLineOption(PropertyOption,
+        QStringLiteral("EFD: os valores de IND_PROP que entram (padrão 0)"),
+        QStringLiteral("0,1,2")));
+    args.addRepeatableOption(QCommandLineOption(UnitOption,
+        QStringLiteral("EFD: a unidade de até 3 caracteres que toma o lugar de uma mais longa "
+                       "(repetível)"),
+        QStringLiteral("DE=PARA")));
     if (const std::optional<int> status = args.parse(arguments, out, err))
         return *status;
 
-    std::optional<QList<StockItem>> items = ItemsCsv::read(args.file(0), err);
-    if (!items)
-        return CommandLine::Failure;
+    const QString path = args.file(0);
+    const bool efd = isEfdFile(path);
+    QString refused;
+    const std::optional<EfdOptions> options = efdOptions(args, refused);
+    if (!options)
+        return args.refuse(refused, err);
+    if (!efd
+        && (args.isSet(InventoryOption) || args.isSet(PropertyOption) || args.isSet(UnitOption))) {
+        return args.refuse(QStringLiteral("--inventario, --propriedade e --unidade valem só para "
+                                          "um arquivo da EFD ICMS/IPI"),
+            err);
+    }
+
     ConsoleHostServices host(err);
     Cat44WindowModel window(host);
-    if (const Result<void> applied
-        = ItemImporter::apply(window, *items, ItemImporter::Mode::Replace);
-        !applied) {
-        ConsoleHostServices::print(err, applied.message());
-        return CommandLine::Failure;
+    if (efd) {
+        EfdInventory inventory = EfdInventory::readFile(path, options->inventory);
+        inventory.setUnitMap(options->units);
+        const Result<QString> imported = EfdImporter::apply(window, inventory);
+        if (!imported) {
+            ConsoleHostServices::print(err, imported.message());
+            return CommandLine::Failure;
+        }
+        ConsoleHostServices::print(err, imported.value());
+    } else {
+        const std::optional<QList<StockItem>> items = ItemsCsv::read(path, err);
+        if (!items)
+            return CommandLine::Failure;
+        if (const Result<void> applied
+            = ItemImporter::apply(window, *items, ItemImporter::Mode::Replace);
+            !applied) {
+            ConsoleHostServices::print(err, applied.message());
+            return CommandLine::Failure;
+        }
     }
-    items.reset(); // the grid holds them now
     // Printed from the grid as it is read: no copy of the declaration, of its JSON object or
     // of its text is made on the way.
     constexpr auto Escaping = DeclarationJsonWriter::Escaping::AsQJsonDocument;

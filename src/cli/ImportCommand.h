@@ -4,9 +4,10 @@
 
 class QTextStream;
 
-/// `cat44 import ITENS.csv [-o DECL.json]`: the CSV's items put into the window model as the
-/// window's import puts them (valued where the file leaves Total or Imposto out, totals
-/// following), printed or written as the declaration JSON that `read` prints.
+/// `cat44 import ITENS.csv|EFD.txt [-o DECL.json]`: the CSV's items, or the whole declaration
+/// from the inventory of an EFD ICMS/IPI file (told apart by its first record, "|0000|"; with
+/// --inventario, --propriedade and --unidade), put into the window model as the window's
+/// imports put them, printed or written as the declaration JSON that `read` prints.
 namespace ImportCommand {
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err);

@@ -1,6 +1,8 @@
 #include "Cat44MainWindow.h"
 
 #include "Cat44WindowModel.h"
+#include "EfdImporter.h"
+#include "EfdInventory.h"
 #include "ItemImporter.h"
 #include "QtDeskDialogs.h"
 #include "StockCsvReader.h"
@@ -46,6 +48,8 @@ private:
 };
 
 const QString CsvFilter = QStringLiteral("Planilhas CSV (*.csv *.txt);;Todos os arquivos (*)");
+const QString EfdFilter
+    = QStringLiteral("Arquivos da EFD ICMS/IPI (*.txt *.TXT);;Todos os arquivos (*)");
 const QString PdfFilter = QStringLiteral("Documentos PDF (*.pdf);;Todos os arquivos (*)");
 
 /// Problems shown in the box itself; when there are more, every one of them is in its
@@ -113,6 +117,9 @@ void Cat44MainWindow::createMenus()
         QKeySequence(Qt::CTRL | Qt::Key_P), [this] { return printSummary(); });
     m_exportarPdf = add(arquivo, QStringLiteral("&Exportar resumo em PDF…"), QKeySequence(),
         [this] { return exportSummaryPdf(); });
+    arquivo->addSeparator();
+    m_importarEfd = add(arquivo, QStringLiteral("Importar do SPED &Fiscal (Bloco H)…"),
+        QKeySequence(), [this] { return importEfd(); });
     arquivo->addSeparator();
     m_sair = add(arquivo, QStringLiteral("&Sair"), QKeySequence(Qt::CTRL | Qt::Key_Q),
         [this] { return close(); });
@@ -217,6 +224,86 @@ bool Cat44MainWindow::importItemsCsv()
     model.setTab(0);
     done(QStringLiteral("%1 item(ns) importado(s) de %2.")
              .arg(outcome.items.size())
+             .arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+bool Cat44MainWindow::importEfd()
+{
+    Cat44WindowModel &model = m_form->model();
+    const QString path = m_dialogs->openFile(
+        QStringLiteral("Importar do SPED Fiscal (Bloco H)"), model.folder(), EfdFilter);
+    if (path.isEmpty())
+        return false;
+    const auto read = [&path, this](const EfdInventory::Options &options) {
+        const BusyPointer busy(*m_host);
+        EfdInventory inventory
+            = EfdInventory::readFile(path, options, [this](qint64 done, qint64 total) {
+                  return m_dialogs->progress(
+                      QStringLiteral("Lendo o arquivo da EFD..."), done, total);
+              });
+        m_dialogs->endProgress();
+        return inventory;
+    };
+    EfdInventory::Options options;
+    EfdInventory inventory = read(options);
+    if (inventory.cancelled())
+        return false;
+    // Several inventories: the clerk chooses, the one with MOT_INV 02 offered first.
+    const QList<EfdInventoryInfo> inventories = inventory.inventories();
+    if (inventories.size() > 1 || (inventories.size() == 1 && inventory.chosen() < 0)) {
+        const std::optional<qsizetype> chosen
+            = m_dialogs->chooseInventory(inventories, inventory.chosen());
+        if (!chosen || *chosen < 0 || *chosen >= inventories.size())
+            return false;
+        if (*chosen != inventory.chosen()) {
+            options.date = inventories.at(*chosen).day;
+            if (!options.date) {
+                message(QStringLiteral("A data do inventário escolhido (")
+                    + inventories.at(*chosen).date + QStringLiteral(") não é uma data DDMMAAAA."));
+                return false;
+            }
+            inventory = read(options);
+            if (inventory.cancelled())
+                return false;
+        }
+    }
+    const QList<std::pair<QString, qint64>> longUnits = inventory.longUnits();
+    if (!longUnits.isEmpty() && inventory.chosen() >= 0) {
+        const std::optional<QHash<QString, QString>> forms = m_dialogs->unitForms(longUnits);
+        if (!forms)
+            return false;
+        inventory.setUnitMap(*forms);
+    }
+    if (!inventory.ok()) {
+        const QList<EfdProblem> problems = inventory.problems();
+        const bool wholeFile = problems.size() == 1 && problems.front().line <= 0;
+        m_dialogs->showProblems(EfdInventory::problemsMessage(problems, ProblemsInBox),
+            wholeFile ? QString() : EfdInventory::problemsMessage(problems));
+        return false;
+    }
+    if (!m_host->ask(Cat44WindowModel::reopenQuestion(), true))
+        return false;
+    const Result<QString> imported = [&] {
+        const BusyPointer busy(*m_host);
+        const Result<QString> done
+            = EfdImporter::apply(model, inventory, [this](qint64 rows, qint64 total) {
+                  return m_dialogs->progress(
+                      QStringLiteral("Pondo os itens na grade..."), rows, total);
+              });
+        m_dialogs->endProgress();
+        return done;
+    }();
+    if (!imported) {
+        message(imported.message());
+        return false;
+    }
+    if (imported.value().isEmpty())
+        return false; // cancelled while the grid filled: put back as it was
+    model.setTab(0);
+    message(imported.value());
+    done(QStringLiteral("%1 item(ns) importado(s) de %2.")
+             .arg(inventory.count())
              .arg(QDir::toNativeSeparators(path)));
     return true;
 }

@@ -11,8 +11,9 @@ class HostServices;
 class QAction;
 
 /// The program's top window: frmCat44 below a menu bar ("Arquivo", "Itens", "Ajuda") whose
-/// commands are the buttons' commands and the clerk's desk work: items from and to CSV and
-/// the printed summary. frmCat44's controls keep their places and tab order inside it.
+/// commands are the buttons' commands and the clerk's desk work: items from and to CSV, the
+/// inventory of an EFD file and the printed summary. frmCat44's controls keep their places and tab
+/// order inside it.
 ///
 /// A command run from the menu first lets the control being edited finish, as a click on a
 /// button would (the grid commits its editor, a field formats its text), then gives the
@@ -40,11 +41,14 @@ public:
     QAction *actionExportarPdf() const { return m_exportarPdf; }
     QAction *actionSair() const { return m_sair; }
     QAction *actionImportarCsv() const { return m_importarCsv; }
+    QAction *actionImportarEfd() const { return m_importarEfd; }
     QAction *actionExportarCsv() const { return m_exportarCsv; }
     QAction *actionSobre() const { return m_sobre; }
 
     // ---- the menu's commands (true when done) ----
     bool importItemsCsv();
+    /// The whole declaration from the inventory (Bloco H) of an EFD ICMS/IPI file.
+    bool importEfd();
     bool exportItemsCsv();
     bool printSummary();
     bool exportSummaryPdf();
@@ -76,6 +80,7 @@ private:
     QAction *m_exportarPdf = nullptr;
     QAction *m_sair = nullptr;
     QAction *m_importarCsv = nullptr;
+    QAction *m_importarEfd = nullptr;
     QAction *m_exportarCsv = nullptr;
     QAction *m_sobre = nullptr;
 };

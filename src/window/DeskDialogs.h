@@ -1,7 +1,10 @@
 #pragma once
 
+#include "EfdInventory.h"
 #include "ItemImporter.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -39,4 +42,19 @@ public:
     };
     /// Asks it, naming the stock file that "Gravar" writes; Stay when the clerk escapes.
     virtual Unsaved unsavedChanges(const QString &file) = 0;
+    /// The inventory to import among the file's (an index into `inventories`, `preselected`
+    /// offered first; -1 for none); nullopt when the clerk cancels.
+    virtual std::optional<qsizetype> chooseInventory(
+        const QList<EfdInventoryInfo> &inventories, qsizetype preselected)
+        = 0;
+    /// The 3-character form of each unit that is longer (unit and how many items use it);
+    /// nullopt when the clerk cancels.
+    virtual std::optional<QHash<QString, QString>> unitForms(
+        const QList<std::pair<QString, qint64>> &units)
+        = 0;
+    /// Long work under way: `done` of `total` (bytes, rows); false once the clerk has
+    /// cancelled.
+    /// A dialog shows only for long work; endProgress() closes it.
+    virtual bool progress(const QString &text, qint64 done, qint64 total) = 0;
+    virtual void endProgress() = 0;
 };

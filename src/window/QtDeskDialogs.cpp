@@ -1,5 +1,7 @@
 #include "QtDeskDialogs.h"
 
+#include "EfdInventoryDialog.h"
+#include "EfdUnitsDialog.h"
 #include "QtHostServices.h"
 #include "SummaryReport.h"
 
@@ -9,11 +11,17 @@
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 
 QtDeskDialogs::QtDeskDialogs(QWidget *parent)
     : m_parent(parent)
 {
+}
+
+QtDeskDialogs::~QtDeskDialogs()
+{
+    endProgress();
 }
 
 QString QtDeskDialogs::openFile(const QString &title, const QString &folder, const QString &filter)
@@ -89,4 +97,57 @@ DeskDialogs::Unsaved QtDeskDialogs::unsavedChanges(const QString &file)
     if (box.clickedButton() == discard)
         return Unsaved::Discard;
     return Unsaved::Stay;
+}
+
+std::optional<qsizetype> QtDeskDialogs::chooseInventory(
+    const QList<EfdInventoryInfo> &inventories, qsizetype preselected)
+{
+    EfdInventoryDialog dialog(inventories, preselected, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.chosen();
+}
+
+std::optional<QHash<QString, QString>> QtDeskDialogs::unitForms(
+    const QList<std::pair<QString, qint64>> &units)
+{
+    EfdUnitsDialog dialog(units, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.forms();
+}
+
+bool QtDeskDialogs::progress(const QString &text, qint64 done, qint64 total)
+{
+    // A modal progress dialog lets pending events run each time its value changes: a few
+    // times a second is enough.
+    constexpr int Interval = 100;
+    if (m_progress && done < total && m_progressShown.isValid()
+        && m_progressShown.elapsed() < Interval)
+        return !m_progress->wasCanceled();
+    m_progressShown.start();
+    // Scaled down so that a count of gigabytes fits the dialog's int.
+    int shift = 0;
+    while ((total >> shift) > std::numeric_limits<int>::max())
+        ++shift;
+    const int maximum = int(total >> shift);
+    if (!m_progress) {
+        m_progress = new QProgressDialog(text, QStringLiteral("Cancelar"), 0, maximum, m_parent);
+        m_progress->setWindowTitle(QCoreApplication::applicationName());
+        m_progress->setWindowModality(Qt::WindowModal);
+        m_progress->setMinimumDuration(300);
+        m_progress->setAutoClose(false);
+        m_progress->setAutoReset(false);
+    }
+    m_progress->setLabelText(text);
+    m_progress->setMaximum(maximum);
+    m_progress->setValue(int(qMin<qint64>(done >> shift, maximum)));
+    if (!m_progress->isVisible())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return !m_progress->wasCanceled();
+}
+
+void QtDeskDialogs::endProgress()
+{
+    delete m_progress;
 }

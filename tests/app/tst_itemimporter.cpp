@@ -67,6 +67,22 @@ private Q_SLOTS:
         QCOMPARE(w.host.messages, QStringList());
     }
 
+    /// A Total the file gives is the base of the tax, as in a declaration that gives it.
+    void givenTotalIsTheBaseOfTheTax()
+    {
+        Window w;
+        QVERIFY(ItemImporter::apply(w.model,
+            itemsOf("Codigo;Descricao;Unidade;Tipo;Quantidade;Unitario;Total;PerICMS;PerIVA;"
+                    "PrecoFinal;Imposto\n"
+                    "C3;c;UN;0;12;2,004999;24,06;10;0;0;\n"),
+            ItemImporter::Mode::Replace)
+                    .ok());
+        QCOMPARE(w.row(1),
+            (QStringList { "C3", "c", "UN", "0", "12,000", "2,00", "24,06", "10,00", "0,00", "0,00",
+                "2,41" }));
+        QCOMPARE(w.field(StockField::ICMSDevido), QStringLiteral("2,41"));
+    }
+
     void appendGoesAfterTheLastRow()
     {
         Window w;

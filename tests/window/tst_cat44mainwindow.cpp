@@ -3,12 +3,15 @@
 
 #include "Cat44MainWindow.h"
 #include "Cat44WindowModel.h"
+#include "DeclarationJson.h"
+#include "EfdImporter.h"
 #include "QtDeskDialogs.h"
 #include "StockColumn.h"
 #include "StockCsvReader.h"
 #include "SummaryReport.h"
 #include "frmCat44.h"
 
+#include "EfdFixtures.h"
 #include "OrvGrade1.h"
 #include "OrvText.h"
 #include "RecordingHostServices.h"
@@ -16,7 +19,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -81,6 +86,36 @@ public:
         QApplication::setActiveWindow(nullptr);
         return unsaved;
     }
+
+    std::optional<qsizetype> inventoryChoice; ///< nullopt: the clerk cancels
+    QList<EfdInventoryInfo> inventoriesOffered;
+    qsizetype inventoryPreselected = -2;
+    std::optional<QHash<QString, QString>> unitAnswer; ///< nullopt: the clerk cancels
+    QList<std::pair<QString, qint64>> unitsAsked;
+    bool cancelProgress = false; ///< the clerk presses Cancelar at the first report
+    QString cancelAt; ///< the text of the progress at which the clerk presses Cancelar
+    int progressReports = 0;
+    int progressEnds = 0;
+
+    std::optional<qsizetype> chooseInventory(
+        const QList<EfdInventoryInfo> &inventories, qsizetype preselected) override
+    {
+        inventoriesOffered = inventories;
+        inventoryPreselected = preselected;
+        return inventoryChoice;
+    }
+    std::optional<QHash<QString, QString>> unitForms(
+        const QList<std::pair<QString, qint64>> &units) override
+    {
+        unitsAsked = units;
+        return unitAnswer;
+    }
+    bool progress(const QString &text, qint64, qint64) override
+    {
+        ++progressReports;
+        return !cancelProgress && text != cancelAt;
+    }
+    void endProgress() override { ++progressEnds; }
 };
 
 struct Window
@@ -550,6 +585,127 @@ private Q_SLOTS:
         QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
         w.window->actionImprimir()->trigger();
         QCOMPARE(w.dialogs->printed, 1);
+    }
+
+    // ---- Arquivo > Importar do SPED Fiscal (Bloco H) ----
+
+    void importEfdGivesTheHeadlessDeclaration_data()
+    {
+        using namespace EfdFixtures;
+        QTest::addColumn<QByteArray>("efd");
+        QTest::addColumn<qsizetype>("choice"); ///< the row chosen in the list
+        QTest::addColumn<QString>("date"); ///< the date the headless import is given
+        QTest::addColumn<QStringList>("units");
+
+        const QStringList none;
+        QTest::newRow("clean") << clean() << qsizetype(1) << QString() << none;
+        QTest::newRow("latin-1, LF, signature")
+            << latin1().replace("\r\n", "\n") + QByteArray("\xFF\x01sig") << qsizetype(1)
+            << QString() << none;
+        QTest::newRow("year-end chosen from the list")
+            << clean() << qsizetype(0) << QStringLiteral("31/12/2024") << none;
+        QTest::newRow("a unit of 6 characters")
+            << with("|H010|D4|UN|", "|H010|D4|FRASCO|") << qsizetype(1) << QString()
+            << QStringList { "FRASCO", "Fr" };
+        QTest::newRow("a firm with a CPF") << with("|12345678000195||SP|", "||12345678909|SP|")
+                                           << qsizetype(1) << QString() << none;
+    }
+
+    void importEfdGivesTheHeadlessDeclaration()
+    {
+        QFETCH(QByteArray, efd);
+        QFETCH(qsizetype, choice);
+        QFETCH(QString, date);
+        QFETCH(QStringList, units);
+
+        // Headless, as `cat44 import` does it.
+        RecordingHostServices host;
+        Cat44WindowModel headless(host, QDir::tempPath());
+        EfdInventory::Options options;
+        if (!date.isEmpty())
+            options.date = QDate::fromString(date, QStringLiteral("dd/MM/yyyy"));
+        EfdInventory inventory = EfdInventory::read(efd, options);
+        QHash<QString, QString> map;
+        if (!units.isEmpty())
+            map.insert(units.at(0), units.at(1));
+        inventory.setUnitMap(map);
+        const Result<QString> expectedSummary = EfdImporter::apply(headless, inventory);
+        QVERIFY2(expectedSummary.ok(), qPrintable(expectedSummary.message()));
+
+        Window w;
+        QVERIFY(w.activate());
+        QVERIFY(w.put("efd.txt", efd));
+        w.dialogs->openPath = w.path("efd.txt");
+        w.dialogs->inventoryChoice = choice;
+        w.dialogs->unitAnswer = map;
+        w.form().model().txtSaldoCredor().setText(QStringLiteral("5"));
+        w.window->actionImportarEfd()->trigger();
+        QCOMPARE(w.host.questions, QStringList { Cat44WindowModel::reopenQuestion() });
+        QCOMPARE(w.host.messages, QStringList { expectedSummary.value() });
+        QCOMPARE(DeclarationJson::toJson(w.form().model().declaration()),
+            DeclarationJson::toJson(headless.declaration()));
+        QCOMPARE(w.dialogs->inventoriesOffered.size(), 2);
+        QCOMPARE(w.dialogs->inventoryPreselected, 1);
+        QCOMPARE(w.dialogs->unitsAsked.size(), units.isEmpty() ? 0 : 1);
+        QVERIFY(!w.host.isBusy());
+        // The grid shows the items (its view counts the title row too).
+        QCOMPARE(w.form().Grade()->view()->model()->rowCount(), w.grade().Rows());
+    }
+
+    void importEfdOfTheCleanFile()
+    {
+        Window w;
+        QVERIFY(w.put("efd.txt", EfdFixtures::clean()));
+        w.dialogs->openPath = w.path("efd.txt");
+        w.dialogs->inventoryChoice = 1;
+        QVERIFY(w.window->importEfd());
+        QCOMPARE(DeclarationJson::toJson(w.form().model().declaration()),
+            QJsonDocument::fromJson(EfdFixtures::cleanJson()).object());
+    }
+
+    /// Cancelled anywhere, or refused, the import leaves the window as it was.
+    void importEfdLeavesTheWindowAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("efd");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("problems");
+
+        using namespace EfdFixtures;
+        const QByteArray longUnit = with("|H010|D4|UN|", "|H010|D4|FRASCO|");
+        QTest::newRow("no file chosen") << clean() << "file" << 0;
+        QTest::newRow("progress cancelled") << clean() << "progress" << 0;
+        QTest::newRow("cancelled as the grid fills") << clean() << "fill" << 0;
+        QTest::newRow("list cancelled") << clean() << "list" << 0;
+        QTest::newRow("units cancelled") << longUnit << "units" << 0;
+        QTest::newRow("replace answered No") << clean() << "question" << 0;
+        QTest::newRow("a code without 0200") << with("|H010|D4|", "|H010|Z9|") << "" << 1;
+        QTest::newRow("a file cut short") << clean().left(300) << "" << 1;
+    }
+
+    void importEfdLeavesTheWindowAsItWas()
+    {
+        QFETCH(QByteArray, efd);
+        QFETCH(QString, step);
+        QFETCH(int, problems);
+        Window w;
+        QVERIFY(w.put("efd.txt", efd));
+        w.dialogs->openPath = step == u"file" ? QString() : w.path("efd.txt");
+        w.dialogs->cancelProgress = step == u"progress";
+        if (step == u"fill")
+            w.dialogs->cancelAt = QStringLiteral("Pondo os itens na grade...");
+        w.dialogs->inventoryChoice = step == u"list" ? std::nullopt : std::optional<qsizetype>(1);
+        w.dialogs->unitAnswer = step == u"units"
+            ? std::nullopt
+            : std::optional<QHash<QString, QString>>(QHash<QString, QString>());
+        w.host.answers = { step != u"question" };
+        w.grade().setTextMatrix(1, 0, QStringLiteral("KEEP"));
+        w.form().model().txtNome().setText(QStringLiteral("Antes"));
+        const StockDeclaration before = w.form().model().declaration();
+        QVERIFY(!w.window->importEfd());
+        QCOMPARE(w.form().model().declaration(), before);
+        QCOMPARE(w.dialogs->problems.size(), problems);
+        QCOMPARE(w.dialogs->progressReports > 0, step != u"file");
+        QVERIFY(!w.host.isBusy());
     }
 };
 
