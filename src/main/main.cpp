@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
         return openWindow(argc, argv);
     if (qstrcmp(argv[1], "--screenshot") == 0)
         return renderScreenshots(argc, argv);
-    if (qstrcmp(argv[1], "catalogo") == 0)
+    if (qstrcmp(argv[1], "catalogo") == 0 && !CatalogCommand::isHeadless(argc, argv))
         return CatalogCommand::run(argc, argv, &openCatalog);
     return runCommand(argc, argv);
 }

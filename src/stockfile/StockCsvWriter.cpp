@@ -47,8 +47,13 @@ bool looksLikeFormula(QStringView text)
 
 } // namespace
 
-QByteArray StockCsvWriter::encode(const QList<StockItem> &items)
+QByteArray StockCsvWriter::encode(const QList<StockItem> &items, StockCsvFormat::Columns kind)
 {
+    QList<StockColumn> columns;
+    for (StockColumn column : StockColumns) {
+        if (StockCsvFormat::holds(kind, column))
+            columns << column;
+    }
     std::array<DisplayPattern, StockColumnCount> patterns;
     for (StockColumn column : StockColumns)
         patterns[static_cast<std::size_t>(column)]
@@ -56,16 +61,16 @@ QByteArray StockCsvWriter::encode(const QList<StockItem> &items)
 
     QString text;
     text.reserve(96 * (items.size() + 1));
-    for (StockColumn column : StockColumns) {
-        if (column != StockColumns.front())
+    for (StockColumn column : std::as_const(columns)) {
+        if (column != columns.front())
             text.append(StockCsvFormat::Separator);
         appendField(text, StockColumnFormat::title(column));
     }
     text.append(u"\r\n");
     QString field;
     for (const StockItem &item : items) {
-        for (StockColumn column : StockColumns) {
-            if (column != StockColumns.front())
+        for (StockColumn column : std::as_const(columns)) {
+            if (column != columns.front())
                 text.append(StockCsvFormat::Separator);
             const QStringView value = item.view(column);
             const DisplayPattern &pattern = patterns[static_cast<std::size_t>(column)];
@@ -86,9 +91,10 @@ QByteArray StockCsvWriter::encode(const QList<StockItem> &items)
     return "\xEF\xBB\xBF" + ConverteUTF8(text);
 }
 
-Result<void> StockCsvWriter::write(const QList<StockItem> &items, const QString &path)
+Result<void> StockCsvWriter::write(
+    const QList<StockItem> &items, const QString &path, StockCsvFormat::Columns kind)
 {
-    const QByteArray bytes = encode(items);
+    const QByteArray bytes = encode(items, kind);
     QSaveFile file(path);
     const auto failed = [&file] {
         return Result<void>::fail(

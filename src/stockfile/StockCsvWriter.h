@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StockCsvFormat.h"
 #include "StockItem.h"
 
 #include "Result.h"
@@ -19,8 +20,11 @@
 class StockCsvWriter
 {
 public:
-    static QByteArray encode(const QList<StockItem> &items);
+    /// `kind`: the columns written (a products file leaves out Quantidade, Total, Imposto).
+    static QByteArray encode(const QList<StockItem> &items,
+        StockCsvFormat::Columns kind = StockCsvFormat::Columns::Items);
     /// Writes the file in one piece (nothing is left behind on failure); the failure's text
     /// is "Falha na gravação do arquivo!", CR and the system's description.
-    static Result<void> write(const QList<StockItem> &items, const QString &path);
+    static Result<void> write(const QList<StockItem> &items, const QString &path,
+        StockCsvFormat::Columns kind = StockCsvFormat::Columns::Items);
 };

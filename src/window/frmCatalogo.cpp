@@ -1,6 +1,6 @@
 #include "frmCatalogo.h"
 
-#include "DisplayPattern.h"
+#include "CatalogProduct.h"
 #include "OrvBusca1.h"
 #include "OrvGrade1.h"
 #include "OrvText.h"
@@ -31,12 +31,13 @@ struct ShownField
 {
     const char *control;
     const char *column;
+    bool number; ///< an exact decimal text as the catalogue keeps it ("10.90")
 };
 const ShownField ShownFields[] = {
-    { "txtCodigo", "CODIGO" },
-    { "txtUnidade", "UNIDADE" },
-    { "txtUnitario", "UNITARIO" },
-    { "txtICMS", "ICMS" },
+    { "txtCodigo", "CODIGO", false },
+    { "txtUnidade", "UNIDADE", false },
+    { "txtUnitario", "UNITARIO", true },
+    { "txtICMS", "ICMS", true },
 };
 
 } // namespace
@@ -172,7 +173,7 @@ void frmCatalogo::showProduct()
         if (OrvText *text = field(QString::fromLatin1(shown.control))) {
             const QString value
                 = VariantText::text(m_busca->Fields(QString::fromLatin1(shown.column)));
-            text->setText(DisplayPattern::format(value, text->TextFormat().toString()));
+            text->setText(shown.number ? CatalogProduct::displayNumber(value) : value);
         }
     }
 }

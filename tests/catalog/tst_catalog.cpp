@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QUuid>
 #include <QtTest>
 
 namespace {
@@ -34,18 +35,18 @@ private Q_SLOTS:
         QFile::remove(CatalogDatabase::defaultPath());
         const auto target = CatalogDatabase::parse(QString());
         QVERIFY(target.ok());
-        QCOMPARE(target->path, CatalogDatabase::defaultPath());
+        QCOMPARE(target->description(), CatalogDatabase::defaultPath());
         {
             const auto db = CatalogDatabase::open(*target, QStringLiteral("first"));
             QVERIFY2(db.ok(), qPrintable(db.message()));
             QCOMPARE(countProducts(*db), 15);
             QSqlQuery query(*db);
-            QVERIFY(query.exec(
-                QStringLiteral("SELECT descricao, unitario, icms FROM produto WHERE codigo = 5")));
+            QVERIFY(query.exec(QStringLiteral(
+                "SELECT descricao, unitario, icms FROM produto WHERE codigo = '5'")));
             QVERIFY(query.next());
             QCOMPARE(query.value(0).toString(), QStringLiteral("CAFÉ D'OURO EXTRAFORTE 250G"));
-            QCOMPARE(query.value(1).toDouble(), 10.9);
-            QCOMPARE(query.value(2).toDouble(), 18.0);
+            QCOMPARE(query.value(1).toString(), QStringLiteral("10.90"));
+            QCOMPARE(query.value(2).toString(), QStringLiteral("18.00"));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("first"));
         {
@@ -99,28 +100,34 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("unreachable"));
     }
 
-    void serverWithoutTheTableIsAMessage()
+    void serverDatabaseBecomesACatalogue()
     {
         if (qEnvironmentVariableIsEmpty("CAT44_PG_HOST"))
             QSKIP("CAT44_PG_HOST not set: no PostgreSQL server for this test");
+        // A database of its own, as an office creates one for its catalogue.
+        TestDatabases::TestDatabase admin(QStringLiteral("QPSQL"));
+        QVERIFY2(admin.failure().isEmpty(), qPrintable(admin.failure()));
+        const QString database
+            = QStringLiteral("cat44_office_") + QUuid::createUuid().toString(QUuid::Id128);
+        QVERIFY2(admin.exec(QStringLiteral("CREATE DATABASE %1").arg(database)),
+            qPrintable(admin.lastError()));
         const QString url
             = QStringLiteral("postgresql://%1@%2:%3/%4")
                   .arg(qEnvironmentVariable("CAT44_PG_USER"), qEnvironmentVariable("CAT44_PG_HOST"),
-                      qEnvironmentVariable("CAT44_PG_PORT"), qEnvironmentVariable("CAT44_PG_DB"));
+                      qEnvironmentVariable("CAT44_PG_PORT"), database);
         const auto target = CatalogDatabase::parse(url);
         QVERIFY(target.ok());
-        {
-            const auto db = CatalogDatabase::open(*target, QStringLiteral("server"));
-            // The shared test database keeps its tables in per-test schemas: public has none.
-            if (db.ok())
-                QCOMPARE(countProducts(*db) >= 0, true);
-            else
-                QVERIFY2(
-                    db.message().endsWith(QStringLiteral("a tabela produto (codigo, descricao, "
-                                                         "unidade, unitario, icms) não existe")),
-                    qPrintable(db.message()));
+        for (const char *name : { "office1", "office2" }) {
+            {
+                const auto db = CatalogDatabase::open(*target, name);
+                QVERIFY2(db.ok(), qPrintable(db.message()));
+                QCOMPARE(countProducts(*db), 0); // a server's catalogue starts empty
+            }
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("server"));
+        QVERIFY2(admin.exec(QStringLiteral("DROP DATABASE %1").arg(database)),
+            qPrintable(admin.lastError()));
     }
 
     void findByDescriptionAndByCode_data() { TestDatabases::addRows(); }
@@ -197,6 +204,59 @@ private Q_SLOTS:
         const QString err = QString::fromUtf8(p.readAllStandardError());
         QVERIFY2(err.contains(message), qPrintable(err));
         QVERIFY2(!err.contains(QStringLiteral("segredo")), qPrintable(err));
+    }
+
+    void programImportsAndExportsProducts()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath("catalogo.sqlite");
+        QFile empty(db);
+        QVERIFY(empty.open(QIODevice::WriteOnly)); // an empty file: a new catalogue
+        empty.close();
+        const QString csv = dir.filePath("entrada.csv");
+        QFile in(csv);
+        QVERIFY(in.open(QIODevice::WriteOnly));
+        in.write(
+            "Código;Descrição da mercadoria;Und.;Tipo;Vlr.Unitário;%ICMS;IVA-ST;Preço final\r\n"
+            "7;\"CAFÉ \"\"D'OURO\"\"; 250G\";PCT;0;10,9;18;0;0\r\n"
+            "8;AÇÚCAR;KG;1;4.79;7;33,5;6\r\n");
+        in.close();
+        const auto run = [](const QStringList &arguments, QString *out = nullptr) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove("DISPLAY"); // headless: no window, no display needed
+            env.remove("QT_QPA_PLATFORM");
+            p.setProcessEnvironment(env);
+            p.start(CAT44_BINARY, arguments);
+            p.waitForFinished(30000);
+            if (out)
+                *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+            return p.exitCode();
+        };
+        QString said;
+        QCOMPARE(run({ "catalogo", "importar", csv, "--db", db }, &said), 0);
+        QCOMPARE(said, QStringLiteral("2 produtos importados: 2 novos e 0 atualizados.\n"));
+        QCOMPARE(run({ "catalogo", "importar", csv, "--db", db }, &said), 0);
+        QCOMPARE(said, QStringLiteral("2 produtos importados: 0 novos e 2 atualizados.\n"));
+
+        const QString exported = dir.filePath("saida.csv");
+        QCOMPARE(run({ "catalogo", "exportar", "-o", exported, "--db", db }, &said), 0);
+        QCOMPARE(said, QStringLiteral("2 produtos exportados.\n"));
+        QFile out(exported);
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QByteArray bytes = out.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); // the mark that spreadsheets read as UTF-8
+        QCOMPARE(QString::fromUtf8(bytes.sliced(3)),
+            QStringLiteral("Código;Descrição da mercadoria;Und.;Tipo;Vlr.Unitário;%ICMS;"
+                           "IVA-ST;Preço final (SEFAZ/SP)\r\n"
+                           "7;\"CAFÉ \"\"D'OURO\"\"; 250G\";PCT;0;10,90;18,00;0,00;0,00\r\n"
+                           "8;AÇÚCAR;KG;1;4,79;7,00;33,50;6,00\r\n"));
+
+        // Usage errors and a file with problems.
+        QCOMPARE(run({ "catalogo", "exportar", "--db", db }, &said), 2);
+        QVERIFY2(said.contains("-o"), qPrintable(said));
+        QCOMPARE(run({ "catalogo", "importar", dir.filePath("nada.csv"), "--db", db }, &said), 1);
+        QVERIFY2(said.startsWith("Falha na abertura do arquivo!"), qPrintable(said));
     }
 };
 
