@@ -3,6 +3,7 @@
 #include "CatalogSql.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -284,6 +285,16 @@ Result<ProductCatalog::StoreCount> ProductCatalog::storeNow(const QList<CatalogP
         return failure;
     };
     const QString changedAt = now();
+    // The codes stored, read once: each product then takes one statement, not a probe first.
+    QSet<QString> stored;
+    {
+        QSqlQuery codes(db);
+        codes.setForwardOnly(true);
+        if (!codes.exec(QStringLiteral("SELECT codigo FROM produto")))
+            return abandon(failedQuery<StoreCount>(codes));
+        while (codes.next())
+            stored.insert(codes.value(0).toString());
+    }
     QSqlQuery update(db);
     QSqlQuery insert(db);
     if (!update.prepare(UpdateSql))
@@ -292,19 +303,18 @@ Result<ProductCatalog::StoreCount> ProductCatalog::storeNow(const QList<CatalogP
         return abandon(failedQuery<StoreCount>(insert));
     StoreCount count;
     for (const CatalogProduct &p : products) {
-        bindValues(update, p, changedAt);
-        update.bindValue(10, p.codigo);
-        if (!update.exec())
-            return abandon(failedQuery<StoreCount>(update));
-        if (update.numRowsAffected() > 0) {
+        const bool exists = stored.contains(p.codigo);
+        QSqlQuery &query = exists ? update : insert;
+        bindValues(query, p, changedAt);
+        query.bindValue(10, p.codigo);
+        if (!query.exec())
+            return abandon(failedQuery<StoreCount>(query));
+        if (exists) {
             ++count.updated;
-            continue;
+        } else {
+            ++count.added;
+            stored.insert(p.codigo); // a code twice in the list: the second one updates
         }
-        bindValues(insert, p, changedAt);
-        insert.bindValue(10, p.codigo);
-        if (!insert.exec())
-            return abandon(failedQuery<StoreCount>(insert));
-        ++count.added;
     }
     if (!db.commit())
         return abandon(failedDb<StoreCount>(db));
