@@ -28,7 +28,7 @@ public:
         if (result || answers())
             return result;
         if (const Result<void> back = reconnect(); !back)
-            return R::fail(back.message());
+            return R::fail(back.message(), LostSource);
         return operation();
     }
 
@@ -39,6 +39,9 @@ public:
 
     /// "A conexão com o catálogo foi perdida e não pôde ser refeita: ...".
     static QString lostMessage(const QString &why);
+    /// Whether a failure is the lost connection (its source says so).
+    static bool isLost(const Failure &failure) { return failure.source == LostSource; }
+    static inline const QString LostSource = QStringLiteral("conexao");
 
 private:
     QSqlDatabase m_db;

@@ -148,7 +148,9 @@ Result<QList<CatalogProduct>> ProductCatalog::all()
     return m_connection.run([&] {
         QSqlQuery query(m_connection.db());
         query.setForwardOnly(true);
-        query.prepare(QStringLiteral("SELECT %1 FROM produto ORDER BY codigo").arg(Columns));
+        // Shorter codes first: numeric codes then read in their natural order (2 before 10).
+        query.prepare(
+            QStringLiteral("SELECT %1 FROM produto ORDER BY LENGTH(codigo), codigo").arg(Columns));
         return readAll(query);
     });
 }

@@ -1,10 +1,15 @@
 #include "../controls/lookup/LookupWindowFixture.h"
 #include "CatalogDatabase.h"
+#include "CatalogEditorModel.h"
+#include "CatalogTestConnections.h"
 #include "OrvGrade1.h"
+#include "ProductCatalog.h"
 #include "frmCatalogo.h"
 #include "frmOrvBuscaGrade.h"
 
+#include <QHeaderView>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTableView>
@@ -12,6 +17,38 @@
 #include <QtTest>
 
 namespace {
+
+/// A clerk at the keyboard: each key to whatever has the focus when it arrives. False when
+/// nothing has it (call them inside QVERIFY).
+[[nodiscard]] bool clerkKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QCoreApplication::processEvents();
+    QWidget *target = QApplication::focusWidget();
+    if (!target)
+        return false;
+    QTest::keyClick(target, key, modifiers);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+[[nodiscard]] bool clerkTypes(const QString &text)
+{
+    for (QChar c : text) {
+        QCoreApplication::processEvents();
+        QWidget *target = QApplication::focusWidget();
+        if (!target)
+            return false;
+        if (c.unicode() < 128) {
+            QTest::keyClick(target, c.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(
+                QTest::Release, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
 
 int countProducts(const QSqlDatabase &db)
 {
@@ -143,28 +180,39 @@ private Q_SLOTS:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Catálogo de produtos"));
-        QCOMPARE(window.Grade()->model().Rows(), 16);
-        QCOMPARE(window.Grade()->model().TextMatrix(1, 1), QStringLiteral("AÇÚCAR CRISTAL 1KG"));
+        const OrvGrade1Model &grid = window.Grade()->model();
+        QCOMPARE(grid.Rows(), 16);
+        QCOMPARE(grid.TextMatrix(1, CatalogEditorModel::Descricao),
+            QStringLiteral("AÇÚCAR CRISTAL 1KG"));
+        QCOMPARE(grid.TextMatrix(1, CatalogEditorModel::Unitario), QStringLiteral("4,79"));
 
-        // By the beginning of the description: two coffees, the second chosen.
+        // By the beginning of the description: two coffees, the second chosen. The list shows
+        // the numbers as the fields do, and is no wider than its columns.
         OrvBusca1 *busca = window.Busca();
         busca->Text1()->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(busca->Text1()->hasFocus());
         QStringList listed;
+        QStringList prices;
+        int listWidth = 0;
+        int columnsWidth = 0;
         WhenModal<frmOrvBuscaGrade> list([&](frmOrvBuscaGrade *shown) {
-            for (int row = 1; row < shown->grid().Rows(); ++row)
+            for (int row = 1; row < shown->grid().Rows(); ++row) {
                 listed << shown->grid().TextMatrix(row, 0);
+                prices << shown->grid().TextMatrix(row, 3) + u' '
+                        + shown->grid().TextMatrix(row, 4);
+            }
+            listWidth = shown->width();
+            columnsWidth = shown->Grade()->horizontalHeader()->length();
             QTest::keyClick(shown->Grade(), Qt::Key_Down);
             QTest::keyClick(shown->Grade(), Qt::Key_Return);
         });
         LookupWindow::type(busca->Text1(), QStringLiteral("caf"), true);
         QCOMPARE(
             listed, QStringList({ "CAFÉ D'OURO EXTRAFORTE 250G", "CAFÉ TORRADO E MOÍDO 500G" }));
+        QCOMPARE(prices, QStringList({ "10,90 18,00", "18,45 18,00" }));
+        QVERIFY2(listWidth <= columnsWidth + 1, qPrintable(QString::number(listWidth)));
         QCOMPARE(busca->Text(), QStringLiteral("CAFÉ TORRADO E MOÍDO 500G"));
-        QCOMPARE(window.field("txtCodigo")->Text(), QStringLiteral("4"));
-        QCOMPARE(window.field("txtUnidade")->Text(), QStringLiteral("PCT"));
-        QCOMPARE(window.field("txtUnitario")->Text(), QStringLiteral("18,45"));
-        QCOMPARE(window.field("txtICMS")->Text(), QStringLiteral("18,00"));
+        QCOMPARE(grid.TextMatrix(grid.Row(), CatalogEditorModel::Codigo), QStringLiteral("4"));
 
         // By the code (the window is active again once the list has gone).
         window.activateWindow();
@@ -174,9 +222,122 @@ private Q_SLOTS:
         busca->txtID()->selectAll();
         LookupWindow::type(busca->txtID(), QStringLiteral("6"), true);
         QCOMPARE(busca->Text(), QStringLiteral("FEIJÃO CARIOCA 1KG"));
-        QCOMPARE(window.field("txtUnitario")->Text(), QStringLiteral("8,39"));
-        QCOMPARE(window.field("txtICMS")->Text(), QStringLiteral("7,00"));
+        QCOMPARE(grid.TextMatrix(grid.Row(), CatalogEditorModel::Codigo), QStringLiteral("6"));
         QCOMPARE(host.messages, QStringList());
+    }
+
+    void editorAddsChangesAndDeletes_data() { TestDatabases::addRows(); }
+    void editorAddsChangesAndDeletes()
+    {
+        CAT44_OPEN_TEST_DATABASE(database);
+        QSqlDatabase db = database.connection();
+        QVERIFY(CatalogDatabase::createSample(db).ok());
+        DesktopRecordingHost host;
+        frmCatalogo window(db, &host);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ProductCatalog catalog(db);
+
+        // Incluir: a new row, the edit on its code; the clerk types the product.
+        QTest::mouseClick(window.button("cmdIncluir"), Qt::LeftButton);
+        QTRY_VERIFY(window.Grade()->isAncestorOf(QApplication::focusWidget())
+            || QApplication::focusWidget() == window.Grade());
+        const OrvGrade1Model &grid = window.Grade()->model();
+        QCOMPARE(grid.Row(), 16);
+        for (const QString &cell : { QStringLiteral("99"), QStringLiteral("CHÁ MATE; \"LEÃO\""),
+                 QStringLiteral("CX"), QStringLiteral("1"), QStringLiteral("12,5"),
+                 QStringLiteral("18"), QStringLiteral("0"), QStringLiteral("15") }) {
+            QVERIFY(clerkTypes(cell));
+            QVERIFY(clerkKey(Qt::Key_Return));
+        }
+        QVERIFY(window.editor().isDirty());
+        QCOMPARE(grid.TextMatrix(16, CatalogEditorModel::Unitario), QStringLiteral("12,50"));
+
+        // A change to an existing product: its description.
+        window.Grade()->model().grid().setCurrentCell(1, CatalogEditorModel::Descricao);
+        window.Grade()->setFocus();
+        QVERIFY(clerkTypes(QStringLiteral("AÇÚCAR REFINADO 1KG")));
+        QVERIFY(clerkKey(Qt::Key_Return));
+
+        // Gravar (Ctrl+S here): both stored as typed.
+        QVERIFY(clerkKey(Qt::Key_S, Qt::ControlModifier));
+        QCOMPARE(host.messages, QStringList());
+        QVERIFY(!window.editor().isDirty());
+        const auto cha = catalog.find("99");
+        QVERIFY(cha.ok() && cha->has_value());
+        QCOMPARE((*cha)->descricao, QStringLiteral("CHÁ MATE; \"LEÃO\""));
+        QCOMPARE((*cha)->unitario, QStringLiteral("12.50"));
+        QCOMPARE((*cha)->tipo, QStringLiteral("1"));
+        QCOMPARE((*cha)->precoFinal, QStringLiteral("15.00"));
+        QCOMPARE((*catalog.find("1"))->descricao, QStringLiteral("AÇÚCAR REFINADO 1KG"));
+
+        // Excluir asks first: No keeps it, Yes removes it at the next save.
+        window.Grade()->model().grid().setCurrentCell(2, CatalogEditorModel::Codigo);
+        host.answers = { false };
+        QTest::mouseClick(window.button("cmdExcluir"), Qt::LeftButton);
+        QCOMPARE(host.questions.size(), 1);
+        QVERIFY2(host.questions.last().startsWith(QStringLiteral("Excluir o produto 2 (ARROZ")),
+            qPrintable(host.questions.last()));
+        QVERIFY(!window.editor().isDirty());
+        host.answers = { true };
+        QTest::mouseClick(window.button("cmdExcluir"), Qt::LeftButton);
+        QVERIFY(window.editor().isDirty());
+        QVERIFY((*catalog.find("2")).has_value()); // not before the save
+        QTest::mouseClick(window.button("cmdGravar"), Qt::LeftButton);
+        QVERIFY(!(*catalog.find("2")).has_value());
+        QCOMPARE(database.rowCount("produto"), 15);
+    }
+
+    void editorAsksBeforeClosingWithUnsavedChanges_data() { TestDatabases::addRows(); }
+    void editorAsksBeforeClosingWithUnsavedChanges()
+    {
+        CAT44_OPEN_TEST_DATABASE(database);
+        QSqlDatabase db = database.connection();
+        QVERIFY(CatalogDatabase::createSample(db).ok());
+        DesktopRecordingHost host;
+        frmCatalogo window(db, &host);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.Grade()->model().grid().setCurrentCell(3, CatalogEditorModel::Unitario);
+        window.Grade()->setFocus();
+        QVERIFY(clerkTypes(QStringLiteral("33")));
+        QVERIFY(clerkKey(Qt::Key_Return));
+        QCOMPARE(window.Grade()->model().TextMatrix(3, CatalogEditorModel::Unitario),
+            QStringLiteral("33,00"));
+
+        // Not saved, not closed without a second word.
+        host.answers = { false, false };
+        QVERIFY(!window.close());
+        QCOMPARE(host.questions,
+            QStringList({ "Há alterações não gravadas no catálogo. Gravar antes de fechar?",
+                "Fechar sem gravar? As alterações serão perdidas." }));
+        QVERIFY(window.isVisible());
+
+        // Meanwhile another clerk saved the same product: the save is refused with the other's
+        // values, and the window stays open with the change.
+        CatalogTestConnections::Second other(database);
+        ProductCatalog theirs(other.connection());
+        CatalogProduct azeite = **theirs.find("3");
+        azeite.unitario = QStringLiteral("35,00");
+        QVERIFY(theirs.save(azeite).ok());
+        host.answers = { true };
+        QVERIFY(!window.close());
+        QCOMPARE(host.messages.size(), 1);
+        QVERIFY2(host.messages.last().contains(QStringLiteral("Vlr.Unitário: 35,00")),
+            qPrintable(host.messages.last()));
+        QVERIFY(window.editor().isDirty());
+
+        // Read again, changed again, saved on the way out.
+        QVERIFY(window.reloadGrid());
+        window.Grade()->model().grid().setCurrentCell(3, CatalogEditorModel::Unitario);
+        window.Grade()->setFocus();
+        QVERIFY(clerkTypes(QStringLiteral("34")));
+        QVERIFY(clerkKey(Qt::Key_Return));
+        host.answers = { true };
+        QVERIFY(window.close());
+        QCOMPARE((*theirs.find("3"))->unitario, QStringLiteral("34.00"));
     }
 
     void programRefusesAMissingDatabase_data()
