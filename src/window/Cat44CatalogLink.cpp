@@ -34,7 +34,16 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+/// A header field still as the window starts it: empty, or a number field's "0".
+bool untouched(const QString &text)
+{
+    return std::all_of(
+        text.cbegin(), text.cend(), [](QChar c) { return !c.isLetterOrNumber() || c == u'0'; });
+}
 
 const QString SettingKey = QStringLiteral("catalogo/conexao");
 
@@ -326,9 +335,7 @@ void Cat44CatalogLink::fillKnownFirm()
         return;
     OrvText *inscricao = m_form.field(StockField::Inscricao);
     OrvText *nome = m_form.field(StockField::Nome);
-    // Inscrição shows "0" until one is typed.
-    const QString typedInscricao = inscricao->Text().trimmed();
-    if ((!typedInscricao.isEmpty() && typedInscricao != u"0") || !nome->Text().trimmed().isEmpty())
+    if (!untouched(inscricao->Text()) || !untouched(nome->Text()))
         return;
     const QString cnpj = FirmRegistry::plainCnpj(m_form.field(StockField::CNPJ)->Text());
     if (cnpj.size() != 14)
@@ -359,8 +366,8 @@ bool Cat44CatalogLink::chooseFirm()
         return false;
     OrvText *fields[] = { m_form.field(StockField::CNPJ), m_form.field(StockField::Inscricao),
         m_form.field(StockField::Nome) };
-    const bool typed = std::any_of(std::begin(fields), std::end(fields),
-        [](OrvText *f) { return !f->Text().trimmed().isEmpty(); });
+    const bool typed = std::any_of(
+        std::begin(fields), std::end(fields), [](OrvText *f) { return !untouched(f->Text()); });
     if (typed
         && !m_host.ask(QStringLiteral("Substituir o CNPJ, a inscrição e o nome já digitados pelos "
                                       "de %1?")

@@ -2,6 +2,7 @@
 #include "CatalogDatabase.h"
 #include "CatalogEditorModel.h"
 #include "CatalogTestConnections.h"
+#include "DeskDialogs.h"
 #include "OrvGrade1.h"
 #include "ProductCatalog.h"
 #include "frmCatalogo.h"
@@ -49,6 +50,20 @@ namespace {
     QCoreApplication::processEvents();
     return true;
 }
+
+/// File choosers answered from a script.
+class ScriptedFiles : public DeskDialogs
+{
+public:
+    QString open;
+    QString save;
+    QStringList problems;
+    QString openFile(const QString &, const QString &, const QString &) override { return open; }
+    QString saveFile(const QString &, const QString &, const QString &) override { return save; }
+    std::optional<ItemImporter::Mode> importMode(qsizetype, int) override { return {}; }
+    void showProblems(const QString &, const QString &details) override { problems << details; }
+    bool print(const SummaryReport &) override { return false; }
+};
 
 int countProducts(const QSqlDatabase &db)
 {
@@ -287,6 +302,49 @@ private Q_SLOTS:
         QTest::mouseClick(window.button("cmdGravar"), Qt::LeftButton);
         QVERIFY(!(*catalog.find("2")).has_value());
         QCOMPARE(database.rowCount("produto"), 15);
+    }
+
+    void editorImportsAndExportsCsv_data() { TestDatabases::addRows(); }
+    void editorImportsAndExportsCsv()
+    {
+        CAT44_OPEN_TEST_DATABASE(database);
+        QSqlDatabase db = database.connection();
+        QVERIFY(CatalogDatabase::createSample(db).ok());
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("produtos.csv");
+        QFile in(csv);
+        QVERIFY(in.open(QIODevice::WriteOnly));
+        in.write("Codigo;Descricao;Unidade;Tipo;Unitario;PerICMS;PerIVA;PrecoFinal\n"
+                 "1;AÇÚCAR DEMERARA 1KG;KG;0;6,10;7;0;0\n"
+                 "50;MEL 300G;UN;0;22;18;0;0\n");
+        in.close();
+        DesktopRecordingHost host;
+        ScriptedFiles files;
+        files.open = csv;
+        files.save = dir.filePath("saida.csv");
+        frmCatalogo window(db, &host, &files);
+        window.show();
+        QTest::mouseClick(window.button("cmdImportar"), Qt::LeftButton);
+        QCOMPARE(host.messages, QStringList({ "2 produtos importados: 1 novo e 1 atualizado." }));
+        const OrvGrade1Model &grid = window.Grade()->model();
+        QCOMPARE(grid.Rows(), 17); // read again
+        QCOMPARE(grid.TextMatrix(1, CatalogEditorModel::Descricao),
+            QStringLiteral("AÇÚCAR DEMERARA 1KG"));
+
+        QTest::mouseClick(window.button("cmdExportar"), Qt::LeftButton);
+        QCOMPARE(host.messages.last(), QStringLiteral("16 produtos exportados."));
+        QVERIFY(QFileInfo(files.save).size() > 0);
+
+        // A file with problems: every one listed, nothing imported.
+        QVERIFY(in.open(QIODevice::WriteOnly));
+        in.write("Codigo;Descricao;Unidade;Tipo;Unitario;PerICMS;PerIVA;PrecoFinal\n"
+                 "60;X;UNIDADE;0;1;1;0;0\n");
+        in.close();
+        QTest::mouseClick(window.button("cmdImportar"), Qt::LeftButton);
+        QCOMPARE(files.problems.size(), 1);
+        QVERIFY2(files.problems.front().contains("Linha 2, coluna Unidade"),
+            qPrintable(files.problems.front()));
+        QCOMPARE(database.rowCount("produto"), 16);
     }
 
     void editorAsksBeforeClosingWithUnsavedChanges_data() { TestDatabases::addRows(); }

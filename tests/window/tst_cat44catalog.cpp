@@ -20,8 +20,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -175,14 +178,59 @@ private Q_SLOTS:
         QVERIFY(clerkKey(Qt::Key_Tab));
         QTRY_COMPARE(
             w.window->form().field(StockField::Nome)->Text(), QStringLiteral("LOJA D'ESQUINA"));
-        QCOMPARE(w.window->form().field(StockField::Inscricao)->Text(),
-            QStringLiteral("110042490114"));
+        QCOMPARE(
+            w.window->form().field(StockField::Inscricao)->Text(), QStringLiteral("110042490114"));
 
         // A written file is remembered with its firm.
         w.window->catalog().rememberFirm(w.dir.filePath("estoque.txt"));
         const auto found = firms.find("11222333000181");
         QVERIFY(found.ok() && found->has_value());
         QCOMPARE((*found)->lastFile, w.dir.filePath("estoque.txt"));
+    }
+
+    void establishmentsFillTheHeader_data() { TestDatabases::addRows(); }
+    void establishmentsFillTheHeader()
+    {
+        CAT44_OPEN_TEST_DATABASE(database);
+        Window w(database);
+        QVERIFY(w.ok);
+        QVERIFY(w.activate());
+        FirmRegistry firms(database.connection());
+        QVERIFY(
+            firms.remember({ "11222333000181", "110042490114", "LOJA D'ESQUINA", "", "" }).ok());
+        QVERIFY(firms.remember({ "12ABC34501DE35", "", "ATACADO ALFA", "/tmp/a.txt", "x" }).ok());
+
+        // The search by name leaves one firm; Enter takes it.
+        QStringList shown;
+        WhenModal<QDialog> pick([&](QDialog *dialog) {
+            auto *filter = dialog->findChild<QLineEdit *>(QStringLiteral("filtro"));
+            auto *list = dialog->findChild<QTableWidget *>(QStringLiteral("lista"));
+            QTest::keyClicks(filter, QStringLiteral("esq"));
+            for (int row = 0; row < list->rowCount(); ++row) {
+                if (!list->isRowHidden(row))
+                    shown << list->item(row, 2)->text();
+            }
+            QTest::keyClick(filter, Qt::Key_Return);
+        });
+        w.window->catalog().actionEstabelecimentos()->trigger();
+        QVERIFY(pick.seen);
+        QCOMPARE(shown, QStringList({ "LOJA D'ESQUINA" }));
+        QCOMPARE(
+            w.window->form().field(StockField::Nome)->Text(), QStringLiteral("LOJA D'ESQUINA"));
+        QCOMPARE(w.host.questions, QStringList());
+
+        // Over typed values it asks first; No leaves them.
+        WhenModal<QDialog> again([](QDialog *dialog) {
+            auto *filter = dialog->findChild<QLineEdit *>(QStringLiteral("filtro"));
+            QTest::keyClicks(filter, QStringLiteral("12ABC"));
+            QTest::keyClick(filter, Qt::Key_Return);
+        });
+        w.host.answers = { false };
+        w.window->catalog().actionEstabelecimentos()->trigger();
+        QVERIFY(again.seen);
+        QCOMPARE(w.host.questions.size(), 1);
+        QCOMPARE(
+            w.window->form().field(StockField::Nome)->Text(), QStringLiteral("LOJA D'ESQUINA"));
     }
 
     void gridProductsAreStoredInTheCatalogue_data() { TestDatabases::addRows(); }
