@@ -30,6 +30,8 @@ function(cat44_add_library target)
     list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
   endif()
   add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  # Installed, the headers of every library sit together (see OrvControlsInstall.cmake).
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>
+                                              $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/OrvControls>)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()

@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QTimer>
@@ -27,12 +29,23 @@ void describeApplication()
     QtTranslation::install(*QCoreApplication::instance());
 }
 
+/// The program's icon on every window (and in the task bar), at each size drawn for it.
+void setWindowIcon()
+{
+    QIcon icon;
+    const QDir sizes(QStringLiteral(":/icons"));
+    for (const QString &name : sizes.entryList(QDir::Files))
+        icon.addFile(sizes.filePath(name)); // "48.png": Qt reads each file's size itself
+    QApplication::setWindowIcon(icon);
+}
+
 /// The window: the only part of the program that needs a display (and a QApplication).
 /// `catalogue`: the --db text, or null for the one remembered (or the default file).
 int openWindow(int &argc, char **argv, const char *catalogue = nullptr)
 {
     QApplication app(argc, argv);
     describeApplication(); // Qt's own dialogs (files, printing) in Portuguese too
+    setWindowIcon();
     Cat44MainWindow window;
     window.show();
     // Once the window is up: without a catalogue it works as ever, with a note.
@@ -75,6 +88,7 @@ int openCatalog(int &argc, char **argv, const CatalogDatabase::Target &target, Q
     QApplication app(argc, argv);
     // Qt's own texts (context menus, standard buttons) in Portuguese, as in the main window.
     describeApplication();
+    setWindowIcon();
     const Result<QSqlDatabase> db = CatalogDatabase::open(target, QStringLiteral("catalogo"));
     if (!db) {
         err << db.message() << '\n';

@@ -12,6 +12,7 @@
 #include "OrvText.h"
 #include "PropertyBag.h"
 #include "QtHostServices.h"
+#include "StartFolder.h"
 #include "Twips.h"
 
 #include <QAction>
@@ -24,7 +25,9 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QSortFilterProxyModel>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabWidget>
@@ -167,7 +170,18 @@ frmCat44::frmCat44(QWidget *parent)
     auto desktop = std::make_unique<QtHostServices>(this);
     HostServices &outer = *desktop;
     m_ownHost = std::move(desktop);
-    build(outer, QString());
+    // Installed, the program's own folder is read-only: the documents folder, or the one last
+    // used, takes its place.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    m_settings = std::make_unique<QSettings>(QStringLiteral("cat44"), QStringLiteral("cat44"));
+    m_startFolder = std::make_unique<StartFolder>(
+        *m_settings, QCoreApplication::applicationDirPath(), documents);
+    const QString start = m_startFolder->initial();
+    if (start == documents)
+        QDir().mkpath(documents); // a new account may not have one yet
+    build(outer, start);
+    connect(m_model.get(), &Cat44WindowModel::folderChanged, this,
+        [this](const QString &path) { m_startFolder->remember(path); });
 }
 
 frmCat44::frmCat44(HostServices &host, const QString &folder, QWidget *parent)

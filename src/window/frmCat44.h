@@ -9,6 +9,9 @@
 
 #include <memory>
 
+class QSettings;
+class StartFolder;
+
 class Cat44WindowModel;
 class QAction;
 struct StockFinding;
@@ -135,6 +138,9 @@ private:
     void showFolder();
 
     std::unique_ptr<HostServices> m_ownHost;
+    /// The desktop window's start folder and the folder last used (an installed program).
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<StartFolder> m_startFolder;
     std::unique_ptr<WindowHost> m_host;
     std::unique_ptr<Cat44WindowModel> m_model;
 

@@ -5,6 +5,7 @@
 #include "HostServices.h"
 #include "Keys.h"
 #include "PropertyBag.h"
+#include "QtHostServices.h"
 #include "Twips.h"
 #include "WindowsKey.h"
 
@@ -45,6 +46,17 @@ public:
 };
 
 } // namespace
+
+OrvGrade1::OrvGrade1(QWidget *parent)
+    : OrvGrade1(std::make_unique<QtHostServices>(), parent)
+{
+}
+
+OrvGrade1::OrvGrade1(std::unique_ptr<HostServices> host, QWidget *parent)
+    : OrvGrade1(std::make_unique<OrvGrade1Model>(*host), nullptr, parent)
+{
+    m_ownHost = std::move(host);
+}
 
 OrvGrade1::OrvGrade1(HostServices &host, QWidget *parent)
     : OrvGrade1(std::make_unique<OrvGrade1Model>(host), nullptr, parent)

@@ -36,8 +36,16 @@ class QTableView;
 class OrvGrade1 : public QWidget
 {
     Q_OBJECT
+    // The settings a form designer shows and saves (Qt Designer, .ui files).
+    Q_PROPERTY(QString FormatString READ FormatString WRITE setFormatString)
+    Q_PROPERTY(int Cols READ Cols WRITE setCols)
+    Q_PROPERTY(int Rows READ Rows WRITE setRows)
+    Q_PROPERTY(int FixedCols READ FixedCols WRITE setFixedCols)
+    Q_PROPERTY(int FixedRows READ FixedRows WRITE setFixedRows)
 
 public:
+    /// A grid on its own (a form made in a designer): the desktop's message boxes.
+    explicit OrvGrade1(QWidget *parent = nullptr);
     explicit OrvGrade1(HostServices &host, QWidget *parent = nullptr);
     /// Shows a grid model that another object owns (a window model holding its item grid);
     /// the model must outlive the widget and keeps its settings and its host.
@@ -69,6 +77,18 @@ public:
     void setDesignMode(bool design) { m_designMode = design; }
     /// Design mode only: row 1 of every column shows the column's index.
     void NumeraColunas();
+
+    // ---- the model's shape, for a form designer ----
+    QString FormatString() const { return m_model->FormatString(); }
+    void setFormatString(const QString &NewValue) { m_model->setFormatString(NewValue); }
+    int Cols() const { return m_model->Cols(); }
+    void setCols(int NewValue) { m_model->setCols(NewValue); }
+    int Rows() const { return m_model->Rows(); }
+    void setRows(int NewValue) { m_model->setRows(NewValue); }
+    int FixedCols() const { return m_model->FixedCols(); }
+    void setFixedCols(int NewValue) { m_model->setFixedCols(NewValue); }
+    int FixedRows() const { return m_model->FixedRows(); }
+    void setFixedRows(int NewValue) { m_model->setFixedRows(NewValue); }
 
     // ---- pass-through properties of the component that the designer saves ----
 #define CAT44_GRID_PROPERTY(Type, Name)                                                            \
@@ -146,6 +166,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    OrvGrade1(std::unique_ptr<HostServices> host, QWidget *parent);
     OrvGrade1(std::unique_ptr<OrvGrade1Model> own, OrvGrade1Model *shown, QWidget *parent);
     bool gridKeyEvent(QKeyEvent *event);
     bool editorKeyEvent(QWidget *editor, QKeyEvent *event);
@@ -175,6 +196,7 @@ private:
     QFont containerFont() const;
 
     FocusExcursion m_excursion; ///< the focus is away for a while (a menu, another window)
+    std::unique_ptr<HostServices> m_ownHost; ///< the grid's own host; outlives the model
     std::unique_ptr<OrvGrade1Model> m_ownModel; ///< empty when the model is shown for another owner
     OrvGrade1Model *m_model = nullptr;
     QTableView *m_view = nullptr;

@@ -30,6 +30,19 @@ class QtLookupControlResolver;
 class OrvBusca1 : public QWidget, private LookupFieldView
 {
     Q_OBJECT
+    // The settings a form designer shows and saves (Qt Designer, .ui files): the query's.
+    Q_PROPERTY(QString Tabela READ Tabela WRITE setTabela)
+    Q_PROPERTY(QString Qor_NomeID READ Qor_NomeID WRITE setQor_NomeID)
+    Q_PROPERTY(QString Qor_CampoLista READ Qor_CampoLista WRITE setQor_CampoLista)
+    Q_PROPERTY(QString Qor_SQLID READ Qor_SQLID WRITE setQor_SQLID)
+    Q_PROPERTY(QString Qor_Lista_SQL READ Qor_Lista_SQL WRITE setQor_Lista_SQL)
+    Q_PROPERTY(int Qor_Lista_ColID READ Qor_Lista_ColID WRITE setQor_Lista_ColID)
+    Q_PROPERTY(int Qor_Lista_ColCampo READ Qor_Lista_ColCampo WRITE setQor_Lista_ColCampo)
+    Q_PROPERTY(QString FormatoID READ FormatoID WRITE setFormatoID)
+    Q_PROPERTY(
+        QString Qor_Lista_Formatstring READ Qor_Lista_Formatstring WRITE setQor_Lista_Formatstring)
+    Q_PROPERTY(int Qor_Lista_Cols READ Qor_Lista_Cols WRITE setQor_Lista_Cols)
+    Q_PROPERTY(int Qor_LinhasLista READ Qor_LinhasLista WRITE setQor_LinhasLista)
 
 public:
     static constexpr quint32 WindowBackground = 0x80000005u;
@@ -60,6 +73,24 @@ public:
     QString Text() const { return m_model->Text(); }
     void setText(const QString &text) { m_model->setText(text); }
     void Focar(const QString &Campo) { m_model->Focar(Campo); }
+
+    // ---- the engine's query settings, for a form designer ----
+    QString Tabela() const { return m_model->Tabela(); }
+    void setTabela(const QString &value) { m_model->setTabela(value); }
+    QString Qor_NomeID() const { return m_model->Qor_NomeID(); }
+    void setQor_NomeID(const QString &value) { m_model->setQor_NomeID(value); }
+    QString Qor_CampoLista() const { return m_model->Qor_CampoLista(); }
+    void setQor_CampoLista(const QString &value) { m_model->setQor_CampoLista(value); }
+    QString Qor_SQLID() const { return m_model->Qor_SQLID(); }
+    void setQor_SQLID(const QString &value) { m_model->setQor_SQLID(value); }
+    QString Qor_Lista_SQL() const { return m_model->Qor_Lista_SQL(); }
+    void setQor_Lista_SQL(const QString &value) { m_model->setQor_Lista_SQL(value); }
+    int Qor_Lista_ColID() const { return m_model->Qor_Lista_ColID(); }
+    void setQor_Lista_ColID(int value) { m_model->setQor_Lista_ColID(value); }
+    int Qor_Lista_ColCampo() const { return m_model->Qor_Lista_ColCampo(); }
+    void setQor_Lista_ColCampo(int value) { m_model->setQor_Lista_ColCampo(value); }
+    QString FormatoID() const { return m_model->FormatoID(); }
+    void setFormatoID(const QString &value) { m_model->setFormatoID(value); }
 
     // ---- appearance (forwarded to the boxes) ----
     quint32 BackColor() const { return m_backColor; }

@@ -29,6 +29,14 @@ class QPainter;
 class OrvText : public QFrame
 {
     Q_OBJECT
+    // The settings a form designer shows and saves (Qt Designer, .ui files).
+    Q_PROPERTY(QString Text READ Text WRITE setText)
+    Q_PROPERTY(int DataType READ DataType WRITE setDataType)
+    Q_PROPERTY(QString TextFormat READ TextFormatPattern WRITE setTextFormatPattern)
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE setMaxLength)
+    Q_PROPERTY(int Alignment READ Alignment WRITE setAlignment)
+    Q_PROPERTY(int CharCase READ CharCase WRITE setCharCase)
+    Q_PROPERTY(bool EnterToTab READ EnterToTab WRITE setEnterToTab)
 
 public:
     static constexpr quint32 DefaultBackColor = 16777215; // white
@@ -62,6 +70,9 @@ public:
     void setDefaultValue(const QVariant &value) { m_model->setDefaultValue(value); }
     QVariant TextFormat() const { return m_model->TextFormat(); }
     void setTextFormat(const QVariant &pattern) { m_model->setTextFormat(pattern); }
+    /// The display pattern as text (none: empty), as a form designer edits it.
+    QString TextFormatPattern() const { return TextFormat().toString(); }
+    void setTextFormatPattern(const QString &pattern) { setTextFormat(pattern); }
     qint32 MaxLength() const { return m_model->MaxLength(); }
     void setMaxLength(qint32 length) { m_model->setMaxLength(length); }
     qint32 CharCase() const { return m_model->CharCase(); }
