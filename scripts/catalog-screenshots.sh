@@ -12,7 +12,7 @@ HOME=$home XDG_DATA_HOME=$home/.local/share xvfb-run -a -s "-screen 0 1024x768x2
   set -e
   '$binary' catalogo & pid=\$!
   sleep 3
-  shot() { import -window root -crop 760x590+0+0 +repage \"\$1\"; }
+  shot() { import -window root -crop 900x520+0+0 +repage \"\$1\"; }
   # The name box, right of the code box.
   xdotool mousemove 160 42 click 1
   sleep 0.5

@@ -1,5 +1,9 @@
 #include "CatalogDatabase.h"
 
+#include "CatalogProduct.h"
+#include "CatalogSchema.h"
+#include "ProductCatalog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,36 +17,61 @@ namespace {
 
 struct SampleProduct
 {
-    int codigo;
+    const char *codigo;
     const char *descricao;
     const char *unidade;
     const char *unitario;
     const char *icms;
 };
 
-// Upper case, as the lookup field sends its search texts.
 const SampleProduct Sample[] = {
-    { 1, "AÇÚCAR CRISTAL 1KG", "KG", "4.79", "7.00" },
-    { 2, "ARROZ AGULHINHA TIPO 1 5KG", "PCT", "27.90", "7.00" },
-    { 3, "AZEITE DE OLIVA EXTRA VIRGEM 500ML", "UN", "32.50", "18.00" },
-    { 4, "CAFÉ TORRADO E MOÍDO 500G", "PCT", "18.45", "18.00" },
-    { 5, "CAFÉ D'OURO EXTRAFORTE 250G", "PCT", "10.90", "18.00" },
-    { 6, "FEIJÃO CARIOCA 1KG", "KG", "8.39", "7.00" },
-    { 7, "FARINHA DE MANDIOCA 500G", "PCT", "5.25", "7.00" },
-    { 8, "LEITE LONGA VIDA INTEGRAL 1L", "L", "5.49", "7.00" },
-    { 9, "MACARRÃO ESPAGUETE 500G", "PCT", "4.35", "12.00" },
-    { 10, "ÓLEO DE SOJA 900ML", "UN", "7.99", "12.00" },
-    { 11, "PÃO DE FORMA INTEGRAL 400G", "UN", "9.80", "18.00" },
-    { 12, "SABÃO EM PÓ 1KG", "CX", "14.90", "18.00" },
-    { 13, "SAL REFINADO IODADO 1KG", "KG", "2.99", "7.00" },
-    { 14, "ÁGUA MINERAL SEM GÁS 1,5L", "UN", "2.75", "18.00" },
-    { 15, "GOIABADA CASCÃO 300G", "UN", "6.40", "18.00" },
+    { "1", "AÇÚCAR CRISTAL 1KG", "KG", "4.79", "7.00" },
+    { "2", "ARROZ AGULHINHA TIPO 1 5KG", "PCT", "27.90", "7.00" },
+    { "3", "AZEITE DE OLIVA EXTRA VIRGEM 500ML", "UN", "32.50", "18.00" },
+    { "4", "CAFÉ TORRADO E MOÍDO 500G", "PCT", "18.45", "18.00" },
+    { "5", "CAFÉ D'OURO EXTRAFORTE 250G", "PCT", "10.90", "18.00" },
+    { "6", "FEIJÃO CARIOCA 1KG", "KG", "8.39", "7.00" },
+    { "7", "FARINHA DE MANDIOCA 500G", "PCT", "5.25", "7.00" },
+    { "8", "LEITE LONGA VIDA INTEGRAL 1L", "L", "5.49", "7.00" },
+    { "9", "MACARRÃO ESPAGUETE 500G", "PCT", "4.35", "12.00" },
+    { "10", "ÓLEO DE SOJA 900ML", "UN", "7.99", "12.00" },
+    { "11", "PÃO DE FORMA INTEGRAL 400G", "UN", "9.80", "18.00" },
+    { "12", "SABÃO EM PÓ 1KG", "CX", "14.90", "18.00" },
+    { "13", "SAL REFINADO IODADO 1KG", "KG", "2.99", "7.00" },
+    { "14", "ÁGUA MINERAL SEM GÁS 1,5L", "UN", "2.75", "18.00" },
+    { "15", "GOIABADA CASCÃO 300G", "UN", "6.40", "18.00" },
 };
 
-QString errorText(const QSqlError &error)
+/// Whether the file at `path` is an SQLite catalogue (of any version), read without a change.
+bool isCatalogueFile(const QString &path)
 {
-    const QString text = error.text().trimmed();
-    return text.isEmpty() ? QStringLiteral("erro desconhecido") : text;
+    const QString name = QStringLiteral("cat44_catalogo_legado");
+    bool catalogue = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            const Result<int> version = CatalogSchema::versionOf(db);
+            catalogue = version && *version > 0;
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return catalogue;
+}
+
+/// Moves a catalogue left in the shared data folder to the program's own, unless one is
+/// there already. A file of that name that is no catalogue belongs to someone else: it stays.
+void carryLegacyFileOver(const QString &path)
+{
+    const QString legacy = CatalogDatabase::legacyDefaultPath();
+    if (QFileInfo::exists(path) || !QFileInfo(legacy).isFile() || !isCatalogueFile(legacy))
+        return;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
+    if (!QFile::rename(legacy, path) && QFile::copy(legacy, path))
+        QFile::remove(legacy);
 }
 
 } // namespace
@@ -50,7 +79,7 @@ QString errorText(const QSqlError &error)
 QString CatalogDatabase::Target::description() const
 {
     if (!postgres)
-        return path;
+        return defaultFile && path.isEmpty() ? CatalogDatabase::defaultPath() : path;
     QString text = QStringLiteral("postgresql://");
     if (!user.isEmpty())
         text += user + QLatin1Char('@');
@@ -64,12 +93,18 @@ QString CatalogDatabase::defaultPath()
         .filePath(QStringLiteral("catalogo.sqlite"));
 }
 
+QString CatalogDatabase::legacyDefaultPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("catalogo.sqlite"));
+}
+
 Result<CatalogDatabase::Target> CatalogDatabase::parse(const QString &connection)
 {
     Target target;
     const QString text = connection.trimmed();
     if (text.isEmpty()) {
-        target.path = defaultPath();
+        target.defaultFile = true;
         return target;
     }
     if (!text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
@@ -97,28 +132,24 @@ Result<CatalogDatabase::Target> CatalogDatabase::parse(const QString &connection
 
 Result<void> CatalogDatabase::createSample(QSqlDatabase &db)
 {
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral(
-            "CREATE TABLE produto (codigo INTEGER PRIMARY KEY, descricao VARCHAR(60) NOT "
-            "NULL, unidade VARCHAR(6), unitario NUMERIC(14,2), icms NUMERIC(5,2))")))
-        return Result<void>::fail(errorText(query.lastError()));
-    db.transaction();
-    query.prepare(QStringLiteral(
-        "INSERT INTO produto (codigo, descricao, unidade, unitario, icms) VALUES (?, ?, ?, ?, ?)"));
-    for (const SampleProduct &product : Sample) {
-        query.addBindValue(product.codigo);
-        query.addBindValue(QString::fromUtf8(product.descricao));
-        query.addBindValue(QString::fromUtf8(product.unidade));
-        query.addBindValue(QString::fromLatin1(product.unitario).toDouble());
-        query.addBindValue(QString::fromLatin1(product.icms).toDouble());
-        if (!query.exec()) {
-            const QString failure = errorText(query.lastError());
-            db.rollback();
-            return Result<void>::fail(failure);
-        }
+    if (const Result<void> created = CatalogSchema::prepare(db); !created)
+        return created;
+    QList<CatalogProduct> products;
+    for (const SampleProduct &sample : Sample) {
+        CatalogProduct product;
+        product.codigo = QString::fromUtf8(sample.codigo);
+        product.descricao = QString::fromUtf8(sample.descricao);
+        product.unidade = QString::fromUtf8(sample.unidade);
+        product.tipo = QStringLiteral("0");
+        product.unitario = QString::fromLatin1(sample.unitario);
+        product.icms = QString::fromLatin1(sample.icms);
+        product.ivaSt = QStringLiteral("0.00");
+        product.precoFinal = QStringLiteral("0.00");
+        products << product;
     }
-    if (!db.commit())
-        return Result<void>::fail(errorText(db.lastError()));
+    const Result<ProductCatalog::StoreCount> stored = ProductCatalog(db).store(products);
+    if (!stored)
+        return Result<void>::fail(stored.message());
     return {};
 }
 
@@ -131,6 +162,7 @@ Result<QSqlDatabase> CatalogDatabase::open(const Target &target, const QString &
     };
     QSqlDatabase db;
     bool creating = false;
+    QString path = target.path;
     if (target.postgres) {
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
             return fail(QStringLiteral("o suporte a PostgreSQL não está instalado"));
@@ -144,11 +176,15 @@ Result<QSqlDatabase> CatalogDatabase::open(const Target &target, const QString &
     } else {
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
             return fail(QStringLiteral("o suporte a SQLite não está instalado"));
-        creating = !QFileInfo::exists(target.path);
-        if (creating && !QDir().mkpath(QFileInfo(target.path).absolutePath()))
+        if (target.defaultFile && path.isEmpty()) {
+            path = defaultPath();
+            carryLegacyFileOver(path);
+        }
+        creating = !QFileInfo::exists(path);
+        if (creating && !QDir().mkpath(QFileInfo(path).absolutePath()))
             return fail(QStringLiteral("a pasta não pôde ser criada"));
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(target.path);
+        db.setDatabaseName(path);
     }
     if (!db.open()) {
         // The driver's own text is in English and may name internals: the reason is ours.
@@ -159,14 +195,13 @@ Result<QSqlDatabase> CatalogDatabase::open(const Target &target, const QString &
     if (creating) {
         if (const Result<void> created = createSample(db); !created) {
             db.close();
-            QFile::remove(target.path);
+            QFile::remove(path);
             return fail(created.message());
         }
     }
-    QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral(
-            "SELECT codigo, descricao, unidade, unitario, icms FROM produto WHERE 1 = 0")))
-        return fail(QStringLiteral(
-            "a tabela produto (codigo, descricao, unidade, unitario, icms) não existe"));
+    if (const Result<void> prepared = CatalogSchema::prepare(db); !prepared) {
+        db.close();
+        return fail(prepared.message());
+    }
     return db;
 }

@@ -5,10 +5,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
-/// The product catalogue's database: an SQLite file in the user's data folder, created with a
-/// small sample catalogue on first use, or a PostgreSQL database named by a connection URL
-/// ("postgresql://user@host:port/db"), whose table produto has the same columns: codigo,
-/// descricao, unidade, unitario, icms.
+/// The product catalogue's database: an SQLite file in the program's data folder, created
+/// with a small sample catalogue on first use, or a PostgreSQL database named by a connection
+/// URL ("postgresql://user@host:port/db"). Opening it creates or upgrades its tables
+/// (CatalogSchema); a database that is not a catalogue is refused.
 ///
 /// A password in the URL is used to connect and never shown: every text here names the
 /// database without it.
@@ -19,7 +19,10 @@ public:
     struct Target
     {
         bool postgres = false;
-        QString path; ///< SQLite: the file
+        /// The default file, whose path is found when it is opened: the program's data
+        /// folder is known only once the application has its name.
+        bool defaultFile = false;
+        QString path; ///< SQLite: the file (empty for the default one until it is opened)
         QString host;
         int port = 5432;
         QString user;
@@ -29,15 +32,20 @@ public:
         QString description() const;
     };
 
-    /// The SQLite file of the default catalogue.
+    /// The SQLite file of the default catalogue, in the application's data folder.
     static QString defaultPath();
+    /// Where the first releases kept it: the shared data folder itself, because the path was
+    /// taken before the application had its name. Opening the default catalogue moves a
+    /// catalogue found there to defaultPath().
+    static QString legacyDefaultPath();
     /// Reads a connection text: empty for the default file, "postgresql://..." (or
     /// "postgres://...") for a server, anything else a path of an SQLite file that must exist.
     static Result<Target> parse(const QString &connection);
-    /// Opens the database, creating the default file with its sample when it is missing; the
-    /// connection is registered under `connectionName`. Fails with a Portuguese message when
-    /// the database cannot be reached or has no table produto.
+    /// Opens the database, creating the default file with its sample when it is missing, and
+    /// brings its tables to the current version; the connection is registered under
+    /// `connectionName` (and closed again on failure). Fails with a Portuguese message when
+    /// the database cannot be reached or is not a catalogue.
     static Result<QSqlDatabase> open(const Target &target, const QString &connectionName);
-    /// Creates the table produto with the sample catalogue (in one transaction).
+    /// Creates the catalogue's tables in an empty database and puts the sample products in.
     static Result<void> createSample(QSqlDatabase &db);
 };

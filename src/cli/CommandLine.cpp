@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "CatalogCommand.h"
 #include "CheckCommand.h"
 #include "ExportCommand.h"
 #include "ImportCommand.h"
@@ -29,8 +30,17 @@ const Command Commands[] = {
         &ImportCommand::run },
     { u"export", u"export ARQUIVO -o ITENS.csv            os itens do arquivo em CSV",
         &ExportCommand::run },
-    // A window: main() opens it before any headless command runs.
+    // Alone a window (main() opens it before any headless command runs); importar and
+    // exportar are headless.
     { u"catalogo", u"catalogo [--db CONEXAO]                 abre o catálogo de produtos",
+        &CatalogCommand::runHeadless },
+    { u"catalogo importar",
+        u"catalogo importar PRODUTOS.csv [--db CONEXAO]  "
+        "inclui ou atualiza produtos do catálogo",
+        nullptr },
+    { u"catalogo exportar",
+        u"catalogo exportar -o PRODUTOS.csv [--db CONEXAO]  "
+        "os produtos do catálogo em CSV",
         nullptr },
     { u"report", u"report ARQUIVO|DECL.json -o RESUMO.pdf  grava o resumo para impressão em PDF",
         &ReportCommand::run },

@@ -1,3 +1,4 @@
+#include "Cat44CatalogLink.h"
 #include "Cat44MainWindow.h"
 #include "CatalogCommand.h"
 #include "CommandLine.h"
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QStatusBar>
 #include <QTextStream>
+#include <QTimer>
 
 #include <memory>
 
@@ -37,13 +40,25 @@ void setWindowIcon()
 }
 
 /// The window: the only part of the program that needs a display (and a QApplication).
-int openWindow(int &argc, char **argv)
+/// `catalogue`: the --db text, or null for the one remembered (or the default file).
+int openWindow(int &argc, char **argv, const char *catalogue = nullptr)
 {
     QApplication app(argc, argv);
     describeApplication(); // Qt's own dialogs (files, printing) in Portuguese too
     setWindowIcon();
     Cat44MainWindow window;
     window.show();
+    // Once the window is up: without a catalogue it works as ever, with a note.
+    const QString connection
+        = catalogue ? QString::fromLocal8Bit(catalogue) : Cat44CatalogLink::rememberedConnection();
+    QTimer::singleShot(0, &window, [&window, connection] {
+        const Result<CatalogDatabase::Target> target = CatalogDatabase::parse(connection);
+        if (target)
+            window.catalog().open(*target);
+        else
+            window.statusBar()->showMessage(
+                QStringLiteral("Sem catálogo de produtos: %1").arg(target.message()));
+    });
     return app.exec();
 }
 
@@ -127,9 +142,11 @@ int main(int argc, char *argv[])
     // The kind of application object is chosen before one exists, from the raw arguments.
     if (argc <= 1)
         return openWindow(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--db") == 0)
+        return openWindow(argc, argv, argv[2]);
     if (qstrcmp(argv[1], "--screenshot") == 0)
         return renderScreenshots(argc, argv);
-    if (qstrcmp(argv[1], "catalogo") == 0)
+    if (qstrcmp(argv[1], "catalogo") == 0 && !CatalogCommand::isHeadless(argc, argv))
         return CatalogCommand::run(argc, argv, &openCatalog);
     return runCommand(argc, argv);
 }

@@ -17,4 +17,16 @@ inline bool isOptional(StockColumn column)
     return column == StockColumn::Total || column == StockColumn::Imposto;
 }
 
+/// Which columns a CSV holds: the declaration's items, or a catalogue's products (the items'
+/// columns without Quantidade, Total and Imposto, which belong to a declaration).
+enum class Columns { Items, Products };
+
+/// Whether a file of that kind holds the column.
+inline bool holds(Columns kind, StockColumn column)
+{
+    return kind == Columns::Items
+        || (column != StockColumn::Quantidade && column != StockColumn::Total
+            && column != StockColumn::Imposto);
+}
+
 } // namespace StockCsvFormat

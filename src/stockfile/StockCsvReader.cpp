@@ -174,9 +174,16 @@ struct PendingValue
     QString value;
 };
 
+/// The field index of a column that a products file passes over.
+constexpr int PassedOver = -2;
+
 class Reader
 {
 public:
+    explicit Reader(StockCsvFormat::Columns kind)
+        : m_kind(kind)
+    {
+    }
     StockCsvReader::Outcome run(QByteArrayView bytes);
 
 private:
@@ -196,6 +203,7 @@ private:
         return m_headerText[static_cast<std::size_t>(column)];
     }
 
+    StockCsvFormat::Columns m_kind;
     StockCsvReader::Outcome m_outcome;
     Format m_patterns;
     QList<int> m_fieldColumn; ///< per field of a row: its column, -1 for an ignored one
@@ -277,6 +285,10 @@ bool Reader::readHeader(const QList<QString> &fields)
                                "ou os títulos da grade)"));
             continue;
         }
+        if (!StockCsvFormat::holds(m_kind, *column)) {
+            m_fieldColumn.append(PassedOver);
+            continue;
+        }
         const auto index = static_cast<std::size_t>(*column);
         if (m_present[index]) {
             m_fieldColumn.append(-1);
@@ -290,7 +302,8 @@ bool Reader::readHeader(const QList<QString> &fields)
         m_fieldColumn.append(int(*column));
     }
     for (StockColumn column : StockColumns) {
-        if (!m_present[static_cast<std::size_t>(column)] && !StockCsvFormat::isOptional(column)) {
+        if (!m_present[static_cast<std::size_t>(column)] && !StockCsvFormat::isOptional(column)
+            && StockCsvFormat::holds(m_kind, column)) {
             problem(m_line, stockColumnName(column), {},
                 QStringLiteral("esta coluna no cabeçalho (ela falta; título na grade: ")
                     + StockColumnFormat::title(column) + u')');
@@ -306,6 +319,8 @@ void Reader::readRow(const QList<QString> &fields)
     const qsizetype problemsBefore = m_outcome.problems.size();
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const QString &raw = fields.at(i);
+        if (i < m_fieldColumn.size() && m_fieldColumn.at(i) == PassedOver)
+            continue;
         if (i >= m_fieldColumn.size() || m_fieldColumn.at(i) < 0) {
             if (!raw.trimmed().isEmpty()) {
                 problem(m_line,
@@ -444,12 +459,13 @@ void Reader::resolvePending()
 
 } // namespace
 
-StockCsvReader::Outcome StockCsvReader::read(QByteArrayView bytes)
+StockCsvReader::Outcome StockCsvReader::read(QByteArrayView bytes, StockCsvFormat::Columns kind)
 {
-    return Reader().run(bytes);
+    return Reader(kind).run(bytes);
 }
 
-StockCsvReader::Outcome StockCsvReader::readFile(const QString &path, qint64 maxBytes)
+StockCsvReader::Outcome StockCsvReader::readFile(
+    const QString &path, qint64 maxBytes, StockCsvFormat::Columns kind)
 {
     Outcome outcome;
     const auto fileProblem = [&outcome](const QString &message) {
@@ -485,7 +501,7 @@ StockCsvReader::Outcome StockCsvReader::readFile(const QString &path, qint64 max
         if (count == 0)
             break;
     }
-    return read(bytes);
+    return read(bytes, kind);
 }
 
 QString StockCsvReader::problemsMessage(const QList<CsvProblem> &problems, qsizetype limit)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CsvProblem.h"
+#include "StockCsvFormat.h"
 #include "StockItem.h"
 
 #include "Result.h"
@@ -24,6 +25,9 @@
 /// blank Total or Imposto, which stays empty: the caller values it. Blank rows are passed
 /// over; a line break inside a text becomes a blank. Every problem of the file is reported,
 /// with its row and column; items are only handed back from a file without any.
+///
+/// A products file (StockCsvFormat::Columns::Products) needs no Quantidade, Total nor
+/// Imposto; when the file has them (an items file read as products) they are passed over.
 class StockCsvReader
 {
 public:
@@ -34,10 +38,12 @@ public:
         bool ok() const { return problems.isEmpty(); }
     };
 
-    static Outcome read(QByteArrayView bytes);
+    static Outcome read(
+        QByteArrayView bytes, StockCsvFormat::Columns kind = StockCsvFormat::Columns::Items);
     /// Reads the file at `path`; a file that cannot be opened (or is beyond `maxBytes`) is
     /// one problem of line 0 whose text is the message to show.
-    static Outcome readFile(const QString &path, qint64 maxBytes = DefaultMaxBytes);
+    static Outcome readFile(const QString &path, qint64 maxBytes = DefaultMaxBytes,
+        StockCsvFormat::Columns kind = StockCsvFormat::Columns::Items);
 
     /// "O arquivo CSV tem N erro(s) e não foi importado:" and then one line per problem
     /// (at most `limit` of them, then how many more; 0: all).

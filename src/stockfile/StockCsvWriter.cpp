@@ -45,21 +45,24 @@ bool looksLikeFormula(QStringView text)
     return !text.isEmpty() && QStringView(u"=+-@").contains(text.front());
 }
 
-/// The CSV's rows as text: the titles, then one item at a time.
+/// The CSV's rows as text: the titles, then one item at a time, in the columns of `kind`.
 class CsvRows
 {
 public:
-    CsvRows()
+    explicit CsvRows(StockCsvFormat::Columns kind)
     {
-        for (StockColumn column : StockColumns)
+        for (StockColumn column : StockColumns) {
             m_patterns[static_cast<std::size_t>(column)]
                 = DisplayPattern(StockColumnFormat::pattern(column));
+            if (StockCsvFormat::holds(kind, column))
+                m_columns << column;
+        }
     }
 
     void appendTitles(QString &text) const
     {
-        for (StockColumn column : StockColumns) {
-            if (column != StockColumns.front())
+        for (StockColumn column : m_columns) {
+            if (column != m_columns.front())
                 text.append(StockCsvFormat::Separator);
             appendField(text, StockColumnFormat::title(column));
         }
@@ -68,8 +71,8 @@ public:
 
     void appendItem(QString &text, const StockItemTexts &texts)
     {
-        for (StockColumn column : StockColumns) {
-            if (column != StockColumns.front())
+        for (StockColumn column : m_columns) {
+            if (column != m_columns.front())
                 text.append(StockCsvFormat::Separator);
             const QStringView value = texts[static_cast<std::size_t>(column)];
             const DisplayPattern &pattern = m_patterns[static_cast<std::size_t>(column)];
@@ -89,6 +92,7 @@ public:
     }
 
 private:
+    QList<StockColumn> m_columns;
     std::array<DisplayPattern, StockColumnCount> m_patterns;
     QString m_field;
 };
@@ -106,9 +110,9 @@ constexpr qsizetype ChunkCharacters = qsizetype(1) << 16;
 
 } // namespace
 
-QByteArray StockCsvWriter::encode(const QList<StockItem> &items)
+QByteArray StockCsvWriter::encode(const QList<StockItem> &items, StockCsvFormat::Columns kind)
 {
-    CsvRows rows;
+    CsvRows rows(kind);
     QString text;
     text.reserve(96 * (items.size() + 1));
     rows.appendTitles(text);
@@ -117,7 +121,8 @@ QByteArray StockCsvWriter::encode(const QList<StockItem> &items)
     return Utf8ByteOrderMark.toByteArray() + ConverteUTF8(text);
 }
 
-Result<void> StockCsvWriter::write(const QList<StockItem> &items, const QString &path)
+Result<void> StockCsvWriter::write(
+    const QList<StockItem> &items, const QString &path, StockCsvFormat::Columns kind)
 {
     return writeFrom(
         [&items](const ItemSink &sink) {
@@ -127,10 +132,11 @@ Result<void> StockCsvWriter::write(const QList<StockItem> &items, const QString 
             }
             return Result<void>();
         },
-        path);
+        path, kind);
 }
 
-Result<void> StockCsvWriter::writeFrom(const ItemFeed &feed, const QString &path)
+Result<void> StockCsvWriter::writeFrom(
+    const ItemFeed &feed, const QString &path, StockCsvFormat::Columns kind)
 {
     // Until commit() the target is untouched: a failure leaves nothing behind.
     QSaveFile file(path);
@@ -153,7 +159,7 @@ Result<void> StockCsvWriter::writeFrom(const ItemFeed &feed, const QString &path
     };
     if (file.write(Utf8ByteOrderMark.data(), Utf8ByteOrderMark.size()) != Utf8ByteOrderMark.size())
         return failed();
-    CsvRows rows;
+    CsvRows rows(kind);
     text.reserve(ChunkCharacters + 4096);
     rows.appendTitles(text);
     const Result<void> fed = feed([&](const StockItemTexts &texts) {

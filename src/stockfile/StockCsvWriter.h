@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StockCsvFormat.h"
 #include "StockItem.h"
 #include "StockItemSource.h"
 
@@ -28,12 +29,16 @@ public:
     /// Hands every item to the sink in turn; its failure, if any, is the write's.
     using ItemFeed = std::function<Result<void>(const ItemSink &sink)>;
 
-    static QByteArray encode(const QList<StockItem> &items);
+    /// `kind`: the columns written (a products file leaves out Quantidade, Total, Imposto).
+    static QByteArray encode(const QList<StockItem> &items,
+        StockCsvFormat::Columns kind = StockCsvFormat::Columns::Items);
     /// Writes the file (nothing is left behind on failure); the failure's text is "Falha na
     /// gravação do arquivo!", CR and the system's description.
-    static Result<void> write(const QList<StockItem> &items, const QString &path);
+    static Result<void> write(const QList<StockItem> &items, const QString &path,
+        StockCsvFormat::Columns kind = StockCsvFormat::Columns::Items);
     /// The same with the items as `feed` hands them over, written in pieces as they come: a
     /// stock file of a million items goes through without being held whole. A failure of
     /// the feed is returned as it is, and nothing is left behind either.
-    static Result<void> writeFrom(const ItemFeed &feed, const QString &path);
+    static Result<void> writeFrom(const ItemFeed &feed, const QString &path,
+        StockCsvFormat::Columns kind = StockCsvFormat::Columns::Items);
 };

@@ -1,5 +1,6 @@
 #include "Cat44MainWindow.h"
 
+#include "Cat44CatalogLink.h"
 #include "Cat44WindowModel.h"
 #include "EfdImporter.h"
 #include "EfdInventory.h"
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QTableView>
+#include <QToolBar>
 
 #include <optional>
 
@@ -87,8 +89,10 @@ void Cat44MainWindow::build(std::unique_ptr<DeskDialogs> dialogs)
     // The form keeps its size in twips; the menu bar and the status line come on top.
     const QSize formSize = m_form->size();
     m_form->setMinimumSize(formSize);
-    resize(formSize.width(),
-        formSize.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    int bars = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    for (const QToolBar *bar : findChildren<QToolBar *>())
+        bars += bar->sizeHint().height();
+    resize(formSize.width(), formSize.height() + bars);
     m_form->field(StockField::CNPJ)->setFocus(Qt::OtherFocusReason);
 }
 
@@ -129,6 +133,9 @@ void Cat44MainWindow::createMenus()
         [this] { return importItemsCsv(); });
     m_exportarCsv = add(itens, QStringLiteral("&Exportar para CSV…"), QKeySequence(),
         [this] { return exportItemsCsv(); });
+
+    m_catalogLink = new Cat44CatalogLink(*this, *m_form, *m_host);
+    m_catalogLink->addTo(arquivo, itens);
 
     QMenu *ajuda = menuBar()->addMenu(QStringLiteral("A&juda"));
     m_sobre = add(ajuda, QStringLiteral("&Sobre o cat44…"), QKeySequence(), [this] {

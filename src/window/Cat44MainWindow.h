@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class Cat44CatalogLink;
 class frmCat44;
 class HostServices;
 class QAction;
@@ -34,6 +35,8 @@ public:
     ~Cat44MainWindow() override;
 
     frmCat44 &form() { return *m_form; }
+    /// The product lookup, the firms and the catalogue's commands.
+    Cat44CatalogLink &catalog() { return *m_catalogLink; }
 
     QAction *actionReabrir() const { return m_reabrir; }
     QAction *actionGravar() const { return m_gravar; }
@@ -73,6 +76,7 @@ private:
     HostServices *m_host = nullptr;
     std::unique_ptr<DeskDialogs> m_dialogs;
     frmCat44 *m_form = nullptr;
+    Cat44CatalogLink *m_catalogLink = nullptr;
 
     QAction *m_reabrir = nullptr;
     QAction *m_gravar = nullptr;

@@ -606,7 +606,10 @@ bool frmCat44::cmdGravarClick()
             }
         }
     }
-    return m_model->cmdGravarClick();
+    if (!m_model->cmdGravarClick())
+        return false;
+    Q_EMIT fileWritten(m_txtNomeArquivo->Text());
+    return true;
 }
 
 bool frmCat44::checkDeclaration()

@@ -113,6 +113,10 @@ public:
     /// Takes the clerk to the field or grid cell of a finding (on the first tab).
     void goToFinding(const StockFinding &finding);
 
+Q_SIGNALS:
+    /// The stock file was written (by the button or the menu): `path` as the field names it.
+    void fileWritten(const QString &path);
+
 private:
     class WindowHost;
     class TabControl;

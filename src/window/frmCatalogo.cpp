@@ -1,17 +1,24 @@
 #include "frmCatalogo.h"
 
-#include "DisplayPattern.h"
+#include "CatalogEditorModel.h"
 #include "OrvBusca1.h"
 #include "OrvGrade1.h"
-#include "OrvText.h"
+#include "ProductCatalog.h"
+#include "ProductCsv.h"
 #include "PropertyBag.h"
+#include "QtDeskDialogs.h"
 #include "QtHostServices.h"
 #include "VariantText.h"
 
+#include <QCloseEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
 
 #include <cmath>
 
@@ -25,44 +32,48 @@ static void initResources()
 namespace {
 
 const QString FormResource = QStringLiteral(":/forms/frmCatalogo.json");
-
-/// The record's fields that the text fields show, by the field's name.
-struct ShownField
-{
-    const char *control;
-    const char *column;
-};
-const ShownField ShownFields[] = {
-    { "txtCodigo", "CODIGO" },
-    { "txtUnidade", "UNIDADE" },
-    { "txtUnitario", "UNITARIO" },
-    { "txtICMS", "ICMS" },
-};
+const QString CsvFilter = QStringLiteral("Planilhas CSV (*.csv);;Todos os arquivos (*)");
 
 } // namespace
 
-frmCatalogo::frmCatalogo(const QSqlDatabase &db, HostServices *host, QWidget *parent)
+frmCatalogo::frmCatalogo(
+    const QSqlDatabase &db, HostServices *host, DeskDialogs *dialogs, QWidget *parent)
     : QWidget(parent)
     , m_db(db)
 {
     initResources();
     if (!host) {
-        auto own = std::make_unique<QtHostServices>(this);
-        host = own.get();
-        m_ownHost = std::move(own);
+        m_ownHost = std::make_unique<QtHostServices>(this);
+        host = m_ownHost.get();
     }
     m_host = host;
+    if (!dialogs) {
+        m_ownDialogs = std::make_unique<QtDeskDialogs>(this);
+        dialogs = m_ownDialogs.get();
+    }
+    m_dialogs = dialogs;
+    m_folder = QDir::homePath();
     setObjectName(QStringLiteral("frmCatalogo"));
     setWindowTitle(caption());
     readSettings(designSettings());
 
+    m_catalog = std::make_unique<ProductCatalog>(m_db);
+    m_editor = std::make_unique<CatalogEditorModel>(*m_catalog, m_grade->model());
+    m_editor->setUpGrid();
     m_busca->Conectar(m_db);
     connect(
-        m_busca, &OrvBusca1::AposLeitura, this, [this] { showProduct(); }, Qt::DirectConnection);
+        m_busca, &OrvBusca1::AposLeitura, this, [this] { goToFoundProduct(); },
+        Qt::DirectConnection);
+    auto *saveKey = new QShortcut(QKeySequence::Save, this);
+    connect(saveKey, &QShortcut::activated, this, [this] { save(); });
     reloadGrid();
 }
 
-frmCatalogo::~frmCatalogo() = default;
+frmCatalogo::~frmCatalogo()
+{
+    // The editor reads the grid's model: it goes before the grid (a child widget) does.
+    m_editor.reset();
+}
 
 QString frmCatalogo::caption()
 {
@@ -88,11 +99,11 @@ QRect frmCatalogo::twips(const QJsonObject &settings) const
         y(settings.value(QLatin1String("height")).toDouble()));
 }
 
-OrvText *frmCatalogo::field(const QString &name) const
+QPushButton *frmCatalogo::button(const QString &name) const
 {
-    for (OrvText *f : m_fields) {
-        if (f->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            return f;
+    for (QPushButton *b : m_buttons) {
+        if (b->objectName() == name)
+            return b;
     }
     return nullptr;
 }
@@ -102,10 +113,8 @@ void frmCatalogo::readSettings(const QJsonObject &form)
     const auto settingsOf
         = [&form](const QString &name) { return form.value(name.toLower()).toObject(); };
 
-    const QJsonObject window = settingsOf(objectName());
-    resize(twips(window).size());
+    resize(twips(settingsOf(objectName())).size());
 
-    // Labels: a caption at a place.
     const QJsonObject labels = settingsOf(QStringLiteral("labels"));
     for (auto it = labels.begin(); it != labels.end(); ++it) {
         const QJsonObject settings = it.value().toObject();
@@ -122,57 +131,169 @@ void frmCatalogo::readSettings(const QJsonObject &form)
     // The window's tool tip for the field: the boxes take it on the first entry.
     m_busca->setToolTip(m_busca->ToolTipText());
 
-    for (const ShownField &shown : ShownFields) {
-        const QString name = QString::fromLatin1(shown.control);
-        const QJsonObject settings = settingsOf(name);
-        auto *text = new OrvText(this, m_host);
-        text->setObjectName(name);
-        text->setGeometry(twips(settings));
-        text->ReadProperties(PropertyBag::fromJson(settings));
-        m_fields << text;
-    }
-
-    const QJsonObject grade = settingsOf(QStringLiteral("Grade"));
     m_grade = new OrvGrade1(*m_host, this);
     m_grade->setObjectName(QStringLiteral("Grade"));
-    m_grade->setGeometry(twips(grade));
-    OrvGrade1Model &model = m_grade->model();
-    const QJsonArray columns = grade.value(QLatin1String("columns")).toArray();
-    QStringList titles;
-    for (const QJsonValue &column : columns)
-        titles << column.toObject().value(QLatin1String("title")).toString();
-    model.setCols(int(columns.size()));
-    model.setFormatString(titles.join(QLatin1Char('|')));
-    for (int c = 0; c < columns.size(); ++c) {
-        const QJsonObject column = columns.at(c).toObject();
-        model.setFieldName(c, column.value(QLatin1String("field")).toString());
-        model.setFormatacao(c, column.value(QLatin1String("mask")).toString());
-        model.setColWidth(c, column.value(QLatin1String("width")).toInt(1200));
-    }
-    model.setAllowEdit(false);
-    m_gridQuery = grade.value(QLatin1String("query")).toString();
+    m_grade->setGeometry(twips(settingsOf(QStringLiteral("Grade"))));
 
-    // Tab order: the lookup, its text fields, then the list.
-    QWidget *previous = m_busca;
-    for (OrvText *text : std::as_const(m_fields)) {
-        setTabOrder(previous, text);
-        previous = text;
+    const QJsonObject buttons = settingsOf(QStringLiteral("buttons"));
+    const std::pair<const char *, void (frmCatalogo::*)()> commands[] = {
+        { "cmdIncluir", &frmCatalogo::addProduct },
+        { "cmdExcluir", &frmCatalogo::deleteProduct },
+        { "cmdGravar", nullptr },
+        { "cmdImportar", &frmCatalogo::importCsv },
+        { "cmdExportar", &frmCatalogo::exportCsv },
+    };
+    QWidget *previous = m_grade;
+    setTabOrder(m_busca, m_grade);
+    for (const auto &[name, command] : commands) {
+        const QJsonObject settings = buttons.value(QLatin1String(name)).toObject();
+        auto *b = new QPushButton(settings.value(QLatin1String("caption")).toString(), this);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(twips(settings));
+        b->setAutoDefault(false);
+        if (command)
+            connect(
+                b, &QPushButton::clicked, this, [this, command = command] { (this->*command)(); });
+        else
+            connect(b, &QPushButton::clicked, this, [this] { save(); });
+        setTabOrder(previous, b);
+        previous = b;
+        m_buttons << b;
     }
-    setTabOrder(previous, m_grade);
+}
+
+void frmCatalogo::endEdit()
+{
+    m_grade->model().PosicionaEditor();
 }
 
 bool frmCatalogo::reloadGrid()
 {
-    return m_grade->model().LoadRecordset(m_gridQuery, m_db);
+    const Result<void> loaded = m_editor->load();
+    if (!loaded)
+        m_host->message(loaded.message());
+    return loaded.ok();
 }
 
-void frmCatalogo::showProduct()
+void frmCatalogo::goToFoundProduct()
 {
-    for (const ShownField &shown : ShownFields) {
-        if (OrvText *text = field(QString::fromLatin1(shown.control))) {
-            const QString value
-                = VariantText::text(m_busca->Fields(QString::fromLatin1(shown.column)));
-            text->setText(DisplayPattern::format(value, text->TextFormat().toString()));
-        }
+    const QString code = VariantText::text(m_busca->Fields(QStringLiteral("CODIGO")));
+    if (code.isEmpty())
+        return;
+    int row = m_editor->rowOfCode(code);
+    if (row < 0) {
+        // Added by someone else since the grid was read: it joins the grid as read now.
+        const auto found = m_catalog->find(code);
+        if (!found || !found->has_value())
+            return;
+        row = m_editor->takeStoredProduct(**found);
     }
+    m_grade->model().grid().setCurrentCell(row, CatalogEditorModel::Descricao);
+    m_grade->setFocus(Qt::OtherFocusReason);
+}
+
+void frmCatalogo::addProduct()
+{
+    endEdit();
+    const int row = m_editor->addRow();
+    m_grade->model().grid().setCurrentCell(row, CatalogEditorModel::Codigo);
+    m_grade->setFocus(Qt::OtherFocusReason);
+}
+
+void frmCatalogo::deleteProduct()
+{
+    endEdit();
+    const int row = m_grade->model().Row();
+    if (row < 1 || row >= m_grade->model().Rows())
+        return;
+    const CatalogProduct product = m_editor->productAt(row);
+    const QString named = product.codigo.isEmpty()
+        ? QStringLiteral("esta linha")
+        : QStringLiteral("o produto %1 (%2)").arg(product.codigo, product.descricao);
+    if (!m_host->ask(QStringLiteral("Excluir %1 do catálogo?\rA exclusão vale quando o catálogo "
+                                    "for gravado.")
+                         .arg(named),
+            true))
+        return;
+    m_editor->deleteRow(row);
+    m_grade->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmCatalogo::save()
+{
+    endEdit();
+    const Result<void> saved = m_editor->save();
+    if (!saved) {
+        m_host->message(saved.message());
+        return false;
+    }
+    return true;
+}
+
+void frmCatalogo::importCsv()
+{
+    endEdit();
+    if (m_editor->isDirty()) {
+        m_host->message(QStringLiteral(
+            "Há alterações não gravadas no catálogo: grave-as (ou feche sem gravar) antes de "
+            "importar."));
+        return;
+    }
+    const QString path
+        = m_dialogs->openFile(QStringLiteral("Importar produtos de um CSV"), m_folder, CsvFilter);
+    if (path.isEmpty())
+        return;
+    m_folder = QFileInfo(path).absolutePath();
+    m_host->setBusy(true);
+    const auto stored = ProductCsv::importFile(*m_catalog, path);
+    m_host->setBusy(false);
+    if (!stored) {
+        const QString details = stored.message();
+        const QStringList lines = details.split(QLatin1Char('\r'));
+        m_dialogs->showProblems(lines.mid(0, 11).join(QLatin1Char('\r')), details);
+        return;
+    }
+    reloadGrid();
+    m_host->message(ProductCsv::importSummary(*stored));
+}
+
+void frmCatalogo::exportCsv()
+{
+    endEdit();
+    const QString path = m_dialogs->saveFile(QStringLiteral("Exportar os produtos como CSV"),
+        QDir(m_folder).filePath(QStringLiteral("produtos.csv")), CsvFilter);
+    if (path.isEmpty())
+        return;
+    m_folder = QFileInfo(path).absolutePath();
+    const auto written = ProductCsv::exportFile(*m_catalog, path);
+    if (!written) {
+        m_host->message(written.message());
+        return;
+    }
+    QString text = QStringLiteral("%1 produtos exportados.").arg(*written);
+    if (m_editor->isDirty())
+        text += QStringLiteral("\rAs alterações ainda não gravadas não foram exportadas.");
+    m_host->message(text);
+}
+
+void frmCatalogo::closeEvent(QCloseEvent *event)
+{
+    endEdit();
+    if (!m_editor->isDirty()) {
+        event->accept();
+        return;
+    }
+    if (m_host->ask(QStringLiteral("Há alterações não gravadas no catálogo. Gravar antes de "
+                                   "fechar?"),
+            false)) {
+        if (save())
+            event->accept();
+        else
+            event->ignore(); // the message said why; the changes stay for another try
+        return;
+    }
+    if (m_host->ask(QStringLiteral("Fechar sem gravar? As alterações serão perdidas."), true))
+        event->accept();
+    else
+        event->ignore();
 }

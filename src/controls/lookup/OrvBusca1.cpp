@@ -668,6 +668,7 @@ CAT44_LIST_SETTING(setQor_LinhasLista, qint32, m_linhasLista, "Qor_LinhasLista")
 CAT44_LIST_SETTING(setQor_PosicaoLista, float, m_posicaoLista, "Qor_PosicaoLista")
 CAT44_LIST_SETTING(
     setQor_Lista_Formatstring, const QString &, m_listaFormatString, "Qor_Lista_Formatstring")
+CAT44_LIST_SETTING(setQor_Lista_Formatos, const QString &, m_listaFormatos, "Qor_Lista_Formatos")
 CAT44_LIST_SETTING(setQor_Lista_Cols, qint32, m_listaCols, "Qor_Lista_Cols")
 CAT44_LIST_SETTING(setLarguraForm, qint16, m_larguraForm, "LarguraForm")
 CAT44_LIST_SETTING(setBackColorList, quint32, m_backColorList, "BackColorList")
@@ -801,6 +802,7 @@ void OrvBusca1::WriteProperties(PropertyBag &bag)
     write("Qor_SQLID", m.Qor_SQLID(), OrvBusca1Model::defaultSQLID());
     write("Qor_Lista_Cols", m_listaCols, 2);
     write("Qor_Lista_Formatstring", m_listaFormatString, defaultListFormatString());
+    write("Qor_Lista_Formatos", m_listaFormatos, QString());
     write("Qor_Lista_ColID", m.Qor_Lista_ColID(), 1);
     write("Qor_Lista_ColCampo", m.Qor_Lista_ColCampo(), 0);
     write("BackColorList", m_backColorList, 0);
@@ -881,6 +883,7 @@ void OrvBusca1::ReadProperties(const PropertyBag &bag)
     m.setQor_SQLID(read("Qor_SQLID", OrvBusca1Model::defaultSQLID()).toString());
     m_listaCols = read("Qor_Lista_Cols", 2).toInt();
     m_listaFormatString = read("Qor_Lista_Formatstring", defaultListFormatString()).toString();
+    m_listaFormatos = read("Qor_Lista_Formatos", QString()).toString();
     m.setQor_Lista_ColID(read("Qor_Lista_ColID", 1).toInt());
     m.setQor_Lista_ColCampo(read("Qor_Lista_ColCampo", 0).toInt());
     applyCodeMaxLength();

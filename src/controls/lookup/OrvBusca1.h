@@ -133,8 +133,16 @@ public:
     void setQor_PosicaoLista(float position);
     QString Qor_Lista_Formatstring() const { return m_listaFormatString; }
     void setQor_Lista_Formatstring(const QString &format);
+    /// The display pattern of each list column, separated by "|" in the list's column order
+    /// ("||###,##0.00": the third column as money); a column without one shows the value as
+    /// the database gives it. Numbers given as text in the database's own form ("10.90") are
+    /// read as numbers. Set it to the patterns of the fields that receive the columns, so that
+    /// the list shows "10,90" where the field does.
+    QString Qor_Lista_Formatos() const { return m_listaFormatos; }
+    void setQor_Lista_Formatos(const QString &patterns);
     qint32 Qor_Lista_Cols() const { return m_listaCols; }
     void setQor_Lista_Cols(qint32 cols);
+    /// The list window's width in twips; 0: as wide as its columns (and scroll bar) need.
     qint16 LarguraForm() const { return m_larguraForm; }
     void setLarguraForm(qint16 width);
     quint32 BackColorList() const { return m_backColorList; }
@@ -271,6 +279,7 @@ private:
     qint32 m_linhasLista = 10;
     float m_posicaoLista = 0;
     QString m_listaFormatString;
+    QString m_listaFormatos;
     qint32 m_listaCols = 2;
     qint16 m_larguraForm = 0;
     quint32 m_backColorList = 0;

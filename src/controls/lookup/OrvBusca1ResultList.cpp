@@ -26,9 +26,11 @@ int OrvBusca1ResultList::show(Recordset &records, Positioning positioning)
     frmOrvBuscaGrade::Setup setup;
     setup.rows = m_field.Qor_LinhasLista();
     setup.formatString = m_field.Qor_Lista_Formatstring();
+    if (!m_field.Qor_Lista_Formatos().isEmpty())
+        setup.columnPatterns = m_field.Qor_Lista_Formatos().split(QLatin1Char('|'));
     setup.nameColumn = m_field.model().Qor_Lista_ColCampo();
-    setup.widthTwips = m_field.LarguraForm() != 0 ? m_field.LarguraForm()
-                                                  : m_field.pixelsToTwipsX(m_field.width());
+    // Without a width of its own the list is as wide as its columns.
+    setup.widthTwips = m_field.LarguraForm();
     setup.backColor = m_field.BackColorList();
     setup.backColorBkg = m_field.BackColorBkg();
     setup.backColorFixed = m_field.BackColorFixed();

@@ -1,5 +1,6 @@
 #include "frmOrvBuscaGrade.h"
 
+#include "DisplayPattern.h"
 #include "GridTitleHeader.h"
 #include "Keys.h"
 #include "Recordset.h"
@@ -111,13 +112,7 @@ int frmOrvBuscaGrade::showRecords(Recordset &records, const Setup &setup)
     m_grid.setFormatString(setup.formatString);
     m_grid.setRows(records.RecordCount() + 1);
 
-    const int widthTwips = std::max(0, setup.widthTwips);
-    const int heightTwips = m_gridHeightTwips + FrameHeight;
-    resize(twipsToPixelsX(widthTwips), twipsToPixelsY(m_gridHeightTwips));
-    if (setup.place)
-        move(setup.place(widthTwips, heightTwips));
-
-    fill(records);
+    fill(records, setup.columnPatterns);
     records.Close();
 
     applyAppearance(setup);
@@ -129,6 +124,13 @@ int frmOrvBuscaGrade::showRecords(Recordset &records, const Setup &setup)
         });
     m_view->setRowHidden(0, true); // the title header draws row 0
     applyColumnWidths();
+    // Placed once its width is known: the columns' own unless one is set.
+    const int widthTwips = setup.widthTwips > 0 ? setup.widthTwips
+                                                : Twips::fromPixels(columnsWidth(), logicalDpiX());
+    const int heightTwips = m_gridHeightTwips + FrameHeight;
+    resize(twipsToPixelsX(widthTwips), twipsToPixelsY(m_gridHeightTwips));
+    if (setup.place)
+        move(setup.place(widthTwips, heightTwips));
     m_grid.setRedraw(true);
     setCurrent(std::min(1, m_grid.Rows() - 1), setup.nameColumn, false);
 
@@ -136,7 +138,7 @@ int frmOrvBuscaGrade::showRecords(Recordset &records, const Setup &setup)
     return m_tag.toInt();
 }
 
-void frmOrvBuscaGrade::fill(Recordset &records)
+void frmOrvBuscaGrade::fill(Recordset &records, const QStringList &patterns)
 {
     const int fields = records.FieldCount();
     for (int row = 1; !records.Eof(); ++row, records.MoveNext()) {
@@ -144,9 +146,38 @@ void frmOrvBuscaGrade::fill(Recordset &records)
             const QVariant value = records.Value(field);
             // A Null leaves its cell empty; a field beyond the grid's columns is not shown.
             if (!Recordset::IsNull(value))
-                m_grid.setTextMatrix(row, field, Recordset::ValueText(value));
+                m_grid.setTextMatrix(row, field, formattedValue(value, patterns.value(field)));
         }
     }
+}
+
+QString frmOrvBuscaGrade::formattedValue(const QVariant &value, const QString &pattern)
+{
+    QString text = Recordset::ValueText(value);
+    if (pattern.trimmed().isEmpty())
+        return text;
+    // A text such as "10.90" (a decimal kept as text, or NUMERIC as some drivers give it) is
+    // a number written with a point: the pattern reads the Brazilian comma.
+    if (value.metaType().id() == QMetaType::QString) {
+        const qsizetype point = text.indexOf(u'.');
+        const bool plain = point > 0 && text.indexOf(u'.', point + 1) < 0 && !text.contains(u',')
+            && std::all_of(text.cbegin(), text.cend(),
+                [](QChar c) { return c.isDigit() || c == u'.' || c == u'-'; });
+        if (plain)
+            text[point] = u',';
+    }
+    return DisplayPattern::format(text, pattern);
+}
+
+int frmOrvBuscaGrade::columnsWidth() const
+{
+    int width = 0;
+    for (int c = 0; c < m_grid.Cols(); ++c)
+        width += m_titles->sectionSize(c);
+    // Rows beyond the window's: the vertical scroll bar takes its place beside the columns.
+    if (m_grid.Rows() > std::max(1, int(m_gridHeightTwips / std::max(1, m_grid.RowHeightMin()))))
+        width += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    return std::max(width, 1);
 }
 
 void frmOrvBuscaGrade::readablePair(

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QPoint>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,7 +20,7 @@ class Recordset;
 /// begins with it (the previous one when the letter comes before the current row's).
 ///
 /// The window's measures are those of its frame, in twips: its height is the grid's height
-/// plus 400; the grid fills the inside.
+/// plus 400, its width the one set or else the columns'; the grid fills the inside.
 class frmOrvBuscaGrade : public QDialog
 {
     Q_OBJECT
@@ -31,7 +32,10 @@ public:
         int rows = 10; ///< Qor_LinhasLista: rows shown at once, the titles included
         QString formatString; ///< Qor_Lista_Formatstring
         int nameColumn = 0; ///< Qor_Lista_ColCampo: the current column at the start
-        int widthTwips = 0; ///< the window's width
+        /// The display pattern of each column ("" or missing: the value as it comes).
+        QStringList columnPatterns;
+        int widthTwips = 0; ///< the window's width; 0: the columns' width
+
         quint32 backColor = 0; ///< BackColorList
         quint32 backColorBkg = 0; ///< BackColorBkg
         quint32 backColorFixed = 0; ///< BackColorFixed
@@ -61,6 +65,9 @@ public:
     /// A cell's text; an empty text for a cell outside the grid.
     QString cellText(int row, int column) const;
 
+    /// A value as a column of that display pattern shows it: a number, or a text in the
+    /// database's plain form ("10.90"), under "###,##0.00" gives "10,90".
+    static QString formattedValue(const QVariant &value, const QString &pattern);
     /// The row to jump to for a typed character from the current cell, or -1 for none.
     static int letterJumpRow(const FlexGrid &grid, int row, int column, QChar typed);
     /// The colour pair a grid draws: an unreadable pair (text and background equal) gives the
@@ -74,7 +81,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void fill(Recordset &records);
+    void fill(Recordset &records, const QStringList &patterns);
+    /// The width the columns take (and the scroll bar when the rows do not all show), pixels.
+    int columnsWidth() const;
     void applyAppearance(const Setup &setup);
     void applyColumnWidths();
     void choose();

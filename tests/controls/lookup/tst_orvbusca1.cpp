@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -647,10 +648,14 @@ private Q_SLOTS:
         CAT44_LOOKUP_WINDOW(w);
         OrvBusca1 &f = *w.field;
         QSize size;
+        int columns = 0;
+        int scrollBar = 0;
         QColor text, background;
         QRect frame;
         WhenModal<frmOrvBuscaGrade> list([&](frmOrvBuscaGrade *list) {
             size = list->size();
+            columns = list->Grade()->horizontalHeader()->length();
+            scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
             const QModelIndex cell = list->grid().index(1, 0);
             text = list->grid().data(cell, Qt::ForegroundRole).value<QColor>();
             background = list->grid().data(cell, Qt::BackgroundRole).value<QColor>();
@@ -659,12 +664,60 @@ private Q_SLOTS:
         });
         f.model().setQor_Lista_ColID(1);
         QTest::mouseClick(f.cmdSeta(), Qt::LeftButton);
-        QCOMPARE(size.width(), f.width());
+        // As wide as its columns (and the scroll bar when the rows do not all show), not as
+        // the field: no empty area beside the grid covers the window.
+        QVERIFY2(size.width() >= columns && size.width() <= columns + scrollBar + 1,
+            qPrintable(QStringLiteral("%1 for columns of %2").arg(size.width()).arg(columns)));
+        QVERIFY(size.width() < f.width());
         QCOMPARE(size.height(), f.twipsToPixelsY(10 * 250));
         // The list colours are all 0 by default: black on black would hide every row.
         QVERIFY(text != background || !text.isValid());
         QVERIFY(f.screen()->availableGeometry().contains(frame.topLeft()));
         QCOMPARE(f.Id(), QVariant());
+    }
+
+    void listWidthSetByTheHost_data() { TestDatabases::addRows(); }
+    void listWidthSetByTheHost()
+    {
+        CAT44_LOOKUP_WINDOW(w);
+        OrvBusca1 &f = *w.field;
+        f.setLarguraForm(6000);
+        int width = 0;
+        WhenModal<frmOrvBuscaGrade> list([&](frmOrvBuscaGrade *list) {
+            width = list->width();
+            list->close();
+        });
+        QTest::mouseClick(f.cmdSeta(), Qt::LeftButton);
+        QCOMPARE(width, f.twipsToPixelsX(6000));
+    }
+
+    void listColumnsFormattedAsTheirFields_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("REAL under money") << QVariant(10.9) << "###,##0.00"
+                                          << "10,90";
+        QTest::newRow("whole number under a rate") << QVariant(18) << "##0.00"
+                                                   << "18,00";
+        QTest::newRow("decimal text") << QVariant(QStringLiteral("1234.5")) << "###,##0.00"
+                                      << "1.234,50";
+        QTest::newRow("negative decimal text") << QVariant(QStringLiteral("-0.5")) << "###,##0.00"
+                                               << "-0,50";
+        QTest::newRow("no pattern: as it comes") << QVariant(10.9) << ""
+                                                 << "10,9";
+        QTest::newRow("a word stays") << QVariant(QStringLiteral("CAFÉ 1.5KG")) << "###,##0.00"
+                                      << "CAFÉ 1.5KG";
+        QTest::newRow("a code with points stays text")
+            << QVariant(QStringLiteral("1.2.3")) << "###,##0.00"
+            << "1.2.3";
+    }
+    void listColumnsFormattedAsTheirFields()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, pattern);
+        QFETCH(QString, shown);
+        QCOMPARE(frmOrvBuscaGrade::formattedValue(value, pattern), shown);
     }
 
     void listPlacementStaysOnScreen()
