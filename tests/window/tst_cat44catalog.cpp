@@ -38,6 +38,18 @@ public:
     std::optional<ItemImporter::Mode> importMode(qsizetype, int) override { return {}; }
     void showProblems(const QString &, const QString &) override { }
     bool print(const SummaryReport &) override { return false; }
+    Unsaved unsavedChanges(const QString &) override { return Unsaved::Discard; }
+    std::optional<qsizetype> chooseInventory(const QList<EfdInventoryInfo> &, qsizetype) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QHash<QString, QString>> unitForms(
+        const QList<std::pair<QString, qint64>> &) override
+    {
+        return std::nullopt;
+    }
+    bool progress(const QString &, qint64, qint64) override { return true; }
+    void endProgress() override { }
 };
 
 [[nodiscard]] bool clerkKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
