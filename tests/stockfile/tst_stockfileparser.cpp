@@ -634,13 +634,15 @@ void tst_StockFileParser::valuesKnowTheirLineAndColumn()
 {
     // Columns in characters from the start of the line, the mark not counted; a field the
     // record does not have stands just past its end.
-    Result<StockFileParser> parser = StockFileParser::fromBytes(bom
+    // The parser reads from a view: the bytes live as long as it does.
+    const QByteArray bytes = bom
         + "1|12|\xC3\xA9|Nome|1|2|31/12/2025\r\n"
           "\r\n"
           "2|A\xC3\xA7|1|2\r\n"
           "3|1|2|3|4\n"
           "2\n"
-          "3|5|6\n");
+          "3|5|6\n";
+    Result<StockFileParser> parser = StockFileParser::fromBytes(bytes);
     QVERIFY(parser.ok());
     const StockFileSummary &summary = parser->summary();
     const auto place
