@@ -2,9 +2,10 @@
 #include "CatalogDatabase.h"
 #include "CatalogEditorModel.h"
 #include "CatalogTestConnections.h"
-#include "DeskDialogs.h"
+#include "ClerkKeyboard.h"
 #include "OrvGrade1.h"
 #include "ProductCatalog.h"
+#include "ScriptedDeskDialogs.h"
 #include "frmCatalogo.h"
 #include "frmOrvBuscaGrade.h"
 
@@ -18,64 +19,6 @@
 #include <QtTest>
 
 namespace {
-
-/// A clerk at the keyboard: each key to whatever has the focus when it arrives. False when
-/// nothing has it (call them inside QVERIFY).
-[[nodiscard]] bool clerkKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QCoreApplication::processEvents();
-    QWidget *target = QApplication::focusWidget();
-    if (!target)
-        return false;
-    QTest::keyClick(target, key, modifiers);
-    QCoreApplication::processEvents();
-    return true;
-}
-
-[[nodiscard]] bool clerkTypes(const QString &text)
-{
-    for (QChar c : text) {
-        QCoreApplication::processEvents();
-        QWidget *target = QApplication::focusWidget();
-        if (!target)
-            return false;
-        if (c.unicode() < 128) {
-            QTest::keyClick(target, c.toLatin1());
-        } else {
-            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(
-                QTest::Release, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
-    QCoreApplication::processEvents();
-    return true;
-}
-
-/// File choosers answered from a script.
-class ScriptedFiles : public DeskDialogs
-{
-public:
-    QString open;
-    QString save;
-    QStringList problems;
-    QString openFile(const QString &, const QString &, const QString &) override { return open; }
-    QString saveFile(const QString &, const QString &, const QString &) override { return save; }
-    std::optional<ItemImporter::Mode> importMode(qsizetype, int) override { return {}; }
-    void showProblems(const QString &, const QString &details) override { problems << details; }
-    bool print(const SummaryReport &) override { return false; }
-    Unsaved unsavedChanges(const QString &) override { return Unsaved::Discard; }
-    std::optional<qsizetype> chooseInventory(const QList<EfdInventoryInfo> &, qsizetype) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QHash<QString, QString>> unitForms(
-        const QList<std::pair<QString, qint64>> &) override
-    {
-        return std::nullopt;
-    }
-    bool progress(const QString &, qint64, qint64) override { return true; }
-    void endProgress() override { }
-};
 
 int countProducts(const QSqlDatabase &db)
 {
@@ -331,7 +274,7 @@ private Q_SLOTS:
                  "50;MEL 300G;UN;0;22;18;0;0\n");
         in.close();
         DesktopRecordingHost host;
-        ScriptedFiles files;
+        ScriptedDeskDialogs files;
         files.open = csv;
         files.save = dir.filePath("saida.csv");
         frmCatalogo window(db, &host, &files);

@@ -8,8 +8,10 @@
 #include "Cat44MainWindow.h"
 #include "Cat44WindowModel.h"
 #include "CatalogDatabase.h"
+#include "ClerkKeyboard.h"
 #include "FirmRegistry.h"
 #include "ProductCatalog.h"
+#include "ScriptedDeskDialogs.h"
 #include "StockColumn.h"
 #include "frmCat44.h"
 #include "frmOrvBuscaGrade.h"
@@ -30,57 +32,12 @@
 
 namespace {
 
-class NoDialogs : public DeskDialogs
-{
-public:
-    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<ItemImporter::Mode> importMode(qsizetype, int) override { return {}; }
-    void showProblems(const QString &, const QString &) override { }
-    bool print(const SummaryReport &) override { return false; }
-    Unsaved unsavedChanges(const QString &) override { return Unsaved::Discard; }
-    std::optional<qsizetype> chooseInventory(const QList<EfdInventoryInfo> &, qsizetype) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QHash<QString, QString>> unitForms(
-        const QList<std::pair<QString, qint64>> &) override
-    {
-        return std::nullopt;
-    }
-    bool progress(const QString &, qint64, qint64) override { return true; }
-    void endProgress() override { }
-};
-
-[[nodiscard]] bool clerkKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QCoreApplication::processEvents();
-    QWidget *target = QApplication::focusWidget();
-    if (!target)
-        return false;
-    QTest::keyClick(target, key, modifiers);
-    QCoreApplication::processEvents();
-    return true;
-}
-
-[[nodiscard]] bool clerkTypes(const QString &text)
-{
-    for (QChar c : text) {
-        QCoreApplication::processEvents();
-        QWidget *target = QApplication::focusWidget();
-        if (!target)
-            return false;
-        QTest::keyClick(target, c.toLatin1());
-    }
-    QCoreApplication::processEvents();
-    return true;
-}
-
 struct Window
 {
     explicit Window(TestDatabases::TestDatabase &database)
     {
-        window = std::make_unique<Cat44MainWindow>(host, std::make_unique<NoDialogs>(), dir.path());
+        window = std::make_unique<Cat44MainWindow>(
+            host, std::make_unique<ScriptedDeskDialogs>(), dir.path());
         window->form().setCheckBeforeWriting(false);
         QSqlDatabase db = database.connection();
         ok = CatalogDatabase::createSample(db).ok();
@@ -268,7 +225,7 @@ private Q_SLOTS:
     void withoutACatalogueTheWindowWorksAsEver()
     {
         DesktopRecordingHost host;
-        Cat44MainWindow window(host, std::make_unique<NoDialogs>(), QDir::tempPath());
+        Cat44MainWindow window(host, std::make_unique<ScriptedDeskDialogs>(), QDir::tempPath());
         const auto target = CatalogDatabase::parse("postgresql://ana:segredo@127.0.0.1:1/loja");
         QVERIFY(target.ok());
         QVERIFY(!window.catalog().open(*target));

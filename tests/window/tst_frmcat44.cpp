@@ -2,6 +2,7 @@
 // platform; messages and questions go to a recording host.
 
 #include "Cat44WindowModel.h"
+#include "ClerkKeyboard.h"
 #include "StockColumn.h"
 #include "StockFileWriter.h"
 #include "frmCat44.h"
@@ -124,39 +125,6 @@ void typeInto(QWidget *widget, const QString &text)
     if (!target)
         return false;
     QTest::keyClick(target, key, modifiers);
-    return true;
-}
-
-/// A clerk at the keyboard: every key goes to whatever has the focus when it arrives, and
-/// the window runs what it queued in between, as it does between two real keystrokes. False
-/// when a key finds nothing with the focus: call them inside QVERIFY.
-[[nodiscard]] bool clerkKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QCoreApplication::processEvents();
-    QWidget *target = QApplication::focusWidget();
-    if (!target)
-        return false;
-    QTest::keyClick(target, key, modifiers);
-    QCoreApplication::processEvents();
-    return true;
-}
-
-[[nodiscard]] bool clerkTypes(const QString &text)
-{
-    for (QChar c : text) {
-        QCoreApplication::processEvents();
-        QWidget *target = QApplication::focusWidget();
-        if (!target)
-            return false;
-        if (c.unicode() < 128) {
-            QTest::keyClick(target, c.toLatin1());
-        } else {
-            QTest::sendKeyEvent(QTest::Press, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(
-                QTest::Release, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
-    QCoreApplication::processEvents();
     return true;
 }
 
