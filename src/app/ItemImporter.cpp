@@ -3,6 +3,7 @@
 #include "Cat44WindowModel.h"
 #include "ItemValuation.h"
 #include "StockColumn.h"
+#include "StockItemList.h"
 
 #include "FlexGrid.h"
 
@@ -44,33 +45,11 @@ QStringList outOfRangeRows(StockItemSource &items, int firstRow)
     return rows;
 }
 
-/// A list of items as a source.
-class ListItems : public StockItemSource
-{
-public:
-    explicit ListItems(const QList<StockItem> &items)
-        : m_items(items)
-    {
-    }
-    qsizetype count() const override { return m_items.size(); }
-    const StockItemTexts &item(qsizetype index) override
-    {
-        const StockItem &item = m_items.at(index);
-        for (StockColumn c : StockColumns)
-            m_texts[std::size_t(c)] = item.view(c);
-        return m_texts;
-    }
-
-private:
-    const QList<StockItem> &m_items;
-    StockItemTexts m_texts;
-};
-
 } // namespace
 
 Result<void> ItemImporter::apply(Cat44WindowModel &window, const QList<StockItem> &items, Mode mode)
 {
-    ListItems source(items);
+    StockItemList source(items);
     return apply(window, source, mode);
 }
 

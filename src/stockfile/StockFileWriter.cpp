@@ -1,6 +1,7 @@
 #include "StockFileWriter.h"
 
 #include "StockFileFormat.h"
+#include "StockItemList.h"
 #include "StockText.h"
 
 #include "FileErrorText.h"
@@ -264,28 +265,6 @@ EncodingStop encodeRecords(
     return stop;
 }
 
-/// The items of a declaration in memory.
-class DeclarationItems : public StockItemSource
-{
-public:
-    explicit DeclarationItems(const QList<StockItem> &items)
-        : m_items(items)
-    {
-    }
-    qsizetype count() const override { return m_items.size(); }
-    const StockItemTexts &item(qsizetype index) override
-    {
-        const StockItem &item = m_items.at(index);
-        for (StockColumn column : StockColumns)
-            m_texts[std::size_t(column)] = item.view(column);
-        return m_texts;
-    }
-
-private:
-    const QList<StockItem> &m_items;
-    StockItemTexts m_texts;
-};
-
 /// The refusal of the first value that would break its record, if any (the file untouched).
 std::optional<Failure> firstRefusal(const StockDeclaration &fields, StockItemSource &items)
 {
@@ -334,7 +313,7 @@ Result<QByteArray> StockFileWriter::encode(const StockDeclaration &declaration)
             capacity += item.view(column).size();
     }
 
-    DeclarationItems items(declaration.items);
+    StockItemList items(declaration.items);
     RecordEncoder out;
     out.reserve(capacity);
     out.putBytes(Utf8ByteOrderMark);
@@ -346,7 +325,7 @@ Result<QByteArray> StockFileWriter::encode(const StockDeclaration &declaration)
 
 Result<void> StockFileWriter::write(const StockDeclaration &declaration, const QString &path)
 {
-    DeclarationItems items(declaration.items);
+    StockItemList items(declaration.items);
     return write(declaration, items, path);
 }
 
