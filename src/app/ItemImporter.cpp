@@ -31,21 +31,67 @@ QStringList outOfRangeRows(StockItemSource &items, int firstRow)
     QStringList rows;
     const qsizetype count = items.count();
     for (qsizetype i = 0; i < count; ++i) {
-        const StockItemTexts &item = items.item(i);
-        if (!valuedByImport(item))
-            continue;
-        const QStringView given = item[std::size_t(StockColumn::Total)];
-        const std::optional<Money> total = given.isEmpty()
-            ? ItemValuation::total(
-                moneyOf(item, StockColumn::Quantidade), moneyOf(item, StockColumn::Unitario))
-            : NumberText::readMoney(given);
-        if (!total || !ItemValuation::tax(*total, moneyOf(item, StockColumn::PerICMS)))
+        if (!ItemImporter::valuationFits(items.item(i)))
             rows.append(QString::number(firstRow + i));
     }
     return rows;
 }
 
 } // namespace
+
+bool ItemImporter::valuationFits(const StockItemTexts &item)
+{
+    if (!valuedByImport(item))
+        return true;
+    const QStringView given = item[std::size_t(StockColumn::Total)];
+    const std::optional<Money> total = given.isEmpty()
+        ? ItemValuation::total(
+            moneyOf(item, StockColumn::Quantidade), moneyOf(item, StockColumn::Unitario))
+        : NumberText::readMoney(given);
+    return total && ItemValuation::tax(*total, moneyOf(item, StockColumn::PerICMS));
+}
+
+QString ItemImporter::outOfRangeMessage(const QStringList &rows)
+{
+    return Cat44WindowModel::outOfRangeMessage(
+        QStringLiteral("Vlr.Total ou Vlr.Imposto da(s) linha(s) ") + rows.join(QStringLiteral(", "))
+        + QStringLiteral(". Nada foi importado."));
+}
+
+QString ItemImporter::tooManyMessage()
+{
+    return QStringLiteral("A grade não comporta tantos itens.");
+}
+
+ItemImporter::ColumnIndexes ItemImporter::columnIndexes(const OrvGrade1Model &grade)
+{
+    ColumnIndexes index {};
+    for (StockColumn c : StockColumns)
+        index[static_cast<std::size_t>(c)] = grade.BuscaColuna(stockColumnName(c));
+    return index;
+}
+
+void ItemImporter::putRow(Cat44WindowModel &window, int row, const ColumnIndexes &index,
+    const StockItemTexts &item, QString &shown)
+{
+    OrvGrade1Model &grade = window.Grade();
+    const auto at = [&index](StockColumn c) { return index[static_cast<std::size_t>(c)]; };
+    for (StockColumn c : StockColumns)
+        grade.setTextMatrix(row, at(c), item[std::size_t(c)], shown);
+    if (!valuedByImport(item))
+        return;
+    // As an edit of the row; a value the file gives stands over the computed one, and a
+    // Total it gives is the base of the tax.
+    const QStringView total = item[std::size_t(StockColumn::Total)];
+    if (!total.isEmpty()) {
+        window.CalculaLinha(row, Cat44WindowModel::GivenRowValues { total.toString(), false });
+        return;
+    }
+    window.CalculaLinha(row);
+    const QStringView imposto = item[std::size_t(StockColumn::Imposto)];
+    if (!imposto.isEmpty())
+        grade.setTextMatrix(row, at(StockColumn::Imposto), imposto, shown);
+}
 
 Result<void> ItemImporter::apply(Cat44WindowModel &window, const QList<StockItem> &items, Mode mode)
 {
@@ -72,19 +118,13 @@ Result<bool> ItemImporter::fill(
     const qsizetype count = items.count();
     const int firstRow = mode == Mode::Replace ? 1 : grade.Rows();
     const qint64 lastRow = qint64(firstRow) + count - 1;
-    if (lastRow >= std::numeric_limits<int>::max() - 1)
-        return Result<bool>::fail(QStringLiteral("A grade não comporta tantos itens."));
+    if (lastRow > MaxRow)
+        return Result<bool>::fail(tooManyMessage());
     const QStringList refused = outOfRangeRows(items, firstRow);
-    if (!refused.isEmpty()) {
-        return Result<bool>::fail(Cat44WindowModel::outOfRangeMessage(
-            QStringLiteral("Vlr.Total ou Vlr.Imposto da(s) linha(s) ")
-            + refused.join(QStringLiteral(", ")) + QStringLiteral(". Nada foi importado.")));
-    }
+    if (!refused.isEmpty())
+        return Result<bool>::fail(outOfRangeMessage(refused));
 
-    std::array<int, StockColumnCount> index {};
-    for (StockColumn c : StockColumns)
-        index[static_cast<std::size_t>(c)] = grade.BuscaColuna(stockColumnName(c));
-    const auto at = [&index](StockColumn c) { return index[static_cast<std::size_t>(c)]; };
+    const ColumnIndexes index = columnIndexes(grade);
 
     // One growth and one repaint for the whole file. What the grid holds is kept aside
     // while a cancellable fill runs, to be put back if the clerk cancels.
@@ -107,23 +147,7 @@ Result<bool> ItemImporter::fill(
             grade.grid().restoreContents(std::move(before));
             return false;
         }
-        const int row = firstRow + int(i);
-        const StockItemTexts &item = items.item(i);
-        for (StockColumn c : StockColumns)
-            grade.setTextMatrix(row, at(c), item[std::size_t(c)], shown);
-        if (!valuedByImport(item))
-            continue;
-        // As an edit of the row; a value the file gives stands over the computed one, and a
-        // Total it gives is the base of the tax.
-        const QStringView total = item[std::size_t(StockColumn::Total)];
-        if (!total.isEmpty()) {
-            window.CalculaLinha(row, Cat44WindowModel::GivenRowValues { total.toString(), false });
-            continue;
-        }
-        window.CalculaLinha(row);
-        const QStringView imposto = item[std::size_t(StockColumn::Imposto)];
-        if (!imposto.isEmpty())
-            grade.setTextMatrix(row, at(StockColumn::Imposto), imposto, shown);
+        putRow(window, firstRow + int(i), index, items.item(i), shown);
     }
     grade.setRedraw(true);
     window.CalculaTotais();

@@ -9,7 +9,7 @@
 #include "EfdInventory.h"
 #include "EfdRecordReader.h"
 #include "FileErrorText.h"
-#include "ItemImporter.h"
+#include "ItemImportStream.h"
 #include "ItemsCsv.h"
 #include "RegularFile.h"
 
@@ -138,12 +138,11 @@ int ImportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
         }
         ConsoleHostServices::print(err, imported.value());
     } else {
-        const std::optional<QList<StockItem>> items = ItemsCsv::read(path, err);
-        if (!items)
+        // Each row goes into the grid as it is read: no list of the file's items is kept.
+        ItemImportStream items(window);
+        if (!ItemsCsv::read(path, items, err))
             return CommandLine::Failure;
-        if (const Result<void> applied
-            = ItemImporter::apply(window, *items, ItemImporter::Mode::Replace);
-            !applied) {
+        if (const Result<void> applied = items.finish(); !applied) {
             ConsoleHostServices::print(err, applied.message());
             return CommandLine::Failure;
         }

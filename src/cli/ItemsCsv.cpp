@@ -12,3 +12,11 @@ std::optional<QList<StockItem>> ItemsCsv::read(const QString &path, QTextStream 
     }
     return std::move(outcome.items);
 }
+
+bool ItemsCsv::read(const QString &path, StockCsvReader::ItemSink &sink, QTextStream &err)
+{
+    const StockCsvReader::Outcome outcome = StockCsvReader::readFile(path, sink);
+    if (!outcome.ok())
+        ConsoleHostServices::print(err, StockCsvReader::problemsMessage(outcome.problems));
+    return outcome.ok();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StockCsvReader.h"
 #include "StockItem.h"
 
 #include <QList>
@@ -14,5 +15,8 @@ namespace ItemsCsv {
 
 /// The file's items; nullopt, with every problem printed, for a file that is refused.
 std::optional<QList<StockItem>> read(const QString &path, QTextStream &err);
+/// The file's items handed to `sink` as they are read; false, with every problem printed,
+/// for a file that is refused.
+bool read(const QString &path, StockCsvReader::ItemSink &sink, QTextStream &err);
 
 } // namespace ItemsCsv

@@ -72,29 +72,55 @@ bool CsvTokenizer::next(QList<QString> &fields)
     return true;
 }
 
-QChar CsvTokenizer::detectSeparator(QStringView text)
+namespace {
+
+/// The separators counted outside quotes up to the first line break; `end` receives the
+/// index of that break (-1: none).
+struct SeparatorCount
 {
     int semicolons = 0;
     int tabs = 0;
     int commas = 0;
+    qsizetype end = -1;
+};
+
+SeparatorCount countSeparators(QStringView text)
+{
+    SeparatorCount count;
     bool quoted = false;
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (c == u'"') {
             quoted = !quoted;
             continue;
         }
         if (quoted)
             continue;
-        if (c == u'\r' || c == u'\n')
+        if (c == u'\r' || c == u'\n') {
+            count.end = i;
             break;
+        }
         if (c == u';')
-            ++semicolons;
+            ++count.semicolons;
         else if (c == u'\t')
-            ++tabs;
+            ++count.tabs;
         else if (c == u',')
-            ++commas;
+            ++count.commas;
     }
-    if (semicolons >= tabs && semicolons >= commas)
+    return count;
+}
+
+} // namespace
+
+QChar CsvTokenizer::detectSeparator(QStringView text)
+{
+    const SeparatorCount count = countSeparators(text);
+    if (count.semicolons >= count.tabs && count.semicolons >= count.commas)
         return u';';
-    return tabs >= commas ? QChar(u'\t') : QChar(u',');
+    return count.tabs >= count.commas ? QChar(u'\t') : QChar(u',');
+}
+
+bool CsvTokenizer::holdsFirstRecord(QStringView text)
+{
+    return countSeparators(text).end >= 0;
 }

@@ -18,10 +18,15 @@ public:
     bool next(QList<QString> &fields);
     /// The last record read ended inside a quoted field (at the end of the text).
     bool unterminatedQuote() const { return m_unterminated; }
+    /// Where the next record starts in the text.
+    qsizetype position() const { return m_pos; }
 
     /// ";", tab or ",": the one found most often outside quotes in the first record (";"
     /// when none is found, or on a tie with it; tab before ",").
     static QChar detectSeparator(QStringView text);
+    /// Whether the text holds the whole of the first record that detectSeparator reads (a
+    /// line break outside quotes), so that more text after it cannot change the answer.
+    static bool holdsFirstRecord(QStringView text);
 
 private:
     QStringView m_text;

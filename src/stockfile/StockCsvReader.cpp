@@ -1,5 +1,6 @@
 #include "StockCsvReader.h"
 
+#include "CsvRecordStream.h"
 #include "CsvTokenizer.h"
 #include "StockCsvFormat.h"
 #include "StockFileWriter.h"
@@ -9,10 +10,10 @@
 #include "NumberText.h"
 #include "RegularFile.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <map>
 #include <optional>
 
 namespace {
@@ -56,24 +57,6 @@ std::optional<StockColumn> columnOfHeader(QStringView header)
         }
     }
     return std::nullopt;
-}
-
-QString decode(QByteArrayView bytes)
-{
-    if (bytes.startsWith(Utf8ByteOrderMark))
-        return QString::fromUtf8(bytes.sliced(Utf8ByteOrderMark.size()));
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder utf16(QStringDecoder::Utf16);
-        QString text = utf16(bytes);
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text;
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return fromWindows1252(bytes); // what a spreadsheet in Portuguese saves by default
 }
 
 /// How a number text is written.
@@ -180,11 +163,14 @@ constexpr int PassedOver = -2;
 class Reader
 {
 public:
-    explicit Reader(StockCsvFormat::Columns kind)
+    /// Items go to `sink`, or into the outcome when there is none.
+    Reader(StockCsvFormat::Columns kind, StockCsvReader::ItemSink *sink)
         : m_kind(kind)
+        , m_sink(sink)
     {
     }
-    StockCsvReader::Outcome run(QByteArrayView bytes);
+    /// The outcome; an empty one when the records stopped on a failure (theirs to tell).
+    StockCsvReader::Outcome run(CsvRecordStream &records);
 
 private:
     bool readHeader(const QList<QString> &fields);
@@ -204,7 +190,11 @@ private:
     }
 
     StockCsvFormat::Columns m_kind;
+    StockCsvReader::ItemSink *m_sink;
     StockCsvReader::Outcome m_outcome;
+    qsizetype m_itemCount = 0; ///< rows read after the header, refused ones included
+    /// For a sink: the items that wait for an ambiguous number, by their index.
+    std::map<qsizetype, StockItem> m_held;
     Format m_patterns;
     QList<int> m_fieldColumn; ///< per field of a row: its column, -1 for an ignored one
     QList<QString> m_fieldHeader; ///< per field: its header text
@@ -216,14 +206,12 @@ private:
     qsizetype m_line = 0;
 };
 
-StockCsvReader::Outcome Reader::run(QByteArrayView bytes)
+StockCsvReader::Outcome Reader::run(CsvRecordStream &records)
 {
     for (StockColumn column : StockColumns)
         m_patterns[static_cast<std::size_t>(column)]
             = DisplayPattern(StockColumnFormat::pattern(column));
 
-    const QString text = decode(bytes);
-    CsvTokenizer records(text, CsvTokenizer::detectSeparator(text));
     QList<QString> fields;
     bool headerRead = false;
     bool headerOk = false;
@@ -250,11 +238,13 @@ StockCsvReader::Outcome Reader::run(QByteArrayView bytes)
             continue;
         readRow(fields);
     }
+    if (records.failure() != CsvRecordStream::Failure::None)
+        return {};
     if (!headerRead) {
         problem(1, {}, {},
             QStringLiteral(
                 "uma linha de cabeçalho com os nomes das colunas (o arquivo está vazio)"));
-    } else if (headerOk && m_outcome.items.isEmpty() && m_outcome.problems.isEmpty()) {
+    } else if (headerOk && m_itemCount == 0 && m_outcome.problems.isEmpty()) {
         problem(m_line + 1, {}, {}, QStringLiteral("ao menos um item depois do cabeçalho"));
     }
     resolvePending();
@@ -262,6 +252,13 @@ StockCsvReader::Outcome Reader::run(QByteArrayView bytes)
         std::stable_sort(m_outcome.problems.begin(), m_outcome.problems.end(),
             [](const CsvProblem &a, const CsvProblem &b) { return a.line < b.line; });
         m_outcome.items.clear();
+    } else if (m_sink) {
+        for (const auto &[index, item] : m_held) {
+            std::array<QStringView, StockColumnCount> views;
+            for (StockColumn column : StockColumns)
+                views[static_cast<std::size_t>(column)] = item.view(column);
+            m_sink->put(index, views);
+        }
     }
     return std::move(m_outcome);
 }
@@ -317,6 +314,7 @@ void Reader::readRow(const QList<QString> &fields)
     std::array<QString, StockColumnCount> texts;
     std::array<bool, StockColumnCount> given {};
     const qsizetype problemsBefore = m_outcome.problems.size();
+    const qsizetype pendingBefore = m_pending.size();
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const QString &raw = fields.at(i);
         if (i < m_fieldColumn.size() && m_fieldColumn.at(i) == PassedOver)
@@ -338,7 +336,9 @@ void Reader::readRow(const QList<QString> &fields)
     }
     if (m_outcome.problems.size() != problemsBefore) {
         // The row is not kept, but a later ambiguous value still counts it as an item.
-        m_outcome.items.append(StockItem());
+        if (!m_sink)
+            m_outcome.items.append(StockItem());
+        ++m_itemCount;
         return;
     }
     // Columns the row does not reach: blank numbers are zero.
@@ -352,7 +352,13 @@ void Reader::readRow(const QList<QString> &fields)
     std::array<QStringView, StockColumnCount> views;
     for (std::size_t c = 0; c < views.size(); ++c)
         views[c] = texts[c];
-    m_outcome.items.append(StockItem(views));
+    const qsizetype index = m_itemCount++;
+    if (!m_sink)
+        m_outcome.items.append(StockItem(views));
+    else if (m_pending.size() != pendingBefore)
+        m_held.emplace(index, StockItem(views)); // put once its column shows the form
+    else if (m_outcome.problems.isEmpty())
+        m_sink->put(index, views);
 }
 
 QString Reader::cellText(
@@ -406,7 +412,7 @@ QString Reader::cellText(
         problem(m_line, name, raw, numberExpected());
         return {};
     case NumberForm::Ambiguous:
-        m_pending.append(PendingValue { m_outcome.items.size(), m_line, column, value });
+        m_pending.append(PendingValue { m_itemCount, m_line, column, value });
         return {};
     case NumberForm::Brazilian:
         ++m_brazilianSeen[index];
@@ -452,7 +458,7 @@ void Reader::resolvePending()
             = formatted(p.column, brazilian ? p.value : plainReading(p.value), p.value);
         if (!m_outcome.problems.isEmpty())
             continue;
-        StockItem &item = m_outcome.items[p.item];
+        StockItem &item = m_sink ? m_held[p.item] : m_outcome.items[p.item];
         item.setText(p.column, text);
     }
 }
@@ -461,13 +467,22 @@ void Reader::resolvePending()
 
 StockCsvReader::Outcome StockCsvReader::read(QByteArrayView bytes, StockCsvFormat::Columns kind)
 {
-    return Reader(kind).run(bytes);
+    CsvRecordStream records(
+        [bytes](qint64 offset, char *buffer, qint64 size) {
+            const qint64 count = qBound<qint64>(0, bytes.size() - offset, size);
+            std::copy_n(bytes.data() + offset, count, buffer);
+            return count;
+        },
+        std::numeric_limits<qint64>::max());
+    return Reader(kind, nullptr).run(records);
 }
 
-StockCsvReader::Outcome StockCsvReader::readFile(
-    const QString &path, qint64 maxBytes, StockCsvFormat::Columns kind)
+namespace {
+
+StockCsvReader::Outcome readFileInto(const QString &path, qint64 maxBytes,
+    StockCsvFormat::Columns kind, StockCsvReader::ItemSink *sink)
 {
-    Outcome outcome;
+    StockCsvReader::Outcome outcome;
     const auto fileProblem = [&outcome](const QString &message) {
         outcome.problems.append(CsvProblem { 0, {}, {}, message });
         return outcome;
@@ -479,29 +494,39 @@ StockCsvReader::Outcome StockCsvReader::readFile(
     RegularFile &file = opened.value();
     const QString tooLarge = QStringLiteral("O arquivo CSV passa de ")
         + QString::number(maxBytes >> 20) + QStringLiteral(" MB e não foi importado.");
-    // Refused from its size before a byte is read; the reading below still stops at the
-    // limit, for a file that grows meanwhile.
-    const qint64 size = file.size();
-    if (size > maxBytes)
+    // Refused from its size before a byte is read; the reading still stops at the limit, for
+    // a file that grows meanwhile.
+    if (file.size() > maxBytes)
         return fileProblem(tooLarge);
-    QByteArray bytes;
-    bytes.reserve(qMax<qint64>(size, 0) + 1);
-    constexpr qint64 Chunk = 1 << 20;
-    for (;;) {
-        // One byte beyond the limit tells a file that is too large.
-        const qint64 wanted = qMin(Chunk, maxBytes + 1 - bytes.size());
-        if (wanted <= 0)
-            return fileProblem(tooLarge);
-        const qsizetype done = bytes.size();
-        bytes.resize(done + wanted);
-        const qint64 count = file.read(bytes.data() + done, wanted, done);
-        if (count < 0)
-            return fileProblem(QStringLiteral("Falha na leitura do arquivo!\r") + file.errorText());
-        bytes.resize(done + count);
-        if (count == 0)
-            break;
+    CsvRecordStream records([&file](qint64 offset, char *buffer,
+                                qint64 size) { return file.read(buffer, size, offset); },
+        maxBytes);
+    outcome = Reader(kind, sink).run(records);
+    switch (records.failure()) {
+    case CsvRecordStream::Failure::None:
+        return outcome;
+    case CsvRecordStream::Failure::TooLarge:
+        outcome = {};
+        return fileProblem(tooLarge);
+    case CsvRecordStream::Failure::Unreadable:
+        outcome = {};
+        return fileProblem(QStringLiteral("Falha na leitura do arquivo!\r") + file.errorText());
     }
-    return read(bytes, kind);
+    return outcome;
+}
+
+} // namespace
+
+StockCsvReader::Outcome StockCsvReader::readFile(
+    const QString &path, qint64 maxBytes, StockCsvFormat::Columns kind)
+{
+    return readFileInto(path, maxBytes, kind, nullptr);
+}
+
+StockCsvReader::Outcome StockCsvReader::readFile(
+    const QString &path, ItemSink &sink, qint64 maxBytes)
+{
+    return readFileInto(path, maxBytes, StockCsvFormat::Columns::Items, &sink);
 }
 
 QString StockCsvReader::problemsMessage(const QList<CsvProblem> &problems, qsizetype limit)

@@ -3,6 +3,7 @@
 #include "CsvProblem.h"
 #include "StockCsvFormat.h"
 #include "StockItem.h"
+#include "StockItemSource.h"
 
 #include "Result.h"
 
@@ -38,12 +39,27 @@ public:
         bool ok() const { return problems.isEmpty(); }
     };
 
+    /// Receives the items of a file as they are read, in place of a list of them all.
+    class ItemSink
+    {
+    public:
+        virtual ~ItemSink() = default;
+        /// Item number `index` (from 0). Items come in the file's order, except one with a
+        /// number that reads two ways ("1.234"): it comes at the end, once its column has
+        /// shown the form. No item comes after the file's first problem.
+        virtual void put(qsizetype index, const StockItemTexts &item) = 0;
+    };
+
     static Outcome read(
         QByteArrayView bytes, StockCsvFormat::Columns kind = StockCsvFormat::Columns::Items);
     /// Reads the file at `path`; a file that cannot be opened (or is beyond `maxBytes`) is
     /// one problem of line 0 whose text is the message to show.
     static Outcome readFile(const QString &path, qint64 maxBytes = DefaultMaxBytes,
         StockCsvFormat::Columns kind = StockCsvFormat::Columns::Items);
+    /// readFile of an items file that hands its items to `sink` as they are read: the
+    /// outcome holds the problems only. The file is read a piece at a time, so that a large
+    /// one costs a piece of its text in memory.
+    static Outcome readFile(const QString &path, ItemSink &sink, qint64 maxBytes = DefaultMaxBytes);
 
     /// "O arquivo CSV tem N erro(s) e não foi importado:" and then one line per problem
     /// (at most `limit` of them, then how many more; 0: all).

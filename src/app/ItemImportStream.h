@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ItemImporter.h"
+#include "StockCsvReader.h"
+
+#include "FlexGrid.h"
+#include "Result.h"
+
+#include <QList>
+#include <QString>
+
+class Cat44WindowModel;
+
+/// ItemImporter::apply in place of the grid's items, for items handed over one at a time
+/// while a file is read (the command line's import of a CSV): each item goes into its row as
+/// it comes, and no list of them all is kept.
+///
+/// All or nothing as apply(): an item whose valuation does not fit the money range is not put
+/// in but named, and finish() then refuses them all with apply()'s message and puts back what
+/// the grid held. A reader that stops on problems in the file calls abandon() instead.
+class ItemImportStream : public StockCsvReader::ItemSink
+{
+public:
+    explicit ItemImportStream(Cat44WindowModel &window);
+    ~ItemImportStream() override;
+    ItemImportStream(const ItemImportStream &) = delete;
+    ItemImportStream &operator=(const ItemImportStream &) = delete;
+
+    void put(qsizetype index, const StockItemTexts &item) override;
+    /// After the last item: the grid holds the items and the totals are computed, or the
+    /// import is refused and the grid holds again what it held before.
+    Result<void> finish();
+    /// The grid holds again what it held before (also what destroying an unfinished import
+    /// does).
+    void abandon();
+
+private:
+    Cat44WindowModel &m_window;
+    ItemImporter::ColumnIndexes m_columns;
+    FlexGrid::Contents m_before;
+    bool m_open = true;
+    qsizetype m_count = 0; ///< items put so far, refused ones included
+    bool m_tooMany = false;
+    QList<qsizetype> m_refused; ///< indexes of the items whose valuation does not fit
+    QString m_shown; ///< each cell's text as shown, in one reused buffer
+};
