@@ -35,12 +35,33 @@ void ItemImportStream::put(qsizetype index, const StockItemTexts &item)
     }
     if (m_tooMany || !m_refused.isEmpty())
         return; // nothing will be imported: only the refused rows are still of use
+    if (m_sampled < SampleItems) {
+        ++m_sampled;
+        for (std::size_t c = 0; c < item.size(); ++c)
+            m_sampleChars[c] += item[c].size();
+    }
     OrvGrade1Model &grade = m_window.Grade();
     // The rows grow by half at a time, and finish() sets them to the items.
     if (row >= grade.Rows())
         grade.setRows(int(
             qMin<qint64>(qMax(row + 1, qint64(grade.Rows()) * 3 / 2), ItemImporter::MaxRow + 1)));
     ItemImporter::putRow(m_window, int(row), m_columns, item, m_shown);
+}
+
+void ItemImportStream::expect(qsizetype items)
+{
+    if (!m_open || m_sampled == 0 || items <= 0 || items > ItemImporter::MaxRow)
+        return;
+    // A little beyond the estimate: the rows to come are longer or shorter than the first.
+    const double room = double(items) * 1.05 / double(m_sampled);
+    QList<qint64> textBytes(m_window.Grade().Cols(), 0);
+    for (StockColumn c : StockColumns) {
+        const int col = m_columns[std::size_t(c)];
+        if (col >= 0 && col < textBytes.size())
+            textBytes[col] = qint64(double(m_sampleChars[std::size_t(c)]) * room);
+    }
+    m_window.Grade().grid().reserve(
+        int(qMin<qint64>(qint64(double(items) * 1.05) + 2, ItemImporter::MaxRow + 1)), textBytes);
 }
 
 Result<void> ItemImportStream::finish()

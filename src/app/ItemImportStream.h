@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+
 class Cat44WindowModel;
 
 /// ItemImporter::apply in place of the grid's items, for items handed over one at a time
@@ -27,6 +29,8 @@ public:
     ItemImportStream &operator=(const ItemImportStream &) = delete;
 
     void put(qsizetype index, const StockItemTexts &item) override;
+    /// Makes room in the grid for that many items, with texts as long as those put so far.
+    void expect(qsizetype items) override;
     /// After the last item: the grid holds the items and the totals are computed, or the
     /// import is refused and the grid holds again what it held before.
     Result<void> finish();
@@ -35,6 +39,9 @@ public:
     void abandon();
 
 private:
+    /// Items whose texts tell how long the rest will be.
+    static constexpr qsizetype SampleItems = 1000;
+
     Cat44WindowModel &m_window;
     ItemImporter::ColumnIndexes m_columns;
     FlexGrid::Contents m_before;
@@ -43,4 +50,6 @@ private:
     bool m_tooMany = false;
     QList<qsizetype> m_refused; ///< indexes of the items whose valuation does not fit
     QString m_shown; ///< each cell's text as shown, in one reused buffer
+    qsizetype m_sampled = 0; ///< items whose texts are counted in m_sampleChars
+    std::array<qint64, StockColumnCount> m_sampleChars {};
 };

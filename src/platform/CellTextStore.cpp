@@ -78,6 +78,20 @@ CellTextStore::Slot CellTextStore::allocate()
     return m_slotCount++;
 }
 
+void CellTextStore::reserveSlots(Slot slots)
+{
+    for (Column &column : m_columns)
+        column.refs.reserve(slots);
+}
+
+void CellTextStore::reserveText(int column, qint64 bytes)
+{
+    if (column < 0 || std::size_t(column) >= m_columns.size() || bytes <= 0)
+        return;
+    QByteArray &arena = m_columns[std::size_t(column)].bytes;
+    arena.reserve(arena.size() + bytes);
+}
+
 void CellTextStore::release(Slot slot)
 {
     if (slot == BlankSlot || slot >= m_slotCount)

@@ -36,6 +36,11 @@ public:
     void release(Slot slot);
     /// Frees every slot and text; the column count stays.
     void clear();
+    /// Room for `slots` slots in all, so that a fill of that many rows grows no reference
+    /// table; nothing but the capacity changes.
+    void reserveSlots(Slot slots);
+    /// Room for `bytes` more bytes of text in a column (a Latin-1 character takes one).
+    void reserveText(int column, qint64 bytes);
 
     /// The text of a cell; "" for BlankSlot, a column out of range or a cell never written.
     QString text(Slot slot, int column) const;

@@ -224,6 +224,16 @@ bool FlexGrid::setRows(int rows)
     return true;
 }
 
+void FlexGrid::reserve(int rows, const QList<qint64> &textBytes)
+{
+    if (rows <= 0)
+        return;
+    m_rows.reserve(std::size_t(rows));
+    m_texts.reserveSlots(CellTextStore::Slot(rows));
+    for (int col = 0; col < textBytes.size() && col < m_cols; ++col)
+        m_texts.reserveText(col, textBytes.at(col));
+}
+
 bool FlexGrid::setCols(int cols)
 {
     if (cols < 0)

@@ -89,6 +89,9 @@ public:
     int Rows() const { return static_cast<int>(m_rows.size()); }
     /// Raising appends blank rows, lowering drops the last ones; false for a negative count.
     bool setRows(int rows);
+    /// Room for `rows` rows, and for `textBytes[c]` more bytes of text in column c, so that
+    /// a fill of that many rows grows nothing on the way; only the capacity changes.
+    void reserve(int rows, const QList<qint64> &textBytes);
     int Cols() const { return m_cols; }
     bool setCols(int cols);
     int FixedRows() const { return m_fixedRows; }

@@ -44,7 +44,7 @@ CsvRecordStream::CsvRecordStream(ReadAt read, qint64 maxBytes, qint64 pieceBytes
 {
 }
 
-bool CsvRecordStream::next(QList<QString> &fields)
+bool CsvRecordStream::next(QList<QStringView> &fields)
 {
     if (!m_started && !start())
         return false;
@@ -53,7 +53,7 @@ bool CsvRecordStream::next(QList<QString> &fields)
             return false;
         const QStringView rest = QStringView(m_text).sliced(m_pos);
         CsvTokenizer records(rest, m_separator);
-        const bool read = records.next(fields);
+        const bool read = records.next(fields, m_unquoted);
         // A record that reaches the end of the text held may go on in the next piece (a
         // field, or the LF of a CR LF): it is split again once more text is there.
         if (m_bytesEnd || (read && records.position() < rest.size())) {
@@ -64,6 +64,14 @@ bool CsvRecordStream::next(QList<QString> &fields)
         }
         refill();
     }
+}
+
+qint64 CsvRecordStream::bytesConsumed() const
+{
+    if (m_charsDecoded == 0)
+        return 0;
+    const double consumed = double(m_charsDropped + m_pos) / double(m_charsDecoded);
+    return qint64(consumed * double(m_offset));
 }
 
 bool CsvRecordStream::start()
@@ -148,6 +156,7 @@ bool CsvRecordStream::refill()
     if (m_bytesEnd || m_failure != Failure::None)
         return false;
     if (m_pos > 0) {
+        m_charsDropped += m_pos;
         m_text.remove(0, m_pos);
         m_pos = 0;
     }
@@ -175,6 +184,7 @@ void CsvRecordStream::decodeInto(qsizetype count)
 {
     if (count == 0)
         return;
+    const qsizetype before = m_text.size();
     const QByteArrayView piece = QByteArrayView(m_bytes).first(count);
     const auto append = [this, piece](QStringDecoder &decoder) {
         const qsizetype old = m_text.size();
@@ -196,4 +206,5 @@ void CsvRecordStream::decodeInto(qsizetype count)
         break;
     }
     m_firstPiece = false;
+    m_charsDecoded += m_text.size() - before;
 }

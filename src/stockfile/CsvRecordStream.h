@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringDecoder>
+#include <QStringView>
 
 #include <functional>
 #include <optional>
@@ -33,12 +34,14 @@ public:
     /// much is read and decoded at a time (more for a record longer than that).
     CsvRecordStream(ReadAt read, qint64 maxBytes, qint64 pieceBytes = DefaultPieceBytes);
 
-    /// The next record's fields, as CsvTokenizer::next gives them; false at the end of the
-    /// text, or on a failure.
-    bool next(QList<QString> &fields);
+    /// The next record's fields, as CsvTokenizer::next gives them (views valid until the
+    /// next call); false at the end of the text, or on a failure.
+    bool next(QList<QStringView> &fields);
     /// The last record read ended inside a quoted field (at the end of the text).
     bool unterminatedQuote() const { return m_unterminated; }
     Failure failure() const { return m_failure; }
+    /// About how many bytes the records read so far took.
+    qint64 bytesConsumed() const;
 
     static constexpr qint64 DefaultPieceBytes = qint64(1) << 20;
 
@@ -70,6 +73,9 @@ private:
     bool m_firstPiece = true;
     QString m_text; ///< decoded text; from m_pos on, not yet split
     qsizetype m_pos = 0;
+    qint64 m_charsDecoded = 0; ///< characters put into m_text so far
+    qint64 m_charsDropped = 0; ///< characters split and taken out of m_text so far
     QChar m_separator = u';';
+    QString m_unquoted; ///< the fields with quotes of the last record
     bool m_unterminated = false;
 };

@@ -1,74 +1,95 @@
 #include "CsvTokenizer.h"
 
+#include <QVarLengthArray>
+
 CsvTokenizer::CsvTokenizer(QStringView text, QChar separator)
     : m_text(text)
     , m_separator(separator)
 {
 }
 
-bool CsvTokenizer::next(QList<QString> &fields)
+bool CsvTokenizer::next(QList<QStringView> &fields, QString &unquoted)
 {
     fields.resize(0);
+    unquoted.resize(0); // keeps the capacity
     m_unterminated = false;
     const qsizetype size = m_text.size();
     if (m_pos >= size)
         return false;
 
     const QChar *data = m_text.data();
-    QString field;
-    bool quoted = false;
-    qsizetype plainStart = m_pos; // start of the unquoted run not yet copied into `field`
-    qsizetype i = m_pos;
-    const auto flushPlain = [&](qsizetype end) {
-        if (end > plainStart)
-            field.append(data + plainStart, end - plainStart);
+    const auto plainEnd = [&](qsizetype i) {
+        while (i < size && data[i] != m_separator && data[i] != u'\r' && data[i] != u'\n')
+            ++i;
+        return i;
     };
-    while (i < size) {
-        const QChar c = data[i];
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < size && data[i + 1] == u'"') {
-                    field.append(u'"');
-                    i += 2;
-                    continue;
+    // Where each field is; a field with quotes is in `unquoted`, which may still move while
+    // it grows, so the views are made at the end.
+    struct Span
+    {
+        qsizetype begin;
+        qsizetype length;
+        bool unquoted;
+    };
+    QVarLengthArray<Span, 16> spans;
+    qsizetype i = m_pos;
+    for (;;) {
+        if (i < size && data[i] == u'"') {
+            // A quote opens only a field's first character: the separator, line breaks and
+            // doubled quotes ("" for one ") inside are text, and so is what follows the
+            // closing quote up to the separator.
+            const qsizetype begin = unquoted.size();
+            bool closed = false;
+            ++i;
+            while (i < size) {
+                if (data[i] == u'"') {
+                    if (i + 1 < size && data[i + 1] == u'"') {
+                        unquoted.append(u'"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
                 }
-                quoted = false;
-                ++i;
-                plainStart = i;
-                continue;
+                qsizetype run = i;
+                while (run < size && data[run] != u'"')
+                    ++run;
+                unquoted.append(data + i, run - i);
+                i = run;
             }
-            field.append(c);
+            if (!closed) {
+                m_unterminated = true;
+                spans.append({ begin, unquoted.size() - begin, true });
+                m_pos = size;
+                break;
+            }
+            const qsizetype tail = plainEnd(i);
+            unquoted.append(data + i, tail - i);
+            spans.append({ begin, unquoted.size() - begin, true });
+            i = tail;
+        } else {
+            const qsizetype end = plainEnd(i);
+            spans.append({ i, end - i, false });
+            i = end;
+        }
+        if (i >= size) {
+            m_pos = size;
+            break;
+        }
+        if (data[i] == m_separator) {
             ++i;
             continue;
         }
-        if (c == m_separator) {
-            flushPlain(i);
-            fields.append(std::move(field));
-            field = QString();
-            ++i;
-            plainStart = i;
-            continue;
-        }
-        if (c == u'\r' || c == u'\n') {
-            flushPlain(i);
-            fields.append(std::move(field));
-            i += (c == u'\r' && i + 1 < size && data[i + 1] == u'\n') ? 2 : 1;
-            m_pos = i;
-            return true;
-        }
-        if (c == u'"' && i == plainStart && field.isEmpty()) {
-            quoted = true; // a quote opening the field
-            ++i;
-            continue;
-        }
-        ++i;
+        i += (data[i] == u'\r' && i + 1 < size && data[i + 1] == u'\n') ? 2 : 1;
+        m_pos = i;
+        break;
     }
-    if (quoted)
-        m_unterminated = true;
-    else
-        flushPlain(i);
-    fields.append(std::move(field));
-    m_pos = size;
+    fields.reserve(spans.size());
+    for (const Span &span : spans) {
+        fields.append(span.unquoted ? QStringView(unquoted).sliced(span.begin, span.length)
+                                    : QStringView(data + span.begin, span.length));
+    }
     return true;
 }
 

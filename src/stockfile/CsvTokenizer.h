@@ -14,8 +14,10 @@ public:
     CsvTokenizer(QStringView text, QChar separator);
 
     /// The next record's fields into `fields` (replacing what it held); false at the end.
-    /// A blank line gives one empty field.
-    bool next(QList<QString> &fields);
+    /// A blank line gives one empty field. A field is a view of the text, or, when it starts
+    /// with a quote, of `unquoted`, which receives the fields without their quotes: no
+    /// string is made per field. The views are valid until the next call.
+    bool next(QList<QStringView> &fields, QString &unquoted);
     /// The last record read ended inside a quoted field (at the end of the text).
     bool unterminatedQuote() const { return m_unterminated; }
     /// Where the next record starts in the text.

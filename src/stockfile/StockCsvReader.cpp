@@ -67,6 +67,14 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+/// `text` in place of what `out` held, in its capacity.
+void setText(QString &out, QStringView text)
+{
+    if (!out.isEmpty())
+        out.resize(0);
+    out.append(text);
+}
+
 /// The form of a trimmed value; `brazilian` receives its text in the Brazilian convention
 /// when the form is known (for Ambiguous, the Brazilian reading).
 NumberForm classify(QStringView value, QString &brazilian)
@@ -90,22 +98,22 @@ NumberForm classify(QStringView value, QString &brazilian)
         }
     }
     if (digits.isEmpty() || (points == 0 && commas == 0)) {
-        brazilian = value.toString();
+        setText(brazilian, value);
         return digits.isEmpty() ? NumberForm::Invalid : NumberForm::Neutral;
     }
     const bool readsBrazilian = NumberText::isNumber(value);
     const bool readsPlain = commas == 0 && points == 1 && digits.size() > 1;
     if (readsBrazilian && readsPlain) {
         // One point and three digits after it: "1.234".
-        brazilian = value.toString();
+        setText(brazilian, value);
         return NumberForm::Ambiguous;
     }
     if (readsBrazilian) {
-        brazilian = value.toString();
+        setText(brazilian, value);
         return NumberForm::Brazilian;
     }
     if (readsPlain) {
-        brazilian = value.toString();
+        setText(brazilian, value);
         brazilian[(negative ? 1 : 0) + lastPoint] = u',';
         return NumberForm::Plain;
     }
@@ -114,13 +122,14 @@ NumberForm classify(QStringView value, QString &brazilian)
 
 /// A spreadsheet cell's line breaks and tabs (one blank for each run of them): the grid and
 /// the stock file hold one line per value.
-QString withoutLineBreaks(const QString &text)
+void withoutLineBreaks(QStringView text, QString &out)
 {
     const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t'; };
-    if (std::none_of(text.cbegin(), text.cend(), isBreak))
-        return text;
-    QString out;
-    out.reserve(text.size());
+    if (std::none_of(text.cbegin(), text.cend(), isBreak)) {
+        setText(out, text);
+        return;
+    }
+    out.resize(0);
     bool inBreak = false;
     for (QChar c : text) {
         if (isBreak(c)) {
@@ -132,7 +141,6 @@ QString withoutLineBreaks(const QString &text)
         inBreak = false;
         out.append(c);
     }
-    return out;
 }
 
 /// "1.234" read as plain: 1,234.
@@ -170,21 +178,23 @@ public:
     {
     }
     /// The outcome; an empty one when the records stopped on a failure (theirs to tell).
-    StockCsvReader::Outcome run(CsvRecordStream &records);
+    StockCsvReader::Outcome run(CsvRecordStream &records, qint64 totalBytes);
 
 private:
-    bool readHeader(const QList<QString> &fields);
-    void readRow(const QList<QString> &fields);
-    QString cellText(
-        StockColumn column, const QString &raw, std::array<bool, StockColumnCount> &given);
-    QString formatted(StockColumn column, const QString &brazilian, const QString &raw);
+    bool readHeader(const QList<QStringView> &fields);
+    void readRow(const QList<QStringView> &fields);
+    /// The cell's text into `out` (empty for a problem, an ambiguous number, or a blank Total
+    /// or Imposto).
+    void cellText(StockColumn column, QStringView raw, std::array<bool, StockColumnCount> &given,
+        QString &out);
+    void formatted(StockColumn column, QStringView brazilian, QStringView raw, QString &out);
     void resolvePending();
     void problem(
         qsizetype line, const QString &column, const QString &value, const QString &expected)
     {
         m_outcome.problems.append(CsvProblem { line, column, value, expected });
     }
-    QString headerName(StockColumn column) const
+    const QString &headerName(StockColumn column) const
     {
         return m_headerText[static_cast<std::size_t>(column)];
     }
@@ -203,16 +213,21 @@ private:
     std::array<int, StockColumnCount> m_brazilianSeen {};
     std::array<int, StockColumnCount> m_plainSeen {};
     QList<PendingValue> m_pending;
+    /// A row's texts and a number's Brazilian form, their capacity reused from row to row.
+    std::array<QString, StockColumnCount> m_texts;
+    QString m_brazilian;
     qsizetype m_line = 0;
 };
 
-StockCsvReader::Outcome Reader::run(CsvRecordStream &records)
+StockCsvReader::Outcome Reader::run(CsvRecordStream &records, qint64 totalBytes)
 {
+    // Rows read before the sink is told how many to expect.
+    constexpr qsizetype SampleRows = 1000;
     for (StockColumn column : StockColumns)
         m_patterns[static_cast<std::size_t>(column)]
             = DisplayPattern(StockColumnFormat::pattern(column));
 
-    QList<QString> fields;
+    QList<QStringView> fields;
     bool headerRead = false;
     bool headerOk = false;
     while (records.next(fields)) {
@@ -224,7 +239,7 @@ StockCsvReader::Outcome Reader::run(CsvRecordStream &records)
             break;
         }
         const bool blank = std::all_of(
-            fields.cbegin(), fields.cend(), [](const QString &f) { return f.trimmed().isEmpty(); });
+            fields.cbegin(), fields.cend(), [](QStringView f) { return f.trimmed().isEmpty(); });
         if (!headerRead) {
             if (blank)
                 continue; // blank lines before the header
@@ -237,6 +252,12 @@ StockCsvReader::Outcome Reader::run(CsvRecordStream &records)
         if (blank)
             continue;
         readRow(fields);
+        if (m_sink && m_itemCount == SampleRows && m_outcome.problems.isEmpty()) {
+            const qint64 consumed = records.bytesConsumed();
+            if (consumed > 0 && totalBytes > consumed)
+                m_sink->expect(
+                    qsizetype(double(m_itemCount) * double(totalBytes) / double(consumed)));
+        }
     }
     if (records.failure() != CsvRecordStream::Failure::None)
         return {};
@@ -263,11 +284,11 @@ StockCsvReader::Outcome Reader::run(CsvRecordStream &records)
     return std::move(m_outcome);
 }
 
-bool Reader::readHeader(const QList<QString> &fields)
+bool Reader::readHeader(const QList<QStringView> &fields)
 {
     const qsizetype problemsBefore = m_outcome.problems.size();
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        const QString header = fields.at(i).trimmed();
+        const QString header = fields.at(i).trimmed().toString();
         m_fieldHeader.append(header);
         if (header.isEmpty()) {
             m_fieldColumn.append(-1); // a column without a name: its cells must be blank
@@ -309,14 +330,18 @@ bool Reader::readHeader(const QList<QString> &fields)
     return m_outcome.problems.size() == problemsBefore;
 }
 
-void Reader::readRow(const QList<QString> &fields)
+void Reader::readRow(const QList<QStringView> &fields)
 {
-    std::array<QString, StockColumnCount> texts;
+    std::array<QString, StockColumnCount> &texts = m_texts;
+    for (QString &text : texts) {
+        if (!text.isEmpty())
+            text.resize(0); // keeps the capacity
+    }
     std::array<bool, StockColumnCount> given {};
     const qsizetype problemsBefore = m_outcome.problems.size();
     const qsizetype pendingBefore = m_pending.size();
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        const QString &raw = fields.at(i);
+        const QStringView raw = fields.at(i);
         if (i < m_fieldColumn.size() && m_fieldColumn.at(i) == PassedOver)
             continue;
         if (i >= m_fieldColumn.size() || m_fieldColumn.at(i) < 0) {
@@ -325,14 +350,14 @@ void Reader::readRow(const QList<QString> &fields)
                     i < m_fieldHeader.size() && !m_fieldHeader.at(i).isEmpty()
                         ? m_fieldHeader.at(i)
                         : QString::number(i + 1),
-                    raw,
+                    raw.toString(),
                     QStringLiteral("nenhum valor fora das colunas do cabeçalho (o cabeçalho tem ")
                         + QString::number(m_fieldColumn.size()) + QStringLiteral(" colunas)"));
             }
             continue;
         }
         const auto column = static_cast<StockColumn>(m_fieldColumn.at(i));
-        texts[static_cast<std::size_t>(column)] = cellText(column, raw, given);
+        cellText(column, raw, given, texts[static_cast<std::size_t>(column)]);
     }
     if (m_outcome.problems.size() != problemsBefore) {
         // The row is not kept, but a later ambiguous value still counts it as an item.
@@ -345,9 +370,12 @@ void Reader::readRow(const QList<QString> &fields)
     for (StockColumn column : StockColumns) {
         const auto index = static_cast<std::size_t>(column);
         if (!given[index] && !StockColumnFormat::isText(column)
-            && !StockCsvFormat::isOptional(column))
-            texts[index]
-                = column == StockColumn::Tipo ? QStringLiteral("0") : m_patterns[index].apply(u"0");
+            && !StockCsvFormat::isOptional(column)) {
+            if (column == StockColumn::Tipo)
+                setText(texts[index], u"0");
+            else
+                m_patterns[index].apply(u"0", texts[index]);
+        }
     }
     std::array<QStringView, StockColumnCount> views;
     for (std::size_t c = 0; c < views.size(); ++c)
@@ -361,59 +389,66 @@ void Reader::readRow(const QList<QString> &fields)
         m_sink->put(index, views);
 }
 
-QString Reader::cellText(
-    StockColumn column, const QString &raw, std::array<bool, StockColumnCount> &given)
+void Reader::cellText(
+    StockColumn column, QStringView raw, std::array<bool, StockColumnCount> &given, QString &out)
 {
+    // `out` comes empty: a row has one cell of each column.
     const auto index = static_cast<std::size_t>(column);
-    const QString name = headerName(column);
+    const QString &name = headerName(column);
     if (StockColumnFormat::isText(column)) {
         given[index] = true;
-        QString text = withoutLineBreaks(raw);
+        withoutLineBreaks(raw, out);
         // Written by the CSV writer in front of a formula-like text, so that a spreadsheet
         // shows it as text.
-        if (text.size() > 1 && text.front() == u'\'' && QStringView(u"=+-@").contains(text.at(1)))
-            text.remove(0, 1);
+        if (out.size() > 1 && out.front() == u'\'' && QStringView(u"=+-@").contains(out.at(1)))
+            out.remove(0, 1);
         // The same rule as the stock file's writer, so that an imported text is one it saves.
-        if (StockFileWriter::breaksRecord(text)) {
-            problem(
-                m_line, name, raw, QStringLiteral("um texto sem \"|\" nem caracteres de controle"));
-            return {};
+        if (StockFileWriter::breaksRecord(out)) {
+            problem(m_line, name, raw.toString(),
+                QStringLiteral("um texto sem \"|\" nem caracteres de controle"));
+            out.resize(0);
+            return;
         }
         const int limit = StockColumnFormat::maxLength(column);
-        if (limit > 0 && text.size() > limit) {
-            problem(m_line, name, raw,
+        if (limit > 0 && out.size() > limit) {
+            problem(m_line, name, raw.toString(),
                 QStringLiteral("um texto de até ") + QString::number(limit)
                     + QStringLiteral(" caracteres"));
-            return {};
+            out.resize(0);
         }
-        return text;
+        return;
     }
 
-    const QString value = raw.trimmed();
+    const QStringView value = raw.trimmed();
     if (value.isEmpty()) {
         if (StockCsvFormat::isOptional(column))
-            return {}; // valued by the caller
+            return; // valued by the caller
         given[index] = true;
-        return column == StockColumn::Tipo ? QStringLiteral("0") : m_patterns[index].apply(u"0");
+        if (column == StockColumn::Tipo)
+            setText(out, u"0");
+        else
+            m_patterns[index].apply(u"0", out);
+        return;
     }
     given[index] = true;
     if (column == StockColumn::Tipo) {
         const bool digits = std::all_of(value.cbegin(), value.cend(), isDigit);
         if (!digits || value.size() > StockColumnFormat::maxLength(column)) {
-            problem(m_line, name, raw, QStringLiteral("um número inteiro de até 3 dígitos"));
-            return {};
+            problem(
+                m_line, name, raw.toString(), QStringLiteral("um número inteiro de até 3 dígitos"));
+            return;
         }
-        return value;
+        setText(out, value);
+        return;
     }
-    QString brazilian;
-    const NumberForm form = classify(value, brazilian);
+    const NumberForm form = classify(value, m_brazilian);
     switch (form) {
     case NumberForm::Invalid:
-        problem(m_line, name, raw, numberExpected());
-        return {};
+        problem(m_line, name, raw.toString(), numberExpected());
+        return;
     case NumberForm::Ambiguous:
-        m_pending.append(PendingValue { m_itemCount, m_line, column, value });
-        return {};
+        m_pending.append(PendingValue { m_itemCount, m_line, column, value.toString() });
+        return;
     case NumberForm::Brazilian:
         ++m_brazilianSeen[index];
         break;
@@ -423,17 +458,18 @@ QString Reader::cellText(
     case NumberForm::Neutral:
         break;
     }
-    return formatted(column, brazilian, raw);
+    formatted(column, m_brazilian, raw, out);
 }
 
-QString Reader::formatted(StockColumn column, const QString &brazilian, const QString &raw)
+void Reader::formatted(StockColumn column, QStringView brazilian, QStringView raw, QString &out)
 {
     if (!NumberText::readMoney(brazilian)) {
-        problem(m_line, headerName(column), raw,
+        problem(m_line, headerName(column), raw.toString(),
             QStringLiteral("um número de até 15 dígitos antes da vírgula"));
-        return {};
+        out.resize(0);
+        return;
     }
-    return m_patterns[static_cast<std::size_t>(column)].apply(brazilian);
+    m_patterns[static_cast<std::size_t>(column)].apply(brazilian, out);
 }
 
 void Reader::resolvePending()
@@ -454,8 +490,8 @@ void Reader::resolvePending()
         if (!m_outcome.problems.isEmpty())
             continue; // nothing will be handed back: no need to fill the row
         m_line = p.line;
-        const QString text
-            = formatted(p.column, brazilian ? p.value : plainReading(p.value), p.value);
+        QString text;
+        formatted(p.column, brazilian ? p.value : plainReading(p.value), p.value, text);
         if (!m_outcome.problems.isEmpty())
             continue;
         StockItem &item = m_sink ? m_held[p.item] : m_outcome.items[p.item];
@@ -474,7 +510,7 @@ StockCsvReader::Outcome StockCsvReader::read(QByteArrayView bytes, StockCsvForma
             return count;
         },
         std::numeric_limits<qint64>::max());
-    return Reader(kind, nullptr).run(records);
+    return Reader(kind, nullptr).run(records, bytes.size());
 }
 
 namespace {
@@ -496,12 +532,13 @@ StockCsvReader::Outcome readFileInto(const QString &path, qint64 maxBytes,
         + QString::number(maxBytes >> 20) + QStringLiteral(" MB e não foi importado.");
     // Refused from its size before a byte is read; the reading still stops at the limit, for
     // a file that grows meanwhile.
-    if (file.size() > maxBytes)
+    const qint64 size = file.size();
+    if (size > maxBytes)
         return fileProblem(tooLarge);
     CsvRecordStream records([&file](qint64 offset, char *buffer,
                                 qint64 size) { return file.read(buffer, size, offset); },
         maxBytes);
-    outcome = Reader(kind, sink).run(records);
+    outcome = Reader(kind, sink).run(records, size);
     switch (records.failure()) {
     case CsvRecordStream::Failure::None:
         return outcome;

@@ -48,6 +48,9 @@ public:
         /// number that reads two ways ("1.234"): it comes at the end, once its column has
         /// shown the form. No item comes after the file's first problem.
         virtual void put(qsizetype index, const StockItemTexts &item) = 0;
+        /// About how many items the file holds, from its size and its first rows: told
+        /// once, after the first rows of a file that has more, so that room can be made.
+        virtual void expect(qsizetype items) { Q_UNUSED(items); }
     };
 
     static Outcome read(

@@ -5,6 +5,7 @@
 #include "RecordsetLoader.h"
 
 #include <QDir>
+#include <QMetaMethod>
 #include <QSaveFile>
 
 // The column table, the masks and the typed reads live in OrvGrade1ModelColumns.cpp; the
@@ -205,6 +206,22 @@ bool OrvGrade1Model::RemoveItem(int Linha)
 bool OrvGrade1Model::LoadRecordset(const QString &ComandoSQL, const QSqlDatabase &Conexao)
 {
     return RecordsetLoader(*this, m_host).LoadRecordset(ComandoSQL, Conexao);
+}
+
+void OrvGrade1Model::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&OrvGrade1Model::propertyChanged))
+        ++m_propertyListeners;
+    QObject::connectNotify(signal);
+}
+
+void OrvGrade1Model::disconnectNotify(const QMetaMethod &signal)
+{
+    // A disconnection of every signal at once (an invalid method) may leave some: the count
+    // stays.
+    if (signal == QMetaMethod::fromSignal(&OrvGrade1Model::propertyChanged))
+        m_propertyListeners = qMax(0, m_propertyListeners - 1);
+    QObject::disconnectNotify(signal);
 }
 
 void OrvGrade1Model::Clear()

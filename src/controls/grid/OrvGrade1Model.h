@@ -273,6 +273,10 @@ Q_SIGNALS:
     /// The model moved the focus; the widget gives the real focus accordingly.
     void focusRequested(OrvGrade1Model::Focus focus, int editor);
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
+
 private:
     struct Column
     {
@@ -301,6 +305,10 @@ private:
     bool writeAttribute(const ColumnRef &ref, T Column::*member, const T &value);
     void invalidateNames();
     void report(const QString &name) { Q_EMIT propertyChanged(name); }
+    /// Connections to propertyChanged, kept by connectNotify: a fill of a million cells asks
+    /// this instead of QObject::isSignalConnected, which takes a lock per call. A missed
+    /// disconnection only leaves it high, which costs an emission, never a lost one.
+    int m_propertyListeners = 0;
 
     QString formatCell(int col, const QString &text, bool booleanMasks) const;
     QString stripMask(int col, const QString &text) const;

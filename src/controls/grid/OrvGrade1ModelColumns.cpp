@@ -367,8 +367,7 @@ bool OrvGrade1Model::setTextMatrix(int Row, int Col, QStringView NewValue, QStri
     if (!m_grid->setTextMatrix(Row, Col, cellText(Col, NewValue, scratch)))
         return false;
     // A fill of a million cells without a listener (the command line) skips the emission.
-    static const QMetaMethod changed = QMetaMethod::fromSignal(&OrvGrade1Model::propertyChanged);
-    if (isSignalConnected(changed))
+    if (m_propertyListeners > 0)
         report(QStringLiteral("TextMatrix"));
     return true;
 }
