@@ -43,6 +43,33 @@ QStringList problemTexts(const QList<CsvProblem> &problems)
     return texts;
 }
 
+/// A sink that keeps what it is handed, in the order it comes.
+struct KeptItems : StockCsvReader::ItemSink
+{
+    QList<qsizetype> indexes;
+    QList<QStringList> items;
+    qsizetype expected = -1;
+    void put(qsizetype index, const StockItemTexts &item) override
+    {
+        indexes.append(index);
+        QStringList texts;
+        for (QStringView text : item)
+            texts.append(text.toString());
+        items.append(texts);
+    }
+    void expect(qsizetype count) override { expected = count; }
+};
+
+/// The path of a file of the folder holding `bytes`.
+QString fileWith(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("itens.csv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
 QByteArray utf8(const char *text)
 {
     return QByteArray(text);
@@ -65,6 +92,11 @@ private Q_SLOTS:
     void readsItems();
     void reportsProblems_data();
     void reportsProblems();
+    void handsTheItemsToASink_data() { readsItems_data(); }
+    void handsTheItemsToASink();
+    void handsNoItemOfAFileWithProblems_data() { reportsProblems_data(); }
+    void handsNoItemOfAFileWithProblems();
+    void tellsASinkHowManyItemsToExpect();
     void writesSpreadsheetCsv();
     void roundTrip();
     void streamedWriteIsTheEncodedFile();
@@ -244,6 +276,59 @@ void tst_StockCsv::reportsProblems()
     const StockCsvReader::Outcome outcome = StockCsvReader::read(bytes);
     QCOMPARE(problemTexts(outcome.problems), expected);
     QVERIFY(outcome.items.isEmpty()); // nothing is handed back from a file with problems
+}
+
+void tst_StockCsv::handsTheItemsToASink()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QStringList>, expected);
+    QTemporaryDir dir;
+    KeptItems sink;
+    const StockCsvReader::Outcome outcome = StockCsvReader::readFile(fileWith(dir, bytes), sink);
+    QCOMPARE(problemTexts(outcome.problems), QStringList());
+    QVERIFY(outcome.items.isEmpty()); // handed over, not kept
+    // An item with a number that reads two ways waits for its column: it comes last.
+    QMap<qsizetype, QStringList> byIndex;
+    for (qsizetype i = 0; i < sink.indexes.size(); ++i)
+        byIndex.insert(sink.indexes.at(i), sink.items.at(i));
+    QCOMPARE(byIndex.keys(), QList<qsizetype>({ 0, 1 }).first(expected.size()));
+    QCOMPARE(byIndex.values(), expected);
+    if (QByteArray(QTest::currentDataTag()).startsWith("1.234"))
+        QCOMPARE(sink.indexes, QList<qsizetype>({ 1, 0 }));
+    QCOMPARE(sink.expected, qsizetype(-1)); // too few rows to tell
+}
+
+void tst_StockCsv::handsNoItemOfAFileWithProblems()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    KeptItems sink;
+    const StockCsvReader::Outcome outcome = StockCsvReader::readFile(fileWith(dir, bytes), sink);
+    QCOMPARE(problemTexts(outcome.problems), expected);
+    // The first item of each file here is refused, or waits for its column's form: it never
+    // comes, nor does one after a refused one.
+    QCOMPARE(sink.indexes.contains(0), false);
+    if (QByteArray(QTest::currentDataTag()).startsWith("errors on several rows"))
+        QCOMPARE(sink.indexes, QList<qsizetype>());
+}
+
+void tst_StockCsv::tellsASinkHowManyItemsToExpect()
+{
+    QByteArray bytes = bom + names + "\r\n";
+    for (int i = 0; i < 5000; ++i)
+        bytes += "A" + QByteArray::number(i) + ";Açúcar;KG;0;" + QByteArray::number(i)
+            + ";2,5;18;0;0\r\n";
+    QTemporaryDir dir;
+    KeptItems sink;
+    QVERIFY(StockCsvReader::readFile(fileWith(dir, bytes), sink).ok());
+    QCOMPARE(sink.indexes.size(), 5000);
+    QCOMPARE(sink.indexes.back(), 4999);
+    QCOMPARE(
+        sink.items.back().first(5), QStringList({ "A4999", "Açúcar", "KG", "0", "4.999,000" }));
+    // From the size and the first thousand rows: about right.
+    QVERIFY2(
+        sink.expected > 4500 && sink.expected < 5500, qPrintable(QString::number(sink.expected)));
 }
 
 void tst_StockCsv::writesSpreadsheetCsv()
