@@ -120,6 +120,20 @@ NumberForm classify(QStringView value, QString &brazilian)
     return NumberForm::Invalid;
 }
 
+/// Whether a number surely fits the money range, without reading it: at most 14 digits
+/// before its comma.
+bool surelyFitsMoney(QStringView number)
+{
+    qsizetype digits = 0;
+    for (QChar c : number) {
+        if (c == u',')
+            break;
+        if (isDigit(c) && ++digits > 14)
+            return false;
+    }
+    return true;
+}
+
 /// A spreadsheet cell's line breaks and tabs (one blank for each run of them): the grid and
 /// the stock file hold one line per value.
 void withoutLineBreaks(QStringView text, QString &out)
@@ -463,13 +477,17 @@ void Reader::cellText(
 
 void Reader::formatted(StockColumn column, QStringView brazilian, QStringView raw, QString &out)
 {
-    if (!NumberText::readMoney(brazilian)) {
+    if (!surelyFitsMoney(brazilian) && !NumberText::readMoney(brazilian)) {
         problem(m_line, headerName(column), raw.toString(),
             QStringLiteral("um número de até 15 dígitos antes da vírgula"));
         out.resize(0);
         return;
     }
-    m_patterns[static_cast<std::size_t>(column)].apply(brazilian, out);
+    const DisplayPattern &pattern = m_patterns[static_cast<std::size_t>(column)];
+    if (pattern.isShownForm(brazilian))
+        setText(out, brazilian); // what apply() would give back
+    else
+        pattern.apply(brazilian, out);
 }
 
 void Reader::resolvePending()
