@@ -5,8 +5,9 @@
 #include "RecordsetLoader.h"
 
 #include <QDir>
-#include <QMetaMethod>
 #include <QSaveFile>
+
+#include <utility>
 
 // The column table, the masks and the typed reads live in OrvGrade1ModelColumns.cpp; the
 // editors, the focus and the keys in OrvGrade1ModelEditing.cpp.
@@ -73,6 +74,8 @@ void OrvGrade1Model::setFormatString(const QString &NewValue)
 void OrvGrade1Model::setRedraw(bool NewValue)
 {
     m_grid->setRedraw(NewValue);
+    if (NewValue && std::exchange(m_textMatrixPending, false))
+        report(QStringLiteral("TextMatrix"));
     report(QStringLiteral("Redraw"));
 }
 
@@ -206,22 +209,6 @@ bool OrvGrade1Model::RemoveItem(int Linha)
 bool OrvGrade1Model::LoadRecordset(const QString &ComandoSQL, const QSqlDatabase &Conexao)
 {
     return RecordsetLoader(*this, m_host).LoadRecordset(ComandoSQL, Conexao);
-}
-
-void OrvGrade1Model::connectNotify(const QMetaMethod &signal)
-{
-    if (signal == QMetaMethod::fromSignal(&OrvGrade1Model::propertyChanged))
-        ++m_propertyListeners;
-    QObject::connectNotify(signal);
-}
-
-void OrvGrade1Model::disconnectNotify(const QMetaMethod &signal)
-{
-    // A disconnection of every signal at once (an invalid method) may leave some: the count
-    // stays.
-    if (signal == QMetaMethod::fromSignal(&OrvGrade1Model::propertyChanged))
-        m_propertyListeners = qMax(0, m_propertyListeners - 1);
-    QObject::disconnectNotify(signal);
 }
 
 void OrvGrade1Model::Clear()

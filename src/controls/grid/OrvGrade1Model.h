@@ -305,10 +305,7 @@ private:
     bool writeAttribute(const ColumnRef &ref, T Column::*member, const T &value);
     void invalidateNames();
     void report(const QString &name) { Q_EMIT propertyChanged(name); }
-    /// Connections to propertyChanged, kept by connectNotify: a fill of a million cells asks
-    /// this instead of QObject::isSignalConnected, which takes a lock per call. A missed
-    /// disconnection only leaves it high, which costs an emission, never a lost one.
-    int m_propertyListeners = 0;
+    void textMatrixWritten();
 
     QString formatCell(int col, const QString &text, bool booleanMasks) const;
     QString stripMask(int col, const QString &text) const;
@@ -327,6 +324,11 @@ private:
     void openEditor(QChar typed, bool enter);
 
     HostServices &m_host;
+    /// Whether propertyChanged has a listener, kept by (dis)connectNotify: a fill of a million
+    /// cells without one (the command line) skips the emission without asking per cell.
+    bool m_propertyListened = false;
+    bool m_textMatrixPending = false; ///< cells written while the grid did not redraw
+
     std::unique_ptr<FlexGrid> m_grid;
     QVector<Column> m_columns;
     std::vector<std::unique_ptr<GridEditor>> m_editors;

@@ -366,9 +366,7 @@ bool OrvGrade1Model::setTextMatrix(int Row, int Col, QStringView NewValue, QStri
     }
     if (!m_grid->setTextMatrix(Row, Col, cellText(Col, NewValue, scratch)))
         return false;
-    // A fill of a million cells without a listener (the command line) skips the emission.
-    if (m_propertyListeners > 0)
-        report(QStringLiteral("TextMatrix"));
+    textMatrixWritten();
     return true;
 }
 
@@ -411,7 +409,7 @@ bool OrvGrade1Model::setTextMatrix(int Row, const ColumnRef &Col, const QString 
     // A negative row or column is refused by the component: nothing written, no message.
     if (!m_grid->setTextMatrix(Row, index, formatCell(index, NewValue, true)))
         return false;
-    report(QStringLiteral("TextMatrix"));
+    textMatrixWritten();
     return true;
 }
 
@@ -544,4 +542,28 @@ QString OrvGrade1Model::InitialText(int Coluna) const
     const Column *col = column(Coluna);
     const QString text = col ? VariantText::text(col->DefaultValue) : QString();
     return formatCell(Coluna, text, false);
+}
+
+void OrvGrade1Model::textMatrixWritten()
+{
+    // While the grid does not redraw (a fill of many cells) one report follows when it does
+    // again; a fill of a million cells without a listener (the command line) reports nothing.
+    if (!m_grid->Redraw())
+        m_textMatrixPending = true;
+    else if (m_propertyListened)
+        report(QStringLiteral("TextMatrix"));
+}
+
+void OrvGrade1Model::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&OrvGrade1Model::propertyChanged))
+        m_propertyListened = true;
+}
+
+void OrvGrade1Model::disconnectNotify(const QMetaMethod &signal)
+{
+    // An invalid signal: everything was disconnected at once.
+    const QMetaMethod changed = QMetaMethod::fromSignal(&OrvGrade1Model::propertyChanged);
+    if (!signal.isValid() || signal == changed)
+        m_propertyListened = isSignalConnected(changed);
 }
