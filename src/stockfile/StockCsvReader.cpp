@@ -524,7 +524,8 @@ StockCsvReader::Outcome StockCsvReader::read(QByteArrayView bytes, StockCsvForma
     CsvRecordStream records(
         [bytes](qint64 offset, char *buffer, qint64 size) {
             const qint64 count = qBound<qint64>(0, bytes.size() - offset, size);
-            std::copy_n(bytes.data() + offset, count, buffer);
+            if (count > 0)
+                std::copy_n(bytes.data() + offset, count, buffer);
             return count;
         },
         std::numeric_limits<qint64>::max());

@@ -48,7 +48,8 @@ CsvRecordStream::ReadAt readerOf(const QByteArray &bytes)
 {
     return [bytes](qint64 offset, char *buffer, qint64 size) {
         const qint64 count = qBound<qint64>(0, bytes.size() - offset, size);
-        std::copy_n(bytes.constData() + offset, count, buffer);
+        if (count > 0)
+            std::copy_n(bytes.constData() + offset, count, buffer);
         return count;
     };
 }
