@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <optional>
 #include <string>
 
@@ -183,6 +184,23 @@ public:
     void skipWhitespace()
     {
         for (;;) {
+#if defined(__SSE2__)
+            // Sixteen bytes at a time: an indentation fits in one step.
+            while (m_last - m_current >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_current));
+                const __m128i blank
+                    = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                            _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
+                const unsigned other = ~unsigned(_mm_movemask_epi8(blank)) & 0xFFFFu;
+                if (other != 0) {
+                    m_current += std::countr_zero(other);
+                    return;
+                }
+                m_current += 16;
+            }
+#endif
             while (m_current < m_last && isJsonBlank(*m_current))
                 ++m_current;
             // At the buffer's last byte: a blank there moves on to the next chunk. The end of
@@ -193,14 +211,26 @@ public:
         }
     }
 
-    bool failed() const { return !m_failure.isEmpty(); }
+    bool failed() const
+    {
+        return !m_failure.isEmpty();
+    }
     /// Whether the whole file was read: the reader also stops at a NUL byte, which it takes
     /// for the end of its input.
-    bool ended() const { return m_ended; }
-    const QString &failure() const { return m_failure; }
+    bool ended() const
+    {
+        return m_ended;
+    }
+    const QString &failure() const
+    {
+        return m_failure;
+    }
 
 private:
-    static bool isJsonBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    static bool isJsonBlank(char c)
+    {
+        return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    }
 
     void fill()
     {
