@@ -80,8 +80,7 @@ char *utf8(char *p, char32_t u)
     return p;
 }
 
-/// The most bytes writeString() takes for `text`: every unit takes at most 6 (\uXXXX); a
-/// lone surrogate written as the stream writes it takes 3.
+/// The most bytes writeString() takes for `text`: every unit takes at most 6 (\uXXXX).
 qsizetype stringBound(QStringView text)
 {
     return 2 + 6 * text.size();
@@ -137,12 +136,9 @@ char *writeString(char *p, QStringView text, bool forReaders)
             if (QChar::isHighSurrogate(c) && src + 1 != srcEnd && QChar::isLowSurrogate(src[1])) {
                 p = utf8(p, QChar::surrogateToUcs4(c, src[1]));
                 ++src;
-            } else if (forReaders) {
-                p = escaped(p, c);
             } else {
-                // Written as the text stream writes a surrogate without its pair.
-                const QByteArray lone = QStringView(&c, 1).toUtf8();
-                p = std::copy(lone.cbegin(), lone.cend(), p);
+                // Without its pair it is no character: escaped, as QJsonDocument does too.
+                p = escaped(p, c);
             }
             continue;
         }
