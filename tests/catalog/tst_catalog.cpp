@@ -73,6 +73,12 @@ private Q_SLOTS:
                                                 << true << "postgresql://ana@db.exemplo:5433/loja";
         QTest::newRow("default port")
             << "postgres://ana@db.exemplo/loja" << true << "postgresql://ana@db.exemplo:5432/loja";
+        QTest::newRow("a shorter wait")
+            << "postgresql://ana:segredo@db.exemplo/loja?connect_timeout=2" << true
+            << "postgresql://ana@db.exemplo:5432/loja?connect_timeout=2";
+        QTest::newRow("a wait that is no number")
+            << "postgresql://ana@db.exemplo/loja?connect_timeout=x" << false
+            << "Conexão inválida: connect_timeout deve ser um número de segundos de 1 a 600";
         QTest::newRow("no database")
             << "postgresql://ana@db.exemplo" << false
             << "Conexão inválida: use postgresql://usuario@servidor:porta/banco";
