@@ -359,6 +359,55 @@ private Q_SLOTS:
         QCOMPARE((*theirs.find("3"))->unitario, QStringLiteral("34.00"));
     }
 
+    void editorKeepsItsChangesWhenTheConnectionIsLost()
+    {
+        TestDatabases::TestDatabase database(QStringLiteral("QPSQL"));
+        if (!database.skipReason().isEmpty())
+            QSKIP(qPrintable(database.skipReason()));
+        QVERIFY2(database.failure().isEmpty(), qPrintable(database.failure()));
+        QSqlDatabase db = database.connection();
+        QVERIFY(CatalogDatabase::createSample(db).ok());
+        // The clerk's own session, which the server ends below.
+        CatalogTestConnections::Second clerk(database);
+        QSqlDatabase clerkDb = clerk.connection();
+        DesktopRecordingHost host;
+        frmCatalogo window(clerkDb, &host);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.Grade()->model().grid().setCurrentCell(3, CatalogEditorModel::Unitario);
+        window.Grade()->setFocus();
+        QVERIFY(clerkTypes(QStringLiteral("33")));
+        QVERIFY(clerkKey(Qt::Key_Return));
+
+        // The session ends and the server cannot be reached for now.
+        QSqlQuery pid(clerkDb);
+        QVERIFY(pid.exec("SELECT pg_backend_pid()") && pid.next());
+        QSqlQuery kill(db);
+        kill.prepare("SELECT pg_terminate_backend(?)");
+        kill.addBindValue(pid.value(0).toInt());
+        QVERIFY(kill.exec());
+        const int port = clerkDb.port();
+        clerkDb.setPort(1);
+        QTest::mouseClick(window.button("cmdGravar"), Qt::LeftButton);
+        QCOMPARE(host.messages.size(), 1);
+        QVERIFY2(host.messages.front().startsWith(
+                     QStringLiteral("A conexão com o catálogo foi perdida e não pôde ser refeita")),
+            qPrintable(host.messages.front()));
+        // Nothing typed is lost: the change is still there, still to be saved.
+        QVERIFY(window.editor().isDirty());
+        QCOMPARE(window.Grade()->model().TextMatrix(3, CatalogEditorModel::Unitario),
+            QStringLiteral("33,00"));
+        QCOMPARE((*ProductCatalog(db).find("3"))->unitario, QStringLiteral("32.50"));
+
+        // The server answers again: the next Gravar saves it.
+        clerkDb.setPort(port);
+        QTest::mouseClick(window.button("cmdGravar"), Qt::LeftButton);
+        QCOMPARE(host.messages.size(), 1);
+        QVERIFY(!window.editor().isDirty());
+        QCOMPARE((*ProductCatalog(db).find("3"))->unitario, QStringLiteral("33.00"));
+    }
+
     void programRefusesAMissingDatabase_data()
     {
         QTest::addColumn<QStringList>("arguments");
