@@ -1,6 +1,7 @@
 #include "Cat44CatalogLink.h"
 
 #include "Cat44WindowModel.h"
+#include "CatalogConnection.h"
 #include "CatalogItemFill.h"
 #include "FirmRegistry.h"
 #include "HostServices.h"
@@ -269,6 +270,15 @@ void Cat44CatalogLink::trialEnded()
         then(opened);
 }
 
+void Cat44CatalogLink::pauseFills(const Failure &failure)
+{
+    if (!CatalogConnection::isLost(failure))
+        return;
+    m_fillsPaused = true;
+    m_window.statusBar()->showMessage(
+        QStringLiteral("Sem catálogo de produtos: %1").arg(failure.message));
+}
+
 void Cat44CatalogLink::noCatalogue(const QString &why)
 {
     m_failure = why;
@@ -290,6 +300,7 @@ bool Cat44CatalogLink::open(const CatalogDatabase::Target &target)
 
 void Cat44CatalogLink::use(const QSqlDatabase &db)
 {
+    m_fillsPaused = false;
     m_catalog = std::make_unique<ProductCatalog>(db);
     m_firms = std::make_unique<FirmRegistry>(db);
     m_failure.clear();
@@ -317,7 +328,7 @@ bool Cat44CatalogLink::takeProduct(const QString &codigo)
 {
     if (unavailable())
         return false;
-    const auto found = m_catalog->find(codigo);
+    const auto found = resumeOn(m_catalog->find(codigo));
     if (!found) {
         m_host.message(found.message());
         return false;
@@ -343,12 +354,14 @@ void Cat44CatalogLink::codeTyped(int row, int column)
 {
     OrvGrade1Model &grid = m_form.Grade()->model();
     const QString codeColumn = stockColumnName(StockColumn::Codigo);
-    if (!m_catalog || column != grid.BuscaColuna(codeColumn))
+    if (!m_catalog || m_fillsPaused || column != grid.BuscaColuna(codeColumn))
         return;
     const QString code = grid.TextMatrix(row, codeColumn);
     if (code.trimmed().isEmpty() || !CatalogItemFill::rowIsEmpty(grid, row, codeColumn))
         return;
     const auto found = m_catalog->find(code);
+    if (!found)
+        pauseFills(found.failure());
     if (!found || !found->has_value())
         return; // an unknown code changes nothing
     CatalogItemFill::fill(grid, row, **found);
@@ -369,7 +382,7 @@ bool Cat44CatalogLink::storeGridProducts()
         m_host.message(QStringLiteral("Nenhum item com código para gravar no catálogo."));
         return false;
     }
-    const auto stored = m_catalog->store(products);
+    const auto stored = resumeOn(m_catalog->store(products));
     if (!stored) {
         m_host.message(stored.message());
         return false;
@@ -401,7 +414,7 @@ void Cat44CatalogLink::rememberFirm(const QString &path)
 
 void Cat44CatalogLink::fillKnownFirm()
 {
-    if (!m_firms)
+    if (!m_firms || m_fillsPaused)
         return;
     OrvText *inscricao = m_form.field(StockField::Inscricao);
     OrvText *nome = m_form.field(StockField::Nome);
@@ -411,6 +424,8 @@ void Cat44CatalogLink::fillKnownFirm()
     if (cnpj.size() != 14)
         return;
     const auto found = m_firms->find(cnpj);
+    if (!found)
+        pauseFills(found.failure());
     if (!found || !found->has_value())
         return;
     inscricao->setText((*found)->inscricao);
@@ -421,7 +436,7 @@ bool Cat44CatalogLink::chooseFirm()
 {
     if (unavailable())
         return false;
-    const auto firms = m_firms->all();
+    const auto firms = resumeOn(m_firms->all());
     if (!firms) {
         m_host.message(firms.message());
         return false;

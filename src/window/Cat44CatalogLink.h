@@ -84,6 +84,16 @@ Q_SIGNALS:
 
 private:
     void trialEnded();
+    /// After a lost connection: the fills made as the clerk types stop trying (each try could
+    /// wait for the server) until a command of the clerk's reaches the catalogue again.
+    void pauseFills(const Failure &failure);
+    /// Whether a command's outcome resumes the fills: a success does.
+    template <typename R> const R &resumeOn(const R &outcome)
+    {
+        if (outcome)
+            m_fillsPaused = false;
+        return outcome;
+    }
     void noCatalogue(const QString &why);
     void codeTyped(int row, int column);
     bool unavailable();
@@ -96,6 +106,7 @@ private:
     std::unique_ptr<ProductCatalog> m_catalog;
     std::unique_ptr<FirmRegistry> m_firms;
     QString m_failure;
+    bool m_fillsPaused = false;
     /// The background opening under way: its thread, what it opens, its failure's text (empty
     /// when it opened), and what follows it.
     std::unique_ptr<QThread> m_trial;

@@ -9,6 +9,7 @@
 #include "Cat44MainWindow.h"
 #include "Cat44WindowModel.h"
 #include "CatalogDatabase.h"
+#include "CatalogItemFill.h"
 #include "ClerkKeyboard.h"
 #include "FirmRegistry.h"
 #include "ProductCatalog.h"
@@ -309,6 +310,67 @@ private Q_SLOTS:
         QCOMPARE(host.messages.size(), 1);
         window.form().model().Grade().setTextMatrix(1, 0, QStringLiteral("1"));
         QCOMPARE(window.form().model().Grade().TextMatrix(1, 0), QStringLiteral("1"));
+    }
+
+    void lostConnectionPausesTheFillsUntilACommandReachesItAgain()
+    {
+        TestDatabases::TestDatabase database(QStringLiteral("QPSQL"));
+        if (!database.skipReason().isEmpty())
+            QSKIP(qPrintable(database.skipReason()));
+        QVERIFY2(database.failure().isEmpty(), qPrintable(database.failure()));
+        QSqlDatabase db = database.connection();
+        QVERIFY(CatalogDatabase::createSample(db).ok());
+        CatalogTestConnections::Second clerk(database);
+        QSqlDatabase clerkDb = clerk.connection();
+        BareWindow w;
+        w.window.catalog().use(clerkDb);
+        w.window.show();
+        w.window.activateWindow();
+        QApplication::setActiveWindow(&w.window);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        OrvGrade1Model &grade = w.window.form().model().Grade();
+        const auto typeCode = [&](int row, const QString &code) {
+            grade.grid().setCurrentCell(
+                row, grade.BuscaColuna(stockColumnName(StockColumn::Codigo)));
+            w.window.form().Grade()->setFocus();
+            return clerkTypes(code) && clerkKey(Qt::Key_Return);
+        };
+        const auto description = [&](int row) {
+            return grade.TextMatrix(row, stockColumnName(StockColumn::Descricao));
+        };
+
+        // The server ends the clerk's session and cannot be reached for now.
+        QSqlQuery pid(clerkDb);
+        QVERIFY(pid.exec("SELECT pg_backend_pid()") && pid.next());
+        QSqlQuery kill(db);
+        kill.prepare("SELECT pg_terminate_backend(?)");
+        kill.addBindValue(pid.value(0).toInt());
+        QVERIFY(kill.exec());
+        const int port = clerkDb.port();
+        clerkDb.setPort(1);
+        QVERIFY(typeCode(1, QStringLiteral("6")));
+        QCOMPARE(description(1), QString()); // the typed code stays, nothing else
+        QCOMPARE(grade.TextMatrix(1, stockColumnName(StockColumn::Codigo)), QStringLiteral("6"));
+        QVERIFY2(w.window.statusBar()->currentMessage().startsWith(QStringLiteral(
+                     "Sem catálogo de produtos: A conexão com o catálogo foi perdida")),
+            qPrintable(w.window.statusBar()->currentMessage()));
+        QCOMPARE(w.host.messages, QStringList()); // said below, no box while typing
+
+        // The server is back; the fills still wait for a command of the clerk's.
+        clerkDb.setPort(port);
+        const auto typeAgain = [&](const QString &code) {
+            grade.setTextMatrix(1, stockColumnName(StockColumn::Codigo), QString());
+            return typeCode(1, code);
+        };
+        QVERIFY(typeAgain(QStringLiteral("4")));
+        QCOMPARE(description(1), QString());
+        const int taken = CatalogItemFill::rowFor(grade);
+        QVERIFY(w.window.catalog().takeProduct(QStringLiteral("1")));
+        QCOMPARE(description(taken), QStringLiteral("AÇÚCAR CRISTAL 1KG"));
+        QTRY_COMPARE(grade.Col(), grade.BuscaColuna(stockColumnName(StockColumn::Quantidade)));
+        QVERIFY(typeAgain(QStringLiteral("6")));
+        QCOMPARE(description(1), QStringLiteral("FEIJÃO CARIOCA 1KG"));
+        QCOMPARE(w.host.messages, QStringList());
     }
 
     void catalogueThatDoesNotAnswerNeverBlocksTheWindow()
