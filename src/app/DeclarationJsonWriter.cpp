@@ -3,6 +3,7 @@
 #include "Cat44WindowModel.h"
 #include "GridStockItems.h"
 
+#include <QFileDevice>
 #include <QTextStream>
 
 #include <algorithm>
@@ -10,9 +11,8 @@
 namespace {
 
 const QString ItemsKey = QStringLiteral("Itens");
-// Characters held before they go to the stream: below QTextStream's own buffer, whose
-// allocations then stay small enough to be reused instead of returned to the system.
-constexpr qsizetype FlushAt = 8 * 1024;
+// Bytes held before they go to the device: large writes, few system calls.
+constexpr qsizetype FlushAt = 1 << 20;
 
 /// The names in the order QJsonObject keeps its keys (sorted by UTF-16 code units).
 template <typename Name, std::size_t N>
@@ -36,9 +36,9 @@ const std::array<StockColumn, StockColumnCount> &columnOrder()
     return order;
 }
 
-constexpr char16_t hexDigit(unsigned value)
+constexpr char hexDigit(unsigned value)
 {
-    return char16_t(value < 10 ? u'0' + value : u'a' + value - 10);
+    return char(value < 10 ? '0' + value : 'a' + value - 10);
 }
 
 /// Escaped as \uXXXX by this writer though QJsonDocument writes them as they are.
@@ -48,101 +48,152 @@ constexpr bool unsafeForReaders(char16_t c)
         || c == 0xFFFF;
 }
 
+char *escaped(char *p, char16_t c)
+{
+    *p++ = '\\';
+    *p++ = 'u';
+    *p++ = hexDigit((c >> 12) & 0xF);
+    *p++ = hexDigit((c >> 8) & 0xF);
+    *p++ = hexDigit((c >> 4) & 0xF);
+    *p++ = hexDigit(c & 0xF);
+    return p;
+}
+
+/// A code point as UTF-8.
+char *utf8(char *p, char32_t u)
+{
+    if (u < 0x80) {
+        *p++ = char(u);
+    } else if (u < 0x800) {
+        *p++ = char(0xC0 | (u >> 6));
+        *p++ = char(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        *p++ = char(0xE0 | (u >> 12));
+        *p++ = char(0x80 | ((u >> 6) & 0x3F));
+        *p++ = char(0x80 | (u & 0x3F));
+    } else {
+        *p++ = char(0xF0 | (u >> 18));
+        *p++ = char(0x80 | ((u >> 12) & 0x3F));
+        *p++ = char(0x80 | ((u >> 6) & 0x3F));
+        *p++ = char(0x80 | (u & 0x3F));
+    }
+    return p;
+}
+
+/// The most bytes writeString() takes for `text`: every unit takes at most 6 (\uXXXX); a
+/// lone surrogate written as the stream writes it takes 3.
+qsizetype stringBound(QStringView text)
+{
+    return 2 + 6 * text.size();
+}
+
+/// Writes `text` at `p` as a JSON string in UTF-8, quotes included; returns the end.
+char *writeString(char *p, QStringView text, bool forReaders)
+{
+    *p++ = '"';
+    const char16_t *src = text.utf16();
+    const char16_t *const srcEnd = src + text.size();
+    for (; src != srcEnd; ++src) {
+        const char16_t c = *src;
+        if (c >= 0x20 && c != u'"' && c != u'\\' && c < 0x7F) {
+            *p++ = char(c);
+            continue;
+        }
+        if (c == u'"' || c == u'\\') {
+            *p++ = '\\';
+            *p++ = char(c);
+            continue;
+        }
+        if (c < 0x20) {
+            char named = 0;
+            switch (c) {
+            case u'\b':
+                named = 'b';
+                break;
+            case u'\f':
+                named = 'f';
+                break;
+            case u'\n':
+                named = 'n';
+                break;
+            case u'\r':
+                named = 'r';
+                break;
+            case u'\t':
+                named = 't';
+                break;
+            default:
+                break;
+            }
+            if (named != 0) {
+                *p++ = '\\';
+                *p++ = named;
+            } else {
+                p = escaped(p, c);
+            }
+            continue;
+        }
+        if (QChar::isSurrogate(c)) {
+            if (QChar::isHighSurrogate(c) && src + 1 != srcEnd && QChar::isLowSurrogate(src[1])) {
+                p = utf8(p, QChar::surrogateToUcs4(c, src[1]));
+                ++src;
+            } else if (forReaders) {
+                p = escaped(p, c);
+            } else {
+                // Written as the text stream writes a surrogate without its pair.
+                const QByteArray lone = QStringView(&c, 1).toUtf8();
+                p = std::copy(lone.cbegin(), lone.cend(), p);
+            }
+            continue;
+        }
+        p = forReaders && unsafeForReaders(c) ? escaped(p, c) : utf8(p, c);
+    }
+    *p++ = '"';
+    return p;
+}
+
+char *writeBytes(char *p, QByteArrayView bytes)
+{
+    return std::copy(bytes.cbegin(), bytes.cend(), p);
+}
+
 } // namespace
 
 DeclarationJsonWriter::DeclarationJsonWriter(QTextStream &out, Escaping escaping)
     : m_out(out)
     , m_escaping(escaping)
 {
-    m_buffer.reserve(4 * FlushAt);
+    m_buffer.reserve(FlushAt + 64 * 1024);
 }
 
-void DeclarationJsonWriter::appendString(QString &out, QStringView text, Escaping escaping)
+void DeclarationJsonWriter::putString(QStringView text)
 {
-    const bool forReaders = escaping == Escaping::ForReaders;
-    const qsizetype start = out.size();
-    out.resize(start + 2 + 6 * text.size()); // every character escaped at most as \uXXXX
-    char16_t *const begin = reinterpret_cast<char16_t *>(out.data()) + start;
-    char16_t *p = begin;
-    *p++ = u'"';
-    const char16_t *src = text.utf16();
-    const char16_t *const srcEnd = src + text.size();
-    for (; src != srcEnd; ++src) {
-        const char16_t c = *src;
-        if (c >= 0x20 && c != u'"' && c != u'\\' && c < 0x7F) {
-            *p++ = c;
-            continue;
-        }
-        if (c == u'"' || c == u'\\') {
-            *p++ = u'\\';
-            *p++ = c;
-            continue;
-        }
-        if (c < 0x20) {
-            *p++ = u'\\';
-            switch (c) {
-            case u'\b':
-                *p++ = u'b';
-                continue;
-            case u'\f':
-                *p++ = u'f';
-                continue;
-            case u'\n':
-                *p++ = u'n';
-                continue;
-            case u'\r':
-                *p++ = u'r';
-                continue;
-            case u'\t':
-                *p++ = u't';
-                continue;
-            default:
-                break;
-            }
-            --p;
-        } else if (QChar::isSurrogate(c)) {
-            const bool paired
-                = QChar::isHighSurrogate(c) && src + 1 != srcEnd && QChar::isLowSurrogate(src[1]);
-            if (paired) {
-                *p++ = c;
-                *p++ = *++src;
-                continue;
-            }
-        } else if (!forReaders || !unsafeForReaders(c)) {
-            *p++ = c;
-            continue;
-        }
-        *p++ = u'\\';
-        *p++ = u'u';
-        *p++ = hexDigit((c >> 12) & 0xF);
-        *p++ = hexDigit((c >> 8) & 0xF);
-        *p++ = hexDigit((c >> 4) & 0xF);
-        *p++ = hexDigit(c & 0xF);
-    }
-    *p++ = u'"';
-    out.truncate(start + (p - begin));
+    const qsizetype start = m_buffer.size();
+    m_buffer.resize(start + stringBound(text));
+    char *const end = writeString(m_buffer.data() + start, text, forReaders());
+    m_buffer.truncate(end - m_buffer.constData());
 }
 
 void DeclarationJsonWriter::putField(StockField field)
 {
-    put(u"    \"");
-    put(stockFieldName(field));
-    put(u"\": ");
-    appendString(m_buffer, m_fields[static_cast<std::size_t>(field)], m_escaping);
+    put("    \"");
+    put(stockFieldName(field).toUtf8());
+    put("\": ");
+    putString(m_fields[static_cast<std::size_t>(field)]);
 }
 
 void DeclarationJsonWriter::begin(const FieldTexts &fields)
 {
     m_fields = fields;
     m_anyItem = false;
-    put(u"{\n");
+    put("{\n");
     for (StockField field : fieldOrder()) {
         if (stockFieldName(field) > ItemsKey)
             break;
         putField(field);
-        put(u",\n");
+        put(",\n");
     }
-    put(u"    \"Itens\": [\n");
+    put("    \"Itens\": [\n");
 }
 
 void DeclarationJsonWriter::item(const ItemTexts &cells)
@@ -151,41 +202,51 @@ void DeclarationJsonWriter::item(const ItemTexts &cells)
     struct Key
     {
         std::size_t column;
-        QString text;
+        QByteArray text; ///< UTF-8
     };
     static const std::array<Key, StockColumnCount> keys = [] {
         std::array<Key, StockColumnCount> built;
         const auto &order = columnOrder();
         for (std::size_t i = 0; i < order.size(); ++i) {
             built[i] = { static_cast<std::size_t>(order[i]),
-                (i == 0 ? QString() : QStringLiteral(",\n")) + QStringLiteral("            \"")
-                    + stockColumnName(order[i]) + QStringLiteral("\": ") };
+                ((i == 0 ? QString() : QStringLiteral(",\n")) + QStringLiteral("            \"")
+                    + stockColumnName(order[i]) + QStringLiteral("\": "))
+                    .toUtf8() };
         }
         return built;
     }();
 
-    put(m_anyItem ? u",\n        {\n" : u"        {\n");
+    // Room for the whole item first, then written through a pointer: one size change an item
+    // instead of two for every piece.
+    qsizetype bound = 32;
+    for (const Key &key : keys)
+        bound += key.text.size() + stringBound(cells[key.column]);
+    const qsizetype start = m_buffer.size();
+    m_buffer.resize(start + bound);
+    char *p = m_buffer.data() + start;
+    p = writeBytes(p, m_anyItem ? ",\n        {\n" : "        {\n");
     m_anyItem = true;
+    const bool readers = forReaders();
     for (const Key &key : keys) {
-        put(key.text);
-        appendString(m_buffer, cells[key.column], m_escaping);
+        p = writeBytes(p, key.text);
+        p = writeString(p, cells[key.column], readers);
     }
-    put(u"\n        }");
+    p = writeBytes(p, "\n        }");
+    m_buffer.truncate(p - m_buffer.constData());
     flushIfFull();
 }
 
 void DeclarationJsonWriter::end()
 {
-    put(m_anyItem ? u"\n    ]" : u"    ]");
+    put(m_anyItem ? "\n    ]" : "    ]");
     for (StockField field : fieldOrder()) {
         if (stockFieldName(field) < ItemsKey)
             continue;
-        put(u",\n");
+        put(",\n");
         putField(field);
     }
-    put(u"\n}\n");
-    m_out << m_buffer;
-    m_buffer.truncate(0); // keeps the capacity
+    put("\n}\n");
+    flush();
     m_out.flush();
 }
 
@@ -206,8 +267,22 @@ void DeclarationJsonWriter::writeWindow(
 
 void DeclarationJsonWriter::flushIfFull()
 {
-    if (m_buffer.size() < FlushAt)
-        return;
-    m_out << m_buffer;
+    if (m_buffer.size() >= FlushAt)
+        flush();
+}
+
+void DeclarationJsonWriter::flush()
+{
+    if (QIODevice *device = m_out.device()) {
+        m_out.flush(); // what the stream holds goes first
+        // A file's own buffer is passed on too, so that a failure (a full disk, a closed
+        // pipe) shows in the stream's status while the caller still looks at it.
+        auto *file = qobject_cast<QFileDevice *>(device);
+        if (m_out.status() == QTextStream::Ok
+            && (device->write(m_buffer) != m_buffer.size() || (file && !file->flush())))
+            m_out.setStatus(QTextStream::WriteFailed);
+    } else {
+        m_out << QString::fromUtf8(m_buffer);
+    }
     m_buffer.truncate(0); // keeps the capacity
 }

@@ -3,6 +3,8 @@
 #include "StockColumn.h"
 #include "StockField.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -42,18 +44,19 @@ public:
     static void writeWindow(
         const Cat44WindowModel &window, QTextStream &out, Escaping escaping = Escaping::ForReaders);
 
-    /// Appends `text` as a JSON string, quotes included.
-    static void appendString(
-        QString &out, QStringView text, Escaping escaping = Escaping::ForReaders);
-
 private:
-    void put(QStringView text) { m_buffer.append(text); }
+    void put(QByteArrayView utf8) { m_buffer.append(utf8); }
+    void putString(QStringView text);
+    bool forReaders() const { return m_escaping == Escaping::ForReaders; }
     void putField(StockField field);
     void flushIfFull();
+    void flush();
 
     QTextStream &m_out;
     const Escaping m_escaping;
-    QString m_buffer;
+    /// The text as UTF-8, built here and handed to the stream's device in large writes:
+    /// the stream's own conversion from UTF-16, chunk by chunk, cost more than the rest.
+    QByteArray m_buffer;
     FieldTexts m_fields;
     bool m_anyItem = false;
 };

@@ -272,6 +272,11 @@ QString WindowInputCheck::reason(const Rule &rule, QStringView text)
 {
     if (rule.blankIsDefault && isBlank(text))
         return {};
+    // A number already in its shown form, as most values of a file or a declaration are, is
+    // taken without reading it whole.
+    if ((rule.kind == Kind::Number || rule.kind == Kind::Money)
+        && isPlainNumber(text, rule.maxLength))
+        return {};
     switch (rule.kind) {
     case Kind::Text:
         return textRefusal(text, rule.maxLength);
@@ -307,13 +312,7 @@ QString WindowInputCheck::checkField(StockField field, QStringView text) const
 
 QString WindowInputCheck::checkCell(qint64 item, StockColumn column, QStringView text) const
 {
-    const Rule &rule = m_cellRules[std::size_t(column)];
-    // A number already in its shown form, as most cells of a file or a declaration are, is
-    // taken without reading it whole.
-    if ((rule.kind == Kind::Number || rule.kind == Kind::Money)
-        && isPlainNumber(text, rule.maxLength))
-        return {};
-    const QString why = reason(rule, text);
+    const QString why = reason(m_cellRules[std::size_t(column)], text);
     return why.isEmpty() ? QString() : cellRefusedMessage(item, column, text, why);
 }
 

@@ -109,11 +109,11 @@ CellTextStore::Cell CellTextStore::cell(const Column &column, std::uint64_t ref)
     c.length = qsizetype(lengthOf(ref));
     if (std::uint64_t(c.length) == LengthField) {
         qint64 length = 0;
-        std::memcpy(&length, column.bytes.constData() + offset, sizeof length);
+        std::memcpy(&length, column.bytes.data() + offset, sizeof length);
         c.length = qsizetype(length);
         offset += LongLengthBytes;
     }
-    c.data = column.bytes.constData() + offset;
+    c.data = column.bytes.data() + offset;
     c.wide = (ref & WideBit) != 0;
     return c;
 }
@@ -184,15 +184,18 @@ qint64 CellTextStore::storedBytes(std::uint64_t ref)
     return header + qint64(length) * ((ref & WideBit) ? 2 : 1);
 }
 
-std::uint64_t CellTextStore::reserve(QByteArray &bytes, qsizetype length, bool wide, char **out)
+std::uint64_t CellTextStore::reserve(
+    LargeArray<char> &bytes, qsizetype length, bool wide, char **out)
 {
     const bool isLong = std::uint64_t(length) >= LengthField;
-    qsizetype offset = bytes.size();
+    qsizetype offset = qsizetype(bytes.size());
     // UTF-16 texts start at an even offset, so that they can be read as QChar in place.
     const qsizetype header = isLong ? LongLengthBytes : 0;
     const qsizetype padding = wide && (offset + header) % 2 != 0 ? 1 : 0;
+    char *const first = bytes.extend(std::size_t(padding + header + length * (wide ? 2 : 1)));
+    if (padding != 0)
+        *first = '\0';
     offset += padding;
-    bytes.resize(offset + header + length * (wide ? 2 : 1));
     if (isLong) {
         const qint64 longLength = length;
         std::memcpy(bytes.data() + offset, &longLength, sizeof longLength);
@@ -230,10 +233,7 @@ void CellTextStore::setText(Slot slot, int column, QStringView text)
     if (slot >= col.refs.size()) {
         if (text.isEmpty())
             return;
-        // Entry by entry: a grid filled row by row adds one a row, which push_back does
-        // without a call, growing the capacity in steps and touching nothing beyond.
-        while (col.refs.size() < m_slotCount)
-            col.refs.push_back(0);
+        col.refs.resize(m_slotCount);
     }
     std::uint64_t &ref = col.refs[slot];
     const qint64 oldBytes = storedBytes(ref);
@@ -260,14 +260,14 @@ void CellTextStore::setText(Slot slot, int column, QStringView text)
     char *out = nullptr;
     ref = reserve(col.bytes, text.size(), wide, &out);
     encode(out, text, wide);
-    if (col.bytes.size() > CompactFloor && col.garbage * 2 > col.bytes.size())
+    if (qint64(col.bytes.size()) > CompactFloor && col.garbage * 2 > qint64(col.bytes.size()))
         compact(col);
 }
 
 void CellTextStore::compact(Column &column)
 {
-    QByteArray packed;
-    packed.reserve(column.bytes.size() - qsizetype(column.garbage) + 64);
+    LargeArray<char> packed;
+    packed.reserve(column.bytes.size() - std::size_t(column.garbage) + 64);
     for (std::uint64_t &ref : column.refs) {
         if (ref == 0)
             continue;
@@ -284,6 +284,7 @@ qint64 CellTextStore::bytesUsed() const
 {
     qint64 total = qint64(m_freeSlots.capacity() * sizeof(Slot));
     for (const Column &column : m_columns)
-        total += qint64(column.refs.capacity() * sizeof(std::uint64_t)) + column.bytes.capacity();
+        total += qint64(column.refs.capacity() * sizeof(std::uint64_t))
+            + qint64(column.bytes.capacity());
     return total;
 }

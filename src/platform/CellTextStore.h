@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "LargeArray.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -57,8 +58,8 @@ public:
 private:
     struct Column
     {
-        std::vector<std::uint64_t> refs; ///< by slot; missing entries are blank
-        QByteArray bytes;
+        LargeArray<std::uint64_t> refs; ///< by slot; missing entries are blank
+        LargeArray<char> bytes;
         qint64 garbage = 0; ///< bytes of the arena no reference points at
     };
     struct Cell
@@ -72,7 +73,7 @@ private:
     static qint64 storedBytes(std::uint64_t ref);
     /// Makes room at the end of an arena for a text of length characters; *out receives
     /// where its characters go. Returns the reference to it.
-    static std::uint64_t reserve(QByteArray &bytes, qsizetype length, bool wide, char **out);
+    static std::uint64_t reserve(LargeArray<char> &bytes, qsizetype length, bool wide, char **out);
     static void encode(char *out, QStringView text, bool wide);
     static void compact(Column &column);
 

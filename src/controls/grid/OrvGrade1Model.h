@@ -273,6 +273,10 @@ Q_SIGNALS:
     /// The model moved the focus; the widget gives the real focus accordingly.
     void focusRequested(OrvGrade1Model::Focus focus, int editor);
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
+
 private:
     struct Column
     {
@@ -319,6 +323,9 @@ private:
     void openEditor(QChar typed, bool enter);
 
     HostServices &m_host;
+    /// Whether propertyChanged has a listener, kept by (dis)connectNotify: a fill of a million
+    /// cells without one (the command line) skips the emission without asking per cell.
+    bool m_propertyListened = false;
     std::unique_ptr<FlexGrid> m_grid;
     QVector<Column> m_columns;
     std::vector<std::unique_ptr<GridEditor>> m_editors;

@@ -366,9 +366,7 @@ bool OrvGrade1Model::setTextMatrix(int Row, int Col, QStringView NewValue, QStri
     }
     if (!m_grid->setTextMatrix(Row, Col, cellText(Col, NewValue, scratch)))
         return false;
-    // A fill of a million cells without a listener (the command line) skips the emission.
-    static const QMetaMethod changed = QMetaMethod::fromSignal(&OrvGrade1Model::propertyChanged);
-    if (isSignalConnected(changed))
+    if (m_propertyListened)
         report(QStringLiteral("TextMatrix"));
     return true;
 }
@@ -545,4 +543,18 @@ QString OrvGrade1Model::InitialText(int Coluna) const
     const Column *col = column(Coluna);
     const QString text = col ? VariantText::text(col->DefaultValue) : QString();
     return formatCell(Coluna, text, false);
+}
+
+void OrvGrade1Model::connectNotify(const QMetaMethod &signal)
+{
+    if (signal == QMetaMethod::fromSignal(&OrvGrade1Model::propertyChanged))
+        m_propertyListened = true;
+}
+
+void OrvGrade1Model::disconnectNotify(const QMetaMethod &signal)
+{
+    // An invalid signal: everything was disconnected at once.
+    const QMetaMethod changed = QMetaMethod::fromSignal(&OrvGrade1Model::propertyChanged);
+    if (!signal.isValid() || signal == changed)
+        m_propertyListened = isSignalConnected(changed);
 }
