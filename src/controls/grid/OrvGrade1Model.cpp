@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include <utility>
+
 // The column table, the masks and the typed reads live in OrvGrade1ModelColumns.cpp; the
 // editors, the focus and the keys in OrvGrade1ModelEditing.cpp.
 
@@ -72,6 +74,8 @@ void OrvGrade1Model::setFormatString(const QString &NewValue)
 void OrvGrade1Model::setRedraw(bool NewValue)
 {
     m_grid->setRedraw(NewValue);
+    if (NewValue && std::exchange(m_textMatrixPending, false))
+        report(QStringLiteral("TextMatrix"));
     report(QStringLiteral("Redraw"));
 }
 

@@ -305,6 +305,7 @@ private:
     bool writeAttribute(const ColumnRef &ref, T Column::*member, const T &value);
     void invalidateNames();
     void report(const QString &name) { Q_EMIT propertyChanged(name); }
+    void textMatrixWritten();
 
     QString formatCell(int col, const QString &text, bool booleanMasks) const;
     QString stripMask(int col, const QString &text) const;
@@ -326,6 +327,8 @@ private:
     /// Whether propertyChanged has a listener, kept by (dis)connectNotify: a fill of a million
     /// cells without one (the command line) skips the emission without asking per cell.
     bool m_propertyListened = false;
+    bool m_textMatrixPending = false; ///< cells written while the grid did not redraw
+
     std::unique_ptr<FlexGrid> m_grid;
     QVector<Column> m_columns;
     std::vector<std::unique_ptr<GridEditor>> m_editors;

@@ -366,8 +366,7 @@ bool OrvGrade1Model::setTextMatrix(int Row, int Col, QStringView NewValue, QStri
     }
     if (!m_grid->setTextMatrix(Row, Col, cellText(Col, NewValue, scratch)))
         return false;
-    if (m_propertyListened)
-        report(QStringLiteral("TextMatrix"));
+    textMatrixWritten();
     return true;
 }
 
@@ -410,7 +409,7 @@ bool OrvGrade1Model::setTextMatrix(int Row, const ColumnRef &Col, const QString 
     // A negative row or column is refused by the component: nothing written, no message.
     if (!m_grid->setTextMatrix(Row, index, formatCell(index, NewValue, true)))
         return false;
-    report(QStringLiteral("TextMatrix"));
+    textMatrixWritten();
     return true;
 }
 
@@ -543,6 +542,16 @@ QString OrvGrade1Model::InitialText(int Coluna) const
     const Column *col = column(Coluna);
     const QString text = col ? VariantText::text(col->DefaultValue) : QString();
     return formatCell(Coluna, text, false);
+}
+
+void OrvGrade1Model::textMatrixWritten()
+{
+    // While the grid does not redraw (a fill of many cells) one report follows when it does
+    // again; a fill of a million cells without a listener (the command line) reports nothing.
+    if (!m_grid->Redraw())
+        m_textMatrixPending = true;
+    else if (m_propertyListened)
+        report(QStringLiteral("TextMatrix"));
 }
 
 void OrvGrade1Model::connectNotify(const QMetaMethod &signal)

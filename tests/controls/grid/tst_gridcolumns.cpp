@@ -206,6 +206,30 @@ private Q_SLOTS:
         QCOMPARE(host.messages, QStringList());
     }
 
+    void fillWithoutRedrawReportsOnceAtTheEnd()
+    {
+        RecordingHostServices host;
+        OrvGrade1Model grid(host);
+        grid.setRows(4);
+        QSignalSpy changed(&grid, &OrvGrade1Model::propertyChanged);
+        grid.setRedraw(false);
+        QString scratch;
+        for (int row = 1; row < 4; ++row) {
+            QVERIFY(grid.setTextMatrix(row, 1, u"x", scratch));
+            QVERIFY(grid.setTextMatrix(row, QStringLiteral("1"), QStringLiteral("y")));
+        }
+        QCOMPARE(changed.count(), 1); // "Redraw"
+        grid.setRedraw(true);
+        QStringList names;
+        for (const QList<QVariant> &args : changed)
+            names << args.at(0).toString();
+        QCOMPARE(names, QStringList({ "Redraw", "TextMatrix", "Redraw" }));
+        QCOMPARE(grid.TextMatrix(3, 1), QString("y"));
+        // Redrawing again, each cell written is reported as it is written.
+        QVERIFY(grid.setTextMatrix(1, 1, u"z", scratch));
+        QCOMPARE(changed.count(), 4);
+    }
+
     void textMatrixChecks_data()
     {
         QTest::addColumn<bool>("write");
