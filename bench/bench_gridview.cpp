@@ -33,7 +33,9 @@ bool ensureWidgetApplication()
     static int argc = 1;
     static char name[] = "cat44_bench";
     static char *argv[] = { name, nullptr };
-    static QApplication application(argc, argv);
+    // Never destroyed: at exit Qt's own globals are gone before the destructor of a static
+    // application would run.
+    new QApplication(argc, argv);
     return true;
 }
 

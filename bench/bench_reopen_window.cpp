@@ -38,8 +38,9 @@ QApplication *widgetApplication()
         static int argc = 1;
         static char name[] = "cat44_bench";
         static char *argv[] = { name, nullptr };
-        static QApplication app(argc, argv);
-        return &app;
+        // Never destroyed: at exit Qt's own globals are gone before the destructor of a
+        // static application would run, and it crashed there.
+        return new QApplication(argc, argv);
     }();
     return application;
 }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <optional>
 #include <string>
 
@@ -178,13 +179,59 @@ public:
     void Flush() { }
     std::size_t PutEnd(Ch *) { return 0; }
 
-    bool failed() const { return !m_failure.isEmpty(); }
+    /// Passes over JSON whitespace within the buffer without a call per character: an
+    /// indented declaration is half blanks.
+    void skipWhitespace()
+    {
+        for (;;) {
+#if defined(__SSE2__)
+            // Sixteen bytes at a time: an indentation fits in one step.
+            while (m_last - m_current >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_current));
+                const __m128i blank
+                    = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                            _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
+                const unsigned other = ~unsigned(_mm_movemask_epi8(blank)) & 0xFFFFu;
+                if (other != 0) {
+                    m_current += std::countr_zero(other);
+                    return;
+                }
+                m_current += 16;
+            }
+#endif
+            while (m_current < m_last && isJsonBlank(*m_current))
+                ++m_current;
+            // At the buffer's last byte: a blank there moves on to the next chunk. The end of
+            // the file is a NUL, never a blank.
+            if (!isJsonBlank(*m_current))
+                return;
+            Take();
+        }
+    }
+
+    bool failed() const
+    {
+        return !m_failure.isEmpty();
+    }
     /// Whether the whole file was read: the reader also stops at a NUL byte, which it takes
     /// for the end of its input.
-    bool ended() const { return m_ended; }
-    const QString &failure() const { return m_failure; }
+    bool ended() const
+    {
+        return m_ended;
+    }
+    const QString &failure() const
+    {
+        return m_failure;
+    }
 
 private:
+    static bool isJsonBlank(char c)
+    {
+        return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    }
+
     void fill()
     {
         m_consumed += m_filled;
@@ -218,6 +265,25 @@ private:
     bool m_ended = false;
     QString m_failure;
 };
+
+/// Found by the reader through the stream's type, in place of its character-by-character
+/// template.
+[[maybe_unused]] void SkipWhitespace(ChunkedFileStream &stream)
+{
+    stream.skipWhitespace();
+}
+
+/// Equality of two short byte strings (keys), without a library call per comparison.
+bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
 
 /// A column of the grid as the items fill it.
 struct ItemColumn
@@ -521,7 +587,7 @@ private:
     {
         std::size_t at = m_nextColumnGuess;
         for (std::size_t tried = 0; tried < m_columns.size(); ++tried) {
-            if (key == QByteArrayView(m_columns[at].utf8)) {
+            if (sameBytes(key, m_columns[at].utf8)) {
                 m_key = KeyKind::Column;
                 m_column = at;
                 m_nextColumnGuess = (at + 1) % m_columns.size();

@@ -8,6 +8,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const QString ItemsKey = QStringLiteral("Itens");
@@ -80,8 +84,7 @@ char *utf8(char *p, char32_t u)
     return p;
 }
 
-/// The most bytes writeString() takes for `text`: every unit takes at most 6 (\uXXXX); a
-/// lone surrogate written as the stream writes it takes 3.
+/// The most bytes writeString() takes for `text`: every unit takes at most 6 (\uXXXX).
 qsizetype stringBound(QStringView text)
 {
     return 2 + 6 * text.size();
@@ -94,6 +97,23 @@ char *writeString(char *p, QStringView text, bool forReaders)
     const char16_t *src = text.utf16();
     const char16_t *const srcEnd = src + text.size();
     for (; src != srcEnd; ++src) {
+#if defined(__SSE2__)
+        // Printable ASCII without a quote or a backslash, eight units at a time.
+        while (srcEnd - src >= 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
+            const __m128i printable = _mm_and_si128(
+                _mm_cmpgt_epi16(v, _mm_set1_epi16(0x1F)), _mm_cmplt_epi16(v, _mm_set1_epi16(0x7F)));
+            const __m128i special = _mm_or_si128(
+                _mm_cmpeq_epi16(v, _mm_set1_epi16('"')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
+            if (_mm_movemask_epi8(_mm_andnot_si128(special, printable)) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(p), _mm_packus_epi16(v, v));
+            src += 8;
+            p += 8;
+        }
+        if (src == srcEnd)
+            break;
+#endif
         const char16_t c = *src;
         if (c >= 0x20 && c != u'"' && c != u'\\' && c < 0x7F) {
             *p++ = char(c);
@@ -137,12 +157,9 @@ char *writeString(char *p, QStringView text, bool forReaders)
             if (QChar::isHighSurrogate(c) && src + 1 != srcEnd && QChar::isLowSurrogate(src[1])) {
                 p = utf8(p, QChar::surrogateToUcs4(c, src[1]));
                 ++src;
-            } else if (forReaders) {
-                p = escaped(p, c);
             } else {
-                // Written as the text stream writes a surrogate without its pair.
-                const QByteArray lone = QStringView(&c, 1).toUtf8();
-                p = std::copy(lone.cbegin(), lone.cend(), p);
+                // Without its pair it is no character: escaped, as QJsonDocument does too.
+                p = escaped(p, c);
             }
             continue;
         }

@@ -20,8 +20,9 @@ class QTextStream;
 /// The text is byte for byte QJsonDocument's indented form of DeclarationJson::toJson()
 /// (keys in their sorted order, four spaces a level), with one difference: besides the
 /// characters JSON requires to be escaped it escapes those that readers drop or take for a
-/// line end (DEL, the C1 controls, U+2028, U+2029, U+FEFF, U+FFFE, U+FFFF and unpaired
-/// surrogates), so that a text read back is the text written.
+/// line end (DEL, the C1 controls, U+2028, U+2029, U+FEFF, U+FFFE and U+FFFF), so that a
+/// text read back is the text written. A surrogate without its pair is escaped either way,
+/// as QJsonDocument escapes it.
 ///
 /// With Escaping::AsQJsonDocument it leaves that difference out: the text is then byte for
 /// byte what QJsonDocument writes, for a command whose output was always that.

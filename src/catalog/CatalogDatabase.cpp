@@ -11,7 +11,10 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
@@ -84,6 +87,8 @@ QString CatalogDatabase::Target::description() const
     if (!user.isEmpty())
         text += user + QLatin1Char('@');
     text += host + QLatin1Char(':') + QString::number(port) + QLatin1Char('/') + database;
+    if (connectTimeout != Target().connectTimeout)
+        text += QStringLiteral("?connect_timeout=") + QString::number(connectTimeout);
     return text;
 }
 
@@ -127,6 +132,15 @@ Result<CatalogDatabase::Target> CatalogDatabase::parse(const QString &connection
     target.user = url.userName();
     target.password = url.password();
     target.database = database;
+    // libpq's own way to shorten the wait for a server that does not answer.
+    const QString timeout = QUrlQuery(url).queryItemValue(QStringLiteral("connect_timeout"));
+    if (!timeout.isEmpty()) {
+        bool number = false;
+        target.connectTimeout = timeout.toInt(&number);
+        if (!number || target.connectTimeout < 1 || target.connectTimeout > 600)
+            return Result<Target>::fail(QStringLiteral(
+                "Conexão inválida: connect_timeout deve ser um número de segundos de 1 a 600"));
+    }
     return target;
 }
 
@@ -172,7 +186,8 @@ Result<QSqlDatabase> CatalogDatabase::open(const Target &target, const QString &
         db.setUserName(target.user);
         db.setPassword(target.password);
         db.setDatabaseName(target.database);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        db.setConnectOptions(
+            QStringLiteral("connect_timeout=%1").arg(std::max(1, target.connectTimeout)));
     } else {
         if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
             return fail(QStringLiteral("o suporte a SQLite não está instalado"));

@@ -28,6 +28,8 @@ public:
         QString user;
         QString password;
         QString database;
+        /// How long a server may take to answer a connection, seconds.
+        int connectTimeout = 5;
         /// For messages: the file, or the URL without its password.
         QString description() const;
     };

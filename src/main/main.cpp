@@ -12,11 +12,11 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QStatusBar>
 #include <QTextStream>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 #include <cstdio>
 
@@ -48,17 +48,12 @@ int openWindow(int &argc, char **argv, const char *catalogue = nullptr)
     setWindowIcon();
     Cat44MainWindow window;
     window.show();
-    // Once the window is up: without a catalogue it works as ever, with a note.
-    const QString connection
-        = catalogue ? QString::fromLocal8Bit(catalogue) : Cat44CatalogLink::rememberedConnection();
-    QTimer::singleShot(0, &window, [&window, connection] {
-        const Result<CatalogDatabase::Target> target = CatalogDatabase::parse(connection);
-        if (target)
-            window.catalog().open(*target);
-        else
-            window.statusBar()->showMessage(
-                QStringLiteral("Sem catálogo de produtos: %1").arg(target.message()));
-    });
+    // Once the window is up, and without waiting for it: without a catalogue the window
+    // works as ever, with a note.
+    std::optional<QString> given;
+    if (catalogue)
+        given = QString::fromLocal8Bit(catalogue);
+    QTimer::singleShot(0, &window, [&window, given] { window.catalog().connectAtStart(given); });
     return app.exec();
 }
 

@@ -1,6 +1,7 @@
 #include "Cat44CatalogLink.h"
 
 #include "Cat44WindowModel.h"
+#include "CatalogConnection.h"
 #include "CatalogItemFill.h"
 #include "FirmRegistry.h"
 #include "HostServices.h"
@@ -29,6 +30,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QUuid>
@@ -136,6 +138,9 @@ Cat44CatalogLink::Cat44CatalogLink(QMainWindow &window, frmCat44 &form, HostServ
 
 Cat44CatalogLink::~Cat44CatalogLink()
 {
+    // A connection being tried cannot be called off: it ends within its timeout.
+    if (m_trial)
+        m_trial->wait();
     close();
 }
 
@@ -208,15 +213,85 @@ QString Cat44CatalogLink::rememberedConnection()
     return QSettings().value(SettingKey).toString();
 }
 
+void Cat44CatalogLink::connectAtStart(const std::optional<QString> &given)
+{
+    const Result<CatalogDatabase::Target> target
+        = CatalogDatabase::parse(given ? *given : rememberedConnection());
+    if (!target) {
+        noCatalogue(target.message());
+        return;
+    }
+    openInBackground(*target);
+}
+
+void Cat44CatalogLink::openInBackground(
+    const CatalogDatabase::Target &target, std::function<void(bool)> then)
+{
+    if (m_trial)
+        m_trial->wait(); // one opening at a time; callers ask isConnecting() first
+    m_trialTarget = target;
+    m_afterTrial = std::move(then);
+    m_trialFailure = std::make_shared<QString>();
+    // The thread's own connection, made, used and removed there: QtSql connections belong
+    // to the thread that opens them.
+    const QString name = m_connectionName + QStringLiteral("_prova");
+    m_trial.reset(QThread::create([target, name, failure = m_trialFailure] {
+        {
+            const Result<QSqlDatabase> db = CatalogDatabase::open(target, name);
+            if (db)
+                QSqlDatabase(*db).close();
+            else
+                *failure = db.message();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }));
+    connect(m_trial.get(), &QThread::finished, this, &Cat44CatalogLink::trialEnded);
+    m_trial->start();
+}
+
+void Cat44CatalogLink::trialEnded()
+{
+    if (!m_trial || !m_trial->isFinished())
+        return;
+    m_trial.release()->deleteLater();
+    const QString failure = *m_trialFailure;
+    bool opened = false;
+    if (failure.isEmpty())
+        opened = open(m_trialTarget); // reachable a moment ago: quick now
+    else if (m_catalog)
+        m_failure = failure; // another catalogue chosen, not reachable: the one open stays
+    else
+        noCatalogue(failure);
+    m_trialTarget.password.clear();
+    const std::function<void(bool)> then = std::move(m_afterTrial);
+    m_afterTrial = {};
+    Q_EMIT settled(opened);
+    if (then)
+        then(opened);
+}
+
+void Cat44CatalogLink::pauseFills(const Failure &failure)
+{
+    if (!CatalogConnection::isLost(failure))
+        return;
+    m_fillsPaused = true;
+    m_window.statusBar()->showMessage(
+        QStringLiteral("Sem catálogo de produtos: %1").arg(failure.message));
+}
+
+void Cat44CatalogLink::noCatalogue(const QString &why)
+{
+    m_failure = why;
+    m_window.statusBar()->showMessage(QStringLiteral("Sem catálogo de produtos: %1").arg(why));
+}
+
 bool Cat44CatalogLink::open(const CatalogDatabase::Target &target)
 {
     close();
     const Result<QSqlDatabase> db = CatalogDatabase::open(target, m_connectionName);
     if (!db) {
         QSqlDatabase::removeDatabase(m_connectionName);
-        m_failure = db.message();
-        m_window.statusBar()->showMessage(
-            QStringLiteral("Sem catálogo de produtos: %1").arg(db.message()));
+        noCatalogue(db.message());
         return false;
     }
     use(*db);
@@ -225,6 +300,7 @@ bool Cat44CatalogLink::open(const CatalogDatabase::Target &target)
 
 void Cat44CatalogLink::use(const QSqlDatabase &db)
 {
+    m_fillsPaused = false;
     m_catalog = std::make_unique<ProductCatalog>(db);
     m_firms = std::make_unique<FirmRegistry>(db);
     m_failure.clear();
@@ -238,6 +314,11 @@ bool Cat44CatalogLink::unavailable()
 {
     if (m_catalog)
         return false;
+    if (m_trial) {
+        m_host.message(QStringLiteral("O catálogo de produtos ainda está sendo aberto: tente de "
+                                      "novo em alguns segundos."));
+        return true;
+    }
     m_host.message(
         m_failure.isEmpty() ? QStringLiteral("Não há catálogo de produtos aberto.") : m_failure);
     return true;
@@ -247,7 +328,7 @@ bool Cat44CatalogLink::takeProduct(const QString &codigo)
 {
     if (unavailable())
         return false;
-    const auto found = m_catalog->find(codigo);
+    const auto found = resumeOn(m_catalog->find(codigo));
     if (!found) {
         m_host.message(found.message());
         return false;
@@ -273,12 +354,14 @@ void Cat44CatalogLink::codeTyped(int row, int column)
 {
     OrvGrade1Model &grid = m_form.Grade()->model();
     const QString codeColumn = stockColumnName(StockColumn::Codigo);
-    if (!m_catalog || column != grid.BuscaColuna(codeColumn))
+    if (!m_catalog || m_fillsPaused || column != grid.BuscaColuna(codeColumn))
         return;
     const QString code = grid.TextMatrix(row, codeColumn);
     if (code.trimmed().isEmpty() || !CatalogItemFill::rowIsEmpty(grid, row, codeColumn))
         return;
     const auto found = m_catalog->find(code);
+    if (!found)
+        pauseFills(found.failure());
     if (!found || !found->has_value())
         return; // an unknown code changes nothing
     CatalogItemFill::fill(grid, row, **found);
@@ -299,7 +382,7 @@ bool Cat44CatalogLink::storeGridProducts()
         m_host.message(QStringLiteral("Nenhum item com código para gravar no catálogo."));
         return false;
     }
-    const auto stored = m_catalog->store(products);
+    const auto stored = resumeOn(m_catalog->store(products));
     if (!stored) {
         m_host.message(stored.message());
         return false;
@@ -331,7 +414,7 @@ void Cat44CatalogLink::rememberFirm(const QString &path)
 
 void Cat44CatalogLink::fillKnownFirm()
 {
-    if (!m_firms)
+    if (!m_firms || m_fillsPaused)
         return;
     OrvText *inscricao = m_form.field(StockField::Inscricao);
     OrvText *nome = m_form.field(StockField::Nome);
@@ -341,6 +424,8 @@ void Cat44CatalogLink::fillKnownFirm()
     if (cnpj.size() != 14)
         return;
     const auto found = m_firms->find(cnpj);
+    if (!found)
+        pauseFills(found.failure());
     if (!found || !found->has_value())
         return;
     inscricao->setText((*found)->inscricao);
@@ -351,7 +436,7 @@ bool Cat44CatalogLink::chooseFirm()
 {
     if (unavailable())
         return false;
-    const auto firms = m_firms->all();
+    const auto firms = resumeOn(m_firms->all());
     if (!firms) {
         m_host.message(firms.message());
         return false;
@@ -382,6 +467,11 @@ bool Cat44CatalogLink::chooseFirm()
 
 bool Cat44CatalogLink::chooseConnection()
 {
+    if (m_trial) {
+        m_host.message(QStringLiteral("O catálogo de produtos ainda está sendo aberto: tente de "
+                                      "novo em alguns segundos."));
+        return false;
+    }
     bool ok = false;
     const QString text = QInputDialog::getText(&m_window, QStringLiteral("Catálogo de produtos"),
         QStringLiteral("Conexão do catálogo: postgresql://usuario@servidor:porta/banco, um "
@@ -395,13 +485,24 @@ bool Cat44CatalogLink::chooseConnection()
         m_host.message(target.message());
         return false;
     }
-    if (!open(*target)) {
-        m_host.message(m_failure);
-        return false;
-    }
-    // Remembered as described: the URL without its password.
-    QSettings().setValue(SettingKey, text.trimmed().isEmpty() ? QString() : target->description());
-    m_window.statusBar()->showMessage(
-        QStringLiteral("Catálogo de produtos: %1").arg(target->description()), 5000);
+    // Remembered as described: a file, or the URL without its password.
+    const QString remembered = text.trimmed().isEmpty() ? QString() : target->description();
+    const bool withPassword = !target->password.isEmpty();
+    openInBackground(*target, [this, remembered, withPassword](bool opened) {
+        if (!opened) {
+            m_host.message(m_failure);
+            return;
+        }
+        QSettings().setValue(SettingKey, remembered);
+        const QString described
+            = remembered.isEmpty() ? CatalogDatabase::defaultPath() : remembered;
+        m_window.statusBar()->showMessage(
+            QStringLiteral("Catálogo de produtos: %1").arg(described), 5000);
+        if (withPassword)
+            m_host.message(QStringLiteral(
+                "A senha digitada serviu só para esta conexão e não foi guardada. Para a próxima "
+                "vez, guarde-a no arquivo de senhas do PostgreSQL (~/.pgpass) ou na variável "
+                "PGPASSWORD."));
+    });
     return true;
 }

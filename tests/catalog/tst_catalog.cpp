@@ -73,6 +73,12 @@ private Q_SLOTS:
                                                 << true << "postgresql://ana@db.exemplo:5433/loja";
         QTest::newRow("default port")
             << "postgres://ana@db.exemplo/loja" << true << "postgresql://ana@db.exemplo:5432/loja";
+        QTest::newRow("a shorter wait")
+            << "postgresql://ana:segredo@db.exemplo/loja?connect_timeout=2" << true
+            << "postgresql://ana@db.exemplo:5432/loja?connect_timeout=2";
+        QTest::newRow("a wait that is no number")
+            << "postgresql://ana@db.exemplo/loja?connect_timeout=x" << false
+            << "Conexão inválida: connect_timeout deve ser um número de segundos de 1 a 600";
         QTest::newRow("no database")
             << "postgresql://ana@db.exemplo" << false
             << "Conexão inválida: use postgresql://usuario@servidor:porta/banco";
@@ -351,6 +357,55 @@ private Q_SLOTS:
         host.answers = { true };
         QVERIFY(window.close());
         QCOMPARE((*theirs.find("3"))->unitario, QStringLiteral("34.00"));
+    }
+
+    void editorKeepsItsChangesWhenTheConnectionIsLost()
+    {
+        TestDatabases::TestDatabase database(QStringLiteral("QPSQL"));
+        if (!database.skipReason().isEmpty())
+            QSKIP(qPrintable(database.skipReason()));
+        QVERIFY2(database.failure().isEmpty(), qPrintable(database.failure()));
+        QSqlDatabase db = database.connection();
+        QVERIFY(CatalogDatabase::createSample(db).ok());
+        // The clerk's own session, which the server ends below.
+        CatalogTestConnections::Second clerk(database);
+        QSqlDatabase clerkDb = clerk.connection();
+        DesktopRecordingHost host;
+        frmCatalogo window(clerkDb, &host);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.Grade()->model().grid().setCurrentCell(3, CatalogEditorModel::Unitario);
+        window.Grade()->setFocus();
+        QVERIFY(clerkTypes(QStringLiteral("33")));
+        QVERIFY(clerkKey(Qt::Key_Return));
+
+        // The session ends and the server cannot be reached for now.
+        QSqlQuery pid(clerkDb);
+        QVERIFY(pid.exec("SELECT pg_backend_pid()") && pid.next());
+        QSqlQuery kill(db);
+        kill.prepare("SELECT pg_terminate_backend(?)");
+        kill.addBindValue(pid.value(0).toInt());
+        QVERIFY(kill.exec());
+        const int port = clerkDb.port();
+        clerkDb.setPort(1);
+        QTest::mouseClick(window.button("cmdGravar"), Qt::LeftButton);
+        QCOMPARE(host.messages.size(), 1);
+        QVERIFY2(host.messages.front().startsWith(
+                     QStringLiteral("A conexão com o catálogo foi perdida e não pôde ser refeita")),
+            qPrintable(host.messages.front()));
+        // Nothing typed is lost: the change is still there, still to be saved.
+        QVERIFY(window.editor().isDirty());
+        QCOMPARE(window.Grade()->model().TextMatrix(3, CatalogEditorModel::Unitario),
+            QStringLiteral("33,00"));
+        QCOMPARE((*ProductCatalog(db).find("3"))->unitario, QStringLiteral("32.50"));
+
+        // The server answers again: the next Gravar saves it.
+        clerkDb.setPort(port);
+        QTest::mouseClick(window.button("cmdGravar"), Qt::LeftButton);
+        QCOMPARE(host.messages.size(), 1);
+        QVERIFY(!window.editor().isDirty());
+        QCOMPARE((*ProductCatalog(db).find("3"))->unitario, QStringLiteral("33.00"));
     }
 
     void programRefusesAMissingDatabase_data()

@@ -92,6 +92,11 @@ int frmOrvBuscaGrade::twipsToPixelsY(int twips) const
     return Twips::toPixels(twips, logicalDpiY());
 }
 
+int frmOrvBuscaGrade::rowPixels() const
+{
+    return std::max(1, twipsToPixelsY(m_grid.RowHeightMin()));
+}
+
 QString frmOrvBuscaGrade::cellText(int row, int column) const
 {
     return m_grid.isValidCell(row, column) ? m_grid.TextMatrix(row, column) : QString();
@@ -108,9 +113,12 @@ int frmOrvBuscaGrade::showRecords(Recordset &records, const Setup &setup)
         m_grid.setFont(font);
     }
     m_grid.setRows(std::max(1, setup.rows));
-    m_gridHeightTwips = m_grid.Rows() * m_grid.RowHeightMin();
     m_grid.setFormatString(setup.formatString);
     m_grid.setRows(records.RecordCount() + 1);
+    // As tall as the rows it has, up to the rows set (scrolling beyond): a short list leaves
+    // no empty area over the fields below the lookup.
+    m_visibleRows = std::max(2, std::min(std::max(1, setup.rows), m_grid.Rows()));
+    m_gridHeightTwips = m_visibleRows * m_grid.RowHeightMin();
 
     fill(records, setup.columnPatterns);
     records.Close();
@@ -128,7 +136,9 @@ int frmOrvBuscaGrade::showRecords(Recordset &records, const Setup &setup)
     const int widthTwips = setup.widthTwips > 0 ? setup.widthTwips
                                                 : Twips::fromPixels(columnsWidth(), logicalDpiX());
     const int heightTwips = m_gridHeightTwips + FrameHeight;
-    resize(twipsToPixelsX(widthTwips), twipsToPixelsY(m_gridHeightTwips));
+    // In whole rows of the view's own height: a height rounded from twips could leave the
+    // last row a pixel short, and a scroll bar for it.
+    resize(twipsToPixelsX(widthTwips), m_visibleRows * rowPixels());
     if (setup.place)
         move(setup.place(widthTwips, heightTwips));
     m_grid.setRedraw(true);
@@ -175,7 +185,7 @@ int frmOrvBuscaGrade::columnsWidth() const
     for (int c = 0; c < m_grid.Cols(); ++c)
         width += m_titles->sectionSize(c);
     // Rows beyond the window's: the vertical scroll bar takes its place beside the columns.
-    if (m_grid.Rows() > std::max(1, int(m_gridHeightTwips / std::max(1, m_grid.RowHeightMin()))))
+    if (m_grid.Rows() > m_visibleRows)
         width += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
     return std::max(width, 1);
 }
@@ -217,9 +227,10 @@ void frmOrvBuscaGrade::applyAppearance(const Setup &setup)
     setPalette(window);
     m_view->setFont(m_grid.Font());
     m_view->setFrameShape(QFrame::NoFrame); // the resize rule takes the border away
-    m_view->verticalHeader()->setDefaultSectionSize(
-        std::max(1, twipsToPixelsY(m_grid.RowHeightMin())));
-    m_titles->setTitleHeight(std::max(1, twipsToPixelsY(m_grid.RowHeightMin())));
+    // The row height set, not the style's least one: the window is sized in those rows.
+    m_view->verticalHeader()->setMinimumSectionSize(1);
+    m_view->verticalHeader()->setDefaultSectionSize(rowPixels());
+    m_titles->setTitleHeight(rowPixels());
 }
 
 void frmOrvBuscaGrade::applyColumnWidths()

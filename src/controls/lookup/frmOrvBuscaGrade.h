@@ -20,7 +20,9 @@ class Recordset;
 /// begins with it (the previous one when the letter comes before the current row's).
 ///
 /// The window's measures are those of its frame, in twips: its height is the grid's height
-/// plus 400, its width the one set or else the columns'; the grid fills the inside.
+/// plus 400, its width the one set or else the columns'; the grid fills the inside. The grid
+/// is as tall as its rows (the titles' included), at most the rows set, beyond which it
+/// scrolls.
 class frmOrvBuscaGrade : public QDialog
 {
     Q_OBJECT
@@ -29,7 +31,7 @@ public:
     /// What the field hands the list besides its records.
     struct Setup
     {
-        int rows = 10; ///< Qor_LinhasLista: rows shown at once, the titles included
+        int rows = 10; ///< Qor_LinhasLista: the most rows shown at once, the titles included
         QString formatString; ///< Qor_Lista_Formatstring
         int nameColumn = 0; ///< Qor_Lista_ColCampo: the current column at the start
         /// The display pattern of each column ("" or missing: the value as it comes).
@@ -93,11 +95,14 @@ private:
     void setCurrent(int row, int column, bool toTop);
     int twipsToPixelsX(int twips) const;
     int twipsToPixelsY(int twips) const;
+    /// A row's height on screen, the titles' too.
+    int rowPixels() const;
 
     FlexGrid m_grid;
     QTableView *m_view = nullptr;
     GridTitleHeader *m_titles = nullptr;
     QString m_tag;
     int m_gridHeightTwips = 0;
+    int m_visibleRows = 2; ///< the rows the grid shows at once, the titles' included
     bool m_shownOnce = false;
 };

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTableView>
@@ -669,11 +670,63 @@ private Q_SLOTS:
         QVERIFY2(size.width() >= columns && size.width() <= columns + scrollBar + 1,
             qPrintable(QStringLiteral("%1 for columns of %2").arg(size.width()).arg(columns)));
         QVERIFY(size.width() < f.width());
-        QCOMPARE(size.height(), f.twipsToPixelsY(10 * 250));
         // The list colours are all 0 by default: black on black would hide every row.
         QVERIFY(text != background || !text.isValid());
         QVERIFY(f.screen()->availableGeometry().contains(frame.topLeft()));
         QCOMPARE(f.Id(), QVariant());
+    }
+
+    void listIsAsTallAsItsRows_data()
+    {
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<int>("products");
+        QTest::addColumn<int>("rowsShown"); // the titles' row included
+        for (const char *driver : { "QSQLITE", "QPSQL" }) {
+            const QString name = QString::fromLatin1(driver).toLower();
+            QTest::addRow("%s: fewer than the rows set", qPrintable(name)) << driver << 5 << 6;
+            QTest::addRow("%s: as many as the rows set", qPrintable(name)) << driver << 9 << 10;
+            QTest::addRow("%s: more: scrolls", qPrintable(name)) << driver << 40 << 10;
+            QTest::addRow("%s: one", qPrintable(name)) << driver << 1 << 2;
+        }
+    }
+    void listIsAsTallAsItsRows()
+    {
+        QFETCH(int, products);
+        QFETCH(int, rowsShown);
+        CAT44_LOOKUP_WINDOW(w);
+        QVERIFY2(w.createManyProducts(products), qPrintable(w.db.lastError()));
+        OrvBusca1 &f = *w.field;
+        int height = -1;
+        int rowHeight = 0;
+        int columns = 0;
+        int width = 0;
+        bool scrollBar = false;
+        bool lastRowShown = false;
+        bool firstRowShown = false;
+        WhenModal<frmOrvBuscaGrade> list([&](frmOrvBuscaGrade *list) {
+            QTableView *view = list->Grade();
+            height = list->height();
+            width = list->width();
+            rowHeight = view->verticalHeader()->defaultSectionSize();
+            columns = view->horizontalHeader()->length();
+            scrollBar = view->verticalScrollBar()->isVisible();
+            const QRect inside = view->viewport()->rect();
+            firstRowShown = inside.contains(view->visualRect(list->grid().index(1, 0)));
+            view->scrollToBottom();
+            lastRowShown
+                = inside.contains(view->visualRect(list->grid().index(list->grid().Rows() - 1, 0)));
+            list->reject();
+        });
+        QTest::mouseClick(f.cmdSeta(), Qt::LeftButton);
+        QVERIFY(list.seen);
+        // Whole rows, no empty area below the last one and no row cut.
+        QCOMPARE(height, rowsShown * rowHeight);
+        QVERIFY(firstRowShown);
+        QVERIFY(lastRowShown);
+        QCOMPARE(scrollBar, products + 1 > rowsShown);
+        const int bar = scrollBar ? f.style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+        QVERIFY2(width >= columns + bar && width <= columns + bar + 1,
+            qPrintable(QStringLiteral("%1 for columns of %2").arg(width).arg(columns)));
     }
 
     void listWidthSetByTheHost_data() { TestDatabases::addRows(); }
