@@ -1,7 +1,6 @@
 #include "StockCsvReader.h"
 
 #include "CsvRecordStream.h"
-#include "CsvTokenizer.h"
 #include "StockCsvFormat.h"
 #include "StockFileWriter.h"
 #include "StockText.h"
