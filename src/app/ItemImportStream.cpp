@@ -3,6 +3,7 @@
 #include "Cat44WindowModel.h"
 
 #include <algorithm>
+#include <new>
 
 ItemImportStream::ItemImportStream(Cat44WindowModel &window)
     : m_window(window)
@@ -60,8 +61,14 @@ void ItemImportStream::expect(qsizetype items)
         if (col >= 0 && col < textBytes.size())
             textBytes[col] = qint64(double(m_sampleChars[std::size_t(c)]) * room);
     }
-    m_window.Grade().grid().reserve(
-        int(qMin<qint64>(qint64(double(items) * 1.05) + 2, ItemImporter::MaxRow + 1)), textBytes);
+    // Only a hint: a file whose first rows are far shorter than the rest can ask for more
+    // than there is, and then the rows grow as they come.
+    try {
+        m_window.Grade().grid().reserve(
+            int(qMin<qint64>(qint64(double(items) * 1.05) + 2, ItemImporter::MaxRow + 1)),
+            textBytes);
+    } catch (const std::bad_alloc &) {
+    }
 }
 
 Result<void> ItemImportStream::finish()
