@@ -272,8 +272,9 @@ Cat44WindowModel::Columns Cat44WindowModel::columns() const
 void Cat44WindowModel::fillBlankNumericCells(int row, const Columns &cols)
 {
     const FlexGrid &g = m_grade.grid();
+    std::u16string scratch; // a view of each cell, no string made for it
     for (int col : cols.numeric()) {
-        if (isBlank(g.TextMatrix(row, col)))
+        if (isBlank(g.viewTextMatrix(row, col, scratch)))
             m_grade.setTextMatrix(row, col, QStringLiteral("0"));
     }
 }
