@@ -9,10 +9,6 @@
 #include "StockFileWriter.h"
 #include "VisibleText.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // A refused text is quoted in the message up to this many characters.
@@ -203,36 +199,15 @@ QString dateRefusal(QStringView text, qint32 maxLength)
 
 /// A free text: any character but those that would break the file's record (which no key
 /// types into a text box), up to its length.
-/// True for a text of printable ASCII without a bar, which breaks no record: most texts.
-bool isPlainText(QStringView text)
-{
-    const char16_t *p = text.utf16();
-    const char16_t *const end = p + text.size();
-#if defined(__SSE2__)
-    for (; end - p >= 8; p += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i printable = _mm_and_si128(
-            _mm_cmpgt_epi16(v, _mm_set1_epi16(0x1F)), _mm_cmplt_epi16(v, _mm_set1_epi16(0x7F)));
-        const __m128i bar = _mm_cmpeq_epi16(v, _mm_set1_epi16(StockFileFormat::Separator));
-        if (_mm_movemask_epi8(_mm_andnot_si128(bar, printable)) != 0xFFFF)
-            return false;
-    }
-#endif
-    for (; p != end; ++p) {
-        if (*p < 0x20 || *p >= 0x7F || *p == StockFileFormat::Separator)
-            return false;
-    }
-    return true;
-}
-
 QString textRefusal(QStringView text, qint32 maxLength)
 {
-    if (isPlainText(text))
-        return maxLength > 0 && text.size() > maxLength ? tooManyCharacters(maxLength) : QString();
-    if (QString reason = foreignCharacter(
-            text, [](QChar c) { return !StockFileWriter::breaksRecord(c.unicode()); });
-        !reason.isEmpty())
-        return reason;
+    // Most texts break no record: the character that does is looked for only when one does.
+    if (StockFileWriter::breaksRecord(text)) {
+        if (QString reason = foreignCharacter(
+                text, [](QChar c) { return !StockFileWriter::breaksRecord(c.unicode()); });
+            !reason.isEmpty())
+            return reason;
+    }
     if (maxLength > 0 && text.size() > maxLength)
         return tooManyCharacters(maxLength);
     return {};

@@ -22,6 +22,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 /// How a value changes on its way into the file.
@@ -170,8 +174,8 @@ public:
             break;
         }
         }
-        return std::none_of(m_line.cbegin() + std::ptrdiff_t(start), m_line.cend(),
-            [](char16_t c) { return StockFileWriter::breaksRecord(c); });
+        return !StockFileWriter::breaksRecord(
+            QStringView(m_line.data() + start, qsizetype(m_line.size() - start)));
     }
 
     /// Ends the line with CR LF; false when handing the bytes on failed.
@@ -398,8 +402,22 @@ Result<void> StockFileWriter::write(
 
 bool StockFileWriter::breaksRecord(QStringView text)
 {
-    for (QChar c : text) {
-        if (breaksRecord(c.unicode()))
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+#if defined(__SSE2__)
+    // Printable ASCII without a bar, most texts, eight characters at a time; a block with
+    // anything else is looked at character by character.
+    for (; end - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i printable = _mm_and_si128(
+            _mm_cmpgt_epi16(v, _mm_set1_epi16(0x1F)), _mm_cmplt_epi16(v, _mm_set1_epi16(0x7F)));
+        const __m128i bar = _mm_cmpeq_epi16(v, _mm_set1_epi16(StockFileFormat::Separator));
+        if (_mm_movemask_epi8(_mm_andnot_si128(bar, printable)) != 0xFFFF)
+            break;
+    }
+#endif
+    for (; p != end; ++p) {
+        if (breaksRecord(*p))
             return true;
     }
     return false;
