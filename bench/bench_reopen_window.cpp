@@ -1,6 +1,6 @@
 // The reopen command into the real window (offscreen platform): N items parsed, put into the
 // grid and shown. Goals at 100 000 items: under 1.5 s, within ten times BM_ParseStockFile of
-// the same run, under 300 MB resident; at 1 000 000 items: under 2.5 s and under 600 MB
+// the same run, under 300 MB resident; at 1 000 000 items: under 1 s and under 300 MB
 // resident (maxRSS_MB is the process's peak: run that size alone, with
 // --benchmark_filter=BM_ReopenIntoWindow/1000000). Then, in that window: a page scrolled and a
 // committed edit, each with its repaint.
