@@ -9,8 +9,9 @@
 /// from the C library as usual.
 namespace LargeBlock {
 
-/// Bytes from which a block is mapped on its own.
-inline constexpr std::size_t MappedFrom = std::size_t(4) << 20;
+/// Bytes from which a block is mapped on its own (half a large page, so a table of a few
+/// thousand rows stays with the C library).
+inline constexpr std::size_t MappedFrom = std::size_t(1) << 20;
 
 /// A block of at least `bytes` (not zeroed); nullptr when the system refuses it.
 void *allocate(std::size_t bytes);
