@@ -37,6 +37,19 @@ inline QSqlDatabase openAnother(TestDatabases::TestDatabase &test, const QString
     return db;
 }
 
+/// Ends the PostgreSQL session of `clerk` from `admin`'s, as a server that drops a client
+/// does; false when it could not.
+inline bool endSession(const QSqlDatabase &clerk, const QSqlDatabase &admin)
+{
+    QSqlQuery pid(clerk);
+    if (!pid.exec(QStringLiteral("SELECT pg_backend_pid()")) || !pid.next())
+        return false;
+    QSqlQuery kill(admin);
+    kill.prepare(QStringLiteral("SELECT pg_terminate_backend(?)"));
+    kill.addBindValue(pid.value(0).toInt());
+    return kill.exec();
+}
+
 /// A second connection, removed at the end of the scope.
 class Second
 {

@@ -381,12 +381,7 @@ private Q_SLOTS:
         QVERIFY(clerkKey(Qt::Key_Return));
 
         // The session ends and the server cannot be reached for now.
-        QSqlQuery pid(clerkDb);
-        QVERIFY(pid.exec("SELECT pg_backend_pid()") && pid.next());
-        QSqlQuery kill(db);
-        kill.prepare("SELECT pg_terminate_backend(?)");
-        kill.addBindValue(pid.value(0).toInt());
-        QVERIFY(kill.exec());
+        QVERIFY(CatalogTestConnections::endSession(clerkDb, db));
         const int port = clerkDb.port();
         clerkDb.setPort(1);
         QTest::mouseClick(window.button("cmdGravar"), Qt::LeftButton);

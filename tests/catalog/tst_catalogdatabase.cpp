@@ -287,16 +287,8 @@ private Q_SLOTS:
         ProductCatalog catalog(clerkDb);
         QVERIFY(catalog.save(product("1", "ARROZ")).ok());
 
-        const auto cut = [&] {
-            QSqlQuery pid(clerkDb);
-            QVERIFY(pid.exec("SELECT pg_backend_pid()") && pid.next());
-            QSqlQuery kill(db);
-            kill.prepare("SELECT pg_terminate_backend(?)");
-            kill.addBindValue(pid.value(0).toInt());
-            QVERIFY(kill.exec());
-        };
         // The server ends the clerk's session and cannot be reached again for now.
-        cut();
+        QVERIFY(CatalogTestConnections::endSession(clerkDb, db));
         const int port = clerkDb.port();
         clerkDb.setPort(1);
         CatalogProduct feijao = product("2", "FEIJÃO");
@@ -310,7 +302,7 @@ private Q_SLOTS:
         const auto retried = catalog.save(feijao);
         QVERIFY2(retried.ok(), qPrintable(retried.message()));
         // A session ended while the server is up: the next operation reconnects by itself.
-        cut();
+        QVERIFY(CatalogTestConnections::endSession(clerkDb, db));
         const auto found = catalog.find("2");
         QVERIFY2(found.ok(), qPrintable(found.message()));
         QVERIFY(found->has_value());

@@ -1,3 +1,4 @@
+#include "../support/CommandRun.h"
 #include "CheckCommand.h"
 #include "CommandLine.h"
 #include "DeclarationChecker.h"
@@ -17,31 +18,7 @@ const QByteArray SoundFile = "\xEF\xBB\xBF"
                              "2|A1|1500,000|2,50|3750,00|18,00|0,00|0,00|675,00|0|Acucar|KG\r\n"
                              "3|0,00|675,00|675,00|0\r\n";
 
-struct Run
-{
-    QTemporaryDir dir;
-    QString out;
-    QString err;
-
-    QString path(const QString &name) const { return dir.filePath(name); }
-
-    QString put(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(path(name));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-        return path(name);
-    }
-
-    int run(const QStringList &arguments)
-    {
-        out.clear();
-        err.clear();
-        QTextStream o(&out);
-        QTextStream e(&err);
-        return CommandLine::run(arguments, o, e);
-    }
-};
+using Run = CommandRun;
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "../support/CommandRun.h"
 #include "CommandLine.h"
 
 #include "../support/RecordingHostServices.h"
@@ -23,37 +24,21 @@ namespace {
 
 const QByteArray Bom = "\xEF\xBB\xBF";
 
-/// One run of the command line with its streams captured, in a temporary folder.
-struct Run
+/// A run of the command line that keeps its status.
+struct Run : CommandRun
 {
-    QTemporaryDir dir;
-    QString out;
-    QString err;
     int status = -1;
-
-    QString path(const QString &name) const { return dir.filePath(name); }
 
     /// Writes a file of the temporary folder; call it inside QVERIFY, so that the test stops
     /// when the file cannot be written.
     [[nodiscard]] bool put(const QString &name, const QByteArray &bytes)
     {
-        QFile f(path(name));
-        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
-    }
-
-    QByteArray file(const QString &name) const
-    {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return !CommandRun::put(name, bytes).isEmpty();
     }
 
     int run(const QStringList &arguments)
     {
-        out.clear();
-        err.clear();
-        QTextStream o(&out);
-        QTextStream e(&err);
-        status = CommandLine::run(arguments, o, e);
+        status = CommandRun::run(arguments);
         return status;
     }
 

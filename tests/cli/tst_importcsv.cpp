@@ -1,3 +1,4 @@
+#include "../support/CommandRun.h"
 #include "Cat44WindowModel.h"
 #include "CommandLine.h"
 #include "ConsoleHostServices.h"
@@ -12,32 +13,7 @@
 
 namespace {
 
-/// One run of the command line with its streams captured, in a temporary folder.
-struct Run
-{
-    QTemporaryDir dir;
-    QString out;
-    QString err;
-
-    QString path(const QString &name) const { return dir.filePath(name); }
-
-    QString put(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(path(name));
-        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush()
-            ? path(name)
-            : QString();
-    }
-
-    int run(const QStringList &arguments)
-    {
-        out.clear();
-        err.clear();
-        QTextStream o(&out);
-        QTextStream e(&err);
-        return CommandLine::run(arguments, o, e);
-    }
-};
+using Run = CommandRun;
 
 /// What the window's import of the same bytes gives: the file's items read into a list, put
 /// into the grid at once, and the declaration printed; or what it refuses, as the command

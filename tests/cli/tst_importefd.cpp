@@ -1,3 +1,4 @@
+#include "../support/CommandRun.h"
 #include "CommandLine.h"
 
 #include "../support/EfdFixtures.h"
@@ -15,33 +16,9 @@ using namespace EfdFixtures;
 
 namespace {
 
-/// One run of the command line with its streams captured, in a temporary folder.
-struct Run
+/// A run of the command line whose output is a declaration.
+struct Run : CommandRun
 {
-    QTemporaryDir dir;
-    QString out;
-    QString err;
-
-    QString path(const QString &name) const { return dir.filePath(name); }
-
-    /// Writes a file of the folder and gives its path (empty when it could not be written).
-    QString put(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(path(name));
-        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush()
-            ? path(name)
-            : QString();
-    }
-
-    int run(const QStringList &arguments)
-    {
-        out.clear();
-        err.clear();
-        QTextStream o(&out);
-        QTextStream e(&err);
-        return CommandLine::run(arguments, o, e);
-    }
-
     QJsonObject json() const { return QJsonDocument::fromJson(out.toUtf8()).object(); }
 };
 
