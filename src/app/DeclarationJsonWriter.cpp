@@ -2,15 +2,12 @@
 
 #include "Cat44WindowModel.h"
 #include "GridStockItems.h"
+#include "PrintableAscii.h"
 
 #include <QFileDevice>
 #include <QTextStream>
 
 #include <algorithm>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -99,15 +96,8 @@ char *writeString(char *p, QStringView text, bool forReaders)
     for (; src != srcEnd; ++src) {
 #if defined(__SSE2__)
         // Printable ASCII without a quote or a backslash, eight units at a time.
-        while (srcEnd - src >= 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src));
-            const __m128i printable = _mm_and_si128(
-                _mm_cmpgt_epi16(v, _mm_set1_epi16(0x1F)), _mm_cmplt_epi16(v, _mm_set1_epi16(0x7F)));
-            const __m128i special = _mm_or_si128(
-                _mm_cmpeq_epi16(v, _mm_set1_epi16('"')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
-            if (_mm_movemask_epi8(_mm_andnot_si128(special, printable)) != 0xFFFF)
-                break;
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(p), _mm_packus_epi16(v, v));
+        while (srcEnd - src >= 8 && PrintableAscii::isBlockOf8(src, u'"', u'\\')) {
+            PrintableAscii::narrowBlockOf8(src, p);
             src += 8;
             p += 8;
         }

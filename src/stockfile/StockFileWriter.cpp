@@ -5,6 +5,7 @@
 #include "StockText.h"
 
 #include "FileErrorText.h"
+#include "PrintableAscii.h"
 #include "RegularFile.h"
 
 #include <QFile>
@@ -21,10 +22,6 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -407,14 +404,9 @@ bool StockFileWriter::breaksRecord(QStringView text)
 #if defined(__SSE2__)
     // Printable ASCII without a bar, most texts, eight characters at a time; a block with
     // anything else is looked at character by character.
-    for (; end - p >= 8; p += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i printable = _mm_and_si128(
-            _mm_cmpgt_epi16(v, _mm_set1_epi16(0x1F)), _mm_cmplt_epi16(v, _mm_set1_epi16(0x7F)));
-        const __m128i bar = _mm_cmpeq_epi16(v, _mm_set1_epi16(StockFileFormat::Separator));
-        if (_mm_movemask_epi8(_mm_andnot_si128(bar, printable)) != 0xFFFF)
-            break;
-    }
+    constexpr char16_t Bar = StockFileFormat::Separator;
+    while (end - p >= 8 && PrintableAscii::isBlockOf8(p, Bar, Bar))
+        p += 8;
 #endif
     for (; p != end; ++p) {
         if (breaksRecord(*p))
