@@ -3,6 +3,7 @@
 #include "CsvRecordStream.h"
 #include "StockCsvFormat.h"
 #include "StockFileWriter.h"
+#include "StockItemBuilder.h"
 #include "StockText.h"
 
 #include "DisplayPattern.h"
@@ -215,6 +216,7 @@ private:
     StockCsvFormat::Columns m_kind;
     StockCsvReader::ItemSink *m_sink;
     StockCsvReader::Outcome m_outcome;
+    StockItemBuilder m_itemBuilder; ///< the outcome's items, in shared blocks
     qsizetype m_itemCount = 0; ///< rows read after the header, refused ones included
     /// For a sink: the items that wait for an ambiguous number, by their index.
     std::map<qsizetype, StockItem> m_held;
@@ -395,7 +397,7 @@ void Reader::readRow(const QList<QStringView> &fields)
         views[c] = texts[c];
     const qsizetype index = m_itemCount++;
     if (!m_sink)
-        m_outcome.items.append(StockItem(views));
+        m_outcome.items.append(m_itemBuilder.make(views));
     else if (m_pending.size() != pendingBefore)
         m_held.emplace(index, StockItem(views)); // put once its column shows the form
     else if (m_outcome.problems.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "RegularFile.h"
 #include "StockFileFormat.h"
+#include "StockItemBuilder.h"
 #include "StockText.h"
 
 #include <QLocale>
@@ -250,11 +251,14 @@ Result<StockFileContents> contentsOf(Result<StockFileParser> parser)
         return parser.failure();
     StockFileContents contents;
     static_cast<StockFileSummary &>(contents) = parser->summary();
+    // The item records counted while opening, not the header's claim.
     contents.items.reserve(contents.itemCount);
-    Result<void> read = parser.value().readItems([&contents](const StockItemTexts &texts) {
-        contents.items.emplace_back(texts);
-        return true;
-    });
+    StockItemBuilder builder;
+    Result<void> read
+        = parser.value().readItems([&contents, &builder](const StockItemTexts &texts) {
+              contents.items.append(builder.make(texts));
+              return true;
+          });
     if (!read)
         return read.failure();
     return contents;

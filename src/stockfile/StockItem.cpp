@@ -1,33 +1,67 @@
 #include "StockItem.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+using Ends = std::array<quint32, StockColumnCount>;
+
+} // namespace
 
 StockItem::StockItem(const std::array<QStringView, StockColumnCount> &texts)
 {
-    qsizetype size = 0;
+    const std::size_t bytes = recordBytes(texts);
+    StockTextBlock block = StockTextBlock::withRoom(bytes);
+    const std::size_t offset = block.append(bytes);
+    writeRecord(block.at(offset), texts);
+    m_record = reinterpret_cast<const quint32 *>(block.at(offset));
+    m_block = std::move(block);
+}
+
+std::size_t StockItem::recordBytes(const std::array<QStringView, StockColumnCount> &texts)
+{
+    std::size_t characters = 0;
     for (QStringView text : texts)
-        size += text.size();
-    m_texts = QString(size, Qt::Uninitialized);
-    QChar *out = m_texts.data();
-    qsizetype end = 0;
+        characters += std::size_t(text.size());
+    return sizeof(Ends) + characters * sizeof(QChar);
+}
+
+void StockItem::writeRecord(char *out, const std::array<QStringView, StockColumnCount> &texts)
+{
+    // The texts may be views into another record of the same block, or of this item's
+    // current block: both stay where they are until the new record is written.
+    Ends ends;
+    quint32 end = 0;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        std::copy(texts[i].begin(), texts[i].end(), out + end);
-        end += texts[i].size();
-        m_ends[i] = quint32(end);
+        end += quint32(texts[i].size());
+        ends[i] = end;
+    }
+    std::memcpy(out, ends.data(), sizeof(Ends));
+    char *chars = out + sizeof(Ends);
+    for (QStringView text : texts) {
+        if (!text.isEmpty())
+            std::memcpy(chars, text.data(), std::size_t(text.size()) * sizeof(QChar));
+        chars += std::size_t(text.size()) * sizeof(QChar);
     }
 }
 
 void StockItem::setText(StockColumn column, QStringView text)
 {
-    if (text.data() >= m_texts.constData() && text.data() < m_texts.constData() + m_texts.size()) {
-        // A view into this very row (another column's text): copy it before the buffer moves.
-        setText(column, text.toString());
-        return;
-    }
-    const qsizetype begin = start(column);
-    const qsizetype oldSize = end(column) - begin;
-    m_texts.replace(begin, oldSize, text.data(), text.size());
-    const qsizetype shift = text.size() - oldSize;
-    for (std::size_t i = index(column); i < m_ends.size(); ++i)
-        m_ends[i] = quint32(m_ends[i] + shift);
+    std::array<QStringView, StockColumnCount> texts;
+    for (StockColumn c : StockColumns)
+        texts[index(c)] = c == column ? text : view(c);
+    // Built before this item lets go of its block, which `text` may point into.
+    *this = StockItem(texts);
+}
+
+bool operator==(const StockItem &a, const StockItem &b)
+{
+    if (std::memcmp(a.m_record, b.m_record, sizeof(Ends)) != 0)
+        return false;
+    const std::size_t characters = a.m_record[StockColumnCount - 1];
+    return characters == 0
+        || std::memcmp(StockItem::characters(a.m_record), StockItem::characters(b.m_record),
+               characters * sizeof(QChar))
+        == 0;
 }
