@@ -9,7 +9,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
+#include <sys/resource.h>
+
 namespace {
+
+/// Page faults of the process so far: a fresh result's first touch of its memory.
+long pageFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 
 /// The file's sample: an accented unit, so that encoding has work to do.
 StockDeclaration declarationOf(int count)
@@ -55,10 +67,12 @@ void BM_WriteStockFileToDisk(benchmark::State &state)
 }
 BENCHMARK(BM_WriteStockFileToDisk)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-/// Bytes (UTF-8 with the mark) into header, item and totals texts.
+/// Bytes (UTF-8 with the mark) into header, item and totals texts. Counter: the page faults
+/// of one parse (its result's memory, touched for the first time).
 void BM_ParseStockFile(benchmark::State &state)
 {
     const QByteArray bytes = bytesOf(declarationOf(int(state.range(0))));
+    const long faultsBefore = pageFaults();
     for (auto _ : state) {
         const Result<StockFileContents> result = StockFileParser::parse(bytes);
         if (!result || result->items.size() != state.range(0)) {
@@ -69,6 +83,8 @@ void BM_ParseStockFile(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.counters["faults_per_parse"]
+        = double(pageFaults() - faultsBefore) / double(std::max<qint64>(state.iterations(), 1));
 }
 BENCHMARK(BM_ParseStockFile)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

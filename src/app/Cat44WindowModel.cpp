@@ -11,6 +11,7 @@
 #include "StockColumnFormat.h"
 #include "StockFileParser.h"
 #include "StockFileWriter.h"
+#include "StockItemBuilder.h"
 
 #include "FlexGrid.h"
 #include "HostServices.h"
@@ -459,12 +460,13 @@ StockDeclaration Cat44WindowModel::declaration() const
     d.items.reserve(qMax(0, rows - 1));
     std::array<QString, StockColumnCount> texts;
     std::array<QStringView, StockColumnCount> views;
+    StockItemBuilder builder;
     for (int row = 1; row < rows; ++row) {
         for (std::size_t c = 0; c < texts.size(); ++c) {
             texts[c] = m_grade.TextMatrix(row, index[c]);
             views[c] = texts[c];
         }
-        d.items.emplace_back(views);
+        d.items.append(builder.make(views));
     }
     return d;
 }
