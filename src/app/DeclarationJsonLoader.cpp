@@ -117,6 +117,16 @@ QStringView decodeUtf8(const char *text, qsizetype length, std::u16string &buffe
             in += 16;
             out += 16;
         }
+        // Then eight: the short texts of numbers and codes.
+        if (end - in >= 8) {
+            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(in));
+            if ((_mm_movemask_epi8(v) & 0xFF) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(v, zero));
+                in += 8;
+                out += 8;
+                continue;
+            }
+        }
         if (in == end)
             break;
 #endif

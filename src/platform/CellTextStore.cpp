@@ -247,7 +247,10 @@ void CellTextStore::setText(Slot slot, int column, QStringView text)
     if (slot >= col.refs.size()) {
         if (text.isEmpty())
             return;
-        col.refs.resize(m_slotCount);
+        if (slot == col.refs.size())
+            col.refs.push_back(0); // a fill row by row: no call to clear one entry
+        else
+            col.refs.resize(m_slotCount);
     }
     std::uint64_t &ref = col.refs[slot];
     const qint64 oldBytes = storedBytes(ref);
