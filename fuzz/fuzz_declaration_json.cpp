@@ -3,13 +3,15 @@
 // the whole-document reader (both take the file or both refuse it, and both fill the window
 // alike; only on the JSON grammar, where QJsonDocument is lenient, does the event reader
 // alone decide), and what it put in the window, written as JSON again, reads back as the same
-// declaration.
+// declaration. The fast reader that the loader tries first agrees with RapidJSON's event by
+// event wherever it does not give up.
 
 #include "FuzzWindow.h"
 
 #include "DeclarationJson.h"
 #include "DeclarationJsonDocument.h"
 #include "DeclarationJsonLoader.h"
+#include "JsonReadingsCompared.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,6 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     putInFile(bytes);
+    if (const QString disagreement = jsontest::readBoth(windows->path).disagreement();
+        !disagreement.isEmpty())
+        fail("the fast reader and RapidJSON disagree:", disagreement);
     windows->chunked.reset();
     Cat44WindowModel &chunked = windows->chunked.window();
     const Result<DeclarationJsonLoader::Given> loaded

@@ -1,5 +1,7 @@
 #include "DeclarationJsonLoader.h"
 
+#include "ChunkedFileStream.h"
+#include "TextJsonReader.h"
 #include "WindowInputCheck.h"
 
 #include "OrvGrade1Model.h"
@@ -48,13 +50,6 @@ bool isBlank(QStringView text)
 QString failedReadMessage(const QString &path, const QString &reason)
 {
     return QStringLiteral("Falha na leitura de ") + path + QStringLiteral(": ") + reason;
-}
-
-QString tooLargeReason(const QString &path, qint64 ceiling)
-{
-    return path + QStringLiteral(" passa de ")
-        + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(ceiling)
-        + QStringLiteral(" bytes; o arquivo não foi lido.");
 }
 
 /// The reader's complaint in words.
@@ -122,6 +117,16 @@ QStringView decodeUtf8(const char *text, qsizetype length, std::u16string &buffe
             in += 16;
             out += 16;
         }
+        // Then eight: the short texts of numbers and codes.
+        if (end - in >= 8) {
+            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(in));
+            if ((_mm_movemask_epi8(v) & 0xFF) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(v, zero));
+                in += 8;
+                out += 8;
+                continue;
+            }
+        }
         if (in == end)
             break;
 #endif
@@ -144,133 +149,6 @@ QStringView decodeUtf8(const char *text, qsizetype length, std::u16string &buffe
         }
     }
     return QStringView(begin, out - begin);
-}
-
-/// The bytes of a regular file in chunks, as the reader takes them one by one. At the end
-/// (or on a failure to read, or past the ceiling) it gives NUL, which the reader takes as the
-/// end of the document; failed() then tells whether that end was real.
-class ChunkedFileStream
-{
-public:
-    using Ch = char;
-
-    ChunkedFileStream(RegularFile &file, qint64 ceiling)
-        : m_file(file)
-        , m_ceiling(ceiling)
-    {
-        fill();
-    }
-
-    Ch Peek() const { return *m_current; }
-    Ch Take()
-    {
-        const Ch c = *m_current;
-        if (m_current < m_last)
-            ++m_current;
-        else if (!m_ended)
-            fill();
-        return c;
-    }
-    std::size_t Tell() const { return std::size_t(m_consumed + (m_current - m_buffer.data())); }
-
-    // Only for parsing in place, which this stream does not offer.
-    Ch *PutBegin() { return nullptr; }
-    void Put(Ch) { }
-    void Flush() { }
-    std::size_t PutEnd(Ch *) { return 0; }
-
-    /// Passes over JSON whitespace within the buffer without a call per character: an
-    /// indented declaration is half blanks.
-    void skipWhitespace()
-    {
-        for (;;) {
-#if defined(__SSE2__)
-            // Sixteen bytes at a time: an indentation fits in one step.
-            while (m_last - m_current >= 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_current));
-                const __m128i blank
-                    = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
-                            _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
-                const unsigned other = ~unsigned(_mm_movemask_epi8(blank)) & 0xFFFFu;
-                if (other != 0) {
-                    m_current += std::countr_zero(other);
-                    return;
-                }
-                m_current += 16;
-            }
-#endif
-            while (m_current < m_last && isJsonBlank(*m_current))
-                ++m_current;
-            // At the buffer's last byte: a blank there moves on to the next chunk. The end of
-            // the file is a NUL, never a blank.
-            if (!isJsonBlank(*m_current))
-                return;
-            Take();
-        }
-    }
-
-    bool failed() const
-    {
-        return !m_failure.isEmpty();
-    }
-    /// Whether the whole file was read: the reader also stops at a NUL byte, which it takes
-    /// for the end of its input.
-    bool ended() const
-    {
-        return m_ended;
-    }
-    const QString &failure() const
-    {
-        return m_failure;
-    }
-
-private:
-    static bool isJsonBlank(char c)
-    {
-        return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-    }
-
-    void fill()
-    {
-        m_consumed += m_filled;
-        m_filled = 0;
-        qint64 count = 0;
-        if (m_consumed > m_ceiling) {
-            m_failure = tooLargeReason(m_file.path(), m_ceiling);
-        } else {
-            count = m_file.read(m_buffer.data(), qint64(m_buffer.size()), m_consumed);
-            if (count < 0)
-                m_failure = m_file.errorText();
-        }
-        m_current = m_buffer.data();
-        if (count <= 0) {
-            m_buffer[0] = '\0';
-            m_last = m_buffer.data();
-            m_ended = true;
-            return;
-        }
-        m_filled = count;
-        m_last = m_buffer.data() + count - 1;
-    }
-
-    RegularFile &m_file;
-    const qint64 m_ceiling;
-    std::array<char, 1 << 16> m_buffer;
-    char *m_current = nullptr;
-    char *m_last = nullptr;
-    qint64 m_consumed = 0; ///< bytes before the buffer
-    qint64 m_filled = 0; ///< bytes in the buffer
-    bool m_ended = false;
-    QString m_failure;
-};
-
-/// Found by the reader through the stream's type, in place of its character-by-character
-/// template.
-[[maybe_unused]] void SkipWhitespace(ChunkedFileStream &stream)
-{
-    stream.skipWhitespace();
 }
 
 /// Equality of two short byte strings (keys), without a library call per comparison.
@@ -755,6 +633,20 @@ private:
     std::vector<std::pair<std::size_t, Failure>> m_refusedCells;
 };
 
+/// What a document read whole gives: its shape, its fields and its items judged, in that
+/// order.
+Result<DeclarationJsonLoader::Given> outcome(DeclarationHandler &handler)
+{
+    using R = Result<DeclarationJsonLoader::Given>;
+    if (const std::optional<Failure> &shape = handler.shapeFailure())
+        return R::fail(shape->message, shape->source);
+    if (Result<void> fields = handler.applyFields(); !fields)
+        return fields.failure();
+    if (const std::optional<Failure> &item = handler.itemFailure())
+        return R::fail(item->message, item->source);
+    return handler.given();
+}
+
 } // namespace
 
 Result<DeclarationJsonLoader::Given> DeclarationJsonLoader::load(
@@ -765,8 +657,20 @@ Result<DeclarationJsonLoader::Given> DeclarationJsonLoader::load(
     if (!file)
         return R::fail(failedReadMessage(path, file.message()), path);
     if (QFileInfo(path).size() > ceiling)
-        return R::fail(failedReadMessage(path, tooLargeReason(path, ceiling)), path);
+        return R::fail(
+            failedReadMessage(path, ChunkedFileStream::tooLargeReason(path, ceiling)), path);
 
+    // Most declarations are read by the fast reader alone. When it gives up, what it put in
+    // the window is undone by the next reading: the grid's rows are cut back as soon as
+    // "Itens" starts, and the fields are put in only after a reading.
+    {
+        ChunkedFileStream stream(file.value(), ceiling);
+        DeclarationHandler handler(window);
+        const bool read = TextJsonReader<DeclarationHandler>::read(stream, handler);
+        handler.finishRows();
+        if (read)
+            return outcome(handler);
+    }
     ChunkedFileStream stream(file.value(), ceiling);
     DeclarationHandler handler(window);
     rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>> reader;
@@ -788,11 +692,5 @@ Result<DeclarationJsonLoader::Given> DeclarationJsonLoader::load(
         return R::fail(QStringLiteral("JSON inválido: caractere nulo (posição ")
             + QString::number(stream.Tell()) + u')');
     }
-    if (const std::optional<Failure> &shape = handler.shapeFailure())
-        return R::fail(shape->message, shape->source);
-    if (Result<void> fields = handler.applyFields(); !fields)
-        return fields.failure();
-    if (const std::optional<Failure> &item = handler.itemFailure())
-        return R::fail(item->message, item->source);
-    return handler.given();
+    return outcome(handler);
 }

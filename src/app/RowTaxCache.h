@@ -48,6 +48,8 @@ private:
     void removeRows(int first, int last);
 
     FlexGrid &m_grid;
+    std::size_t m_rows = 0; ///< the grid's rows that the cache follows
+    /// By row: empty until a value is remembered, then m_rows long.
     std::vector<qint64> m_values;
     std::vector<char> m_known;
 };

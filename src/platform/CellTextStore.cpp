@@ -3,6 +3,7 @@
 #include <QLatin1StringView>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -11,14 +12,23 @@
 
 namespace {
 
-// A reference: bit 63 set for UTF-16; bits 40-62 the length in characters; bits 0-39 the
+// A reference: bit 63 set for UTF-16; bits 40-61 the length in characters; bits 0-39 the
 // offset of the first byte in the column's arena. A length that does not fit the field is
 // written in front of the text as 8 bytes, with the field at its maximum.
+//
+// A Latin-1 text of up to seven characters is kept in the reference itself (bit 62 set, its
+// length in bits 56-58, its characters in the first seven bytes): most cells of a
+// declaration (units, rates, small prices) then cost no arena bytes at all.
 constexpr std::uint64_t WideBit = std::uint64_t(1) << 63;
+constexpr std::uint64_t InlineBit = std::uint64_t(1) << 62;
 constexpr int LengthShift = 40;
-constexpr std::uint64_t LengthField = (std::uint64_t(1) << 23) - 1;
+constexpr std::uint64_t LengthField = (std::uint64_t(1) << 22) - 1;
 constexpr std::uint64_t OffsetMask = (std::uint64_t(1) << LengthShift) - 1;
 constexpr qsizetype LongLengthBytes = 8;
+constexpr qsizetype InlineChars = 7;
+constexpr int InlineLengthShift = 56;
+// The characters are laid in the reference's first bytes in memory, its tag in the last.
+static_assert(std::endian::native == std::endian::little);
 // A column smaller than this is never compacted: its garbage is not worth the walk.
 constexpr qsizetype CompactFloor = 64 * 1024;
 
@@ -59,6 +69,22 @@ void widenLatin1(const char *in, qsizetype count, char16_t *out)
 std::uint64_t lengthOf(std::uint64_t ref)
 {
     return (ref >> LengthShift) & LengthField;
+}
+
+bool isInline(std::uint64_t ref)
+{
+    return (ref & InlineBit) != 0;
+}
+
+/// The reference that holds a Latin-1 text of 1 to InlineChars characters itself.
+std::uint64_t inlineRef(QStringView text)
+{
+    char bytes[sizeof(std::uint64_t)] = {};
+    for (qsizetype i = 0; i < text.size(); ++i)
+        bytes[i] = char(text[i].unicode());
+    std::uint64_t ref = 0;
+    std::memcpy(&ref, bytes, sizeof ref);
+    return ref | InlineBit | (std::uint64_t(text.size()) << InlineLengthShift);
 }
 
 } // namespace
@@ -114,11 +140,16 @@ void CellTextStore::clear()
     m_slotCount = 1;
 }
 
-CellTextStore::Cell CellTextStore::cell(const Column &column, std::uint64_t ref)
+CellTextStore::Cell CellTextStore::cell(const Column &column, const std::uint64_t &ref)
 {
     Cell c;
     if (ref == 0)
         return c;
+    if (isInline(ref)) {
+        c.data = reinterpret_cast<const char *>(&ref);
+        c.length = qsizetype((ref >> InlineLengthShift) & 7);
+        return c;
+    }
     qsizetype offset = qsizetype(ref & OffsetMask);
     c.length = qsizetype(lengthOf(ref));
     if (std::uint64_t(c.length) == LengthField) {
@@ -189,7 +220,7 @@ bool CellTextStore::isBlank(Slot slot) const
 
 qint64 CellTextStore::storedBytes(std::uint64_t ref)
 {
-    if (ref == 0)
+    if (ref == 0 || isInline(ref))
         return 0;
     const std::uint64_t length = lengthOf(ref);
     // A long text's true length is in the arena; its bytes are counted when it is compacted
@@ -247,7 +278,10 @@ void CellTextStore::setText(Slot slot, int column, QStringView text)
     if (slot >= col.refs.size()) {
         if (text.isEmpty())
             return;
-        col.refs.resize(m_slotCount);
+        if (slot == col.refs.size())
+            col.refs.push_back(0); // a fill row by row: no call to clear one entry
+        else
+            col.refs.resize(m_slotCount);
     }
     std::uint64_t &ref = col.refs[slot];
     const qint64 oldBytes = storedBytes(ref);
@@ -257,11 +291,16 @@ void CellTextStore::setText(Slot slot, int column, QStringView text)
         return;
     }
     const bool wide = !fitsLatin1(text);
+    if (!wide && text.size() <= InlineChars) {
+        col.garbage += oldBytes;
+        ref = inlineRef(text);
+        return;
+    }
     const qint64 newBytes = text.size() * (wide ? 2 : 1);
     const std::uint64_t oldLength = lengthOf(ref);
     const qsizetype oldOffset = qsizetype(ref & OffsetMask);
-    const bool shortForms
-        = ref != 0 && oldLength != LengthField && std::uint64_t(text.size()) < LengthField;
+    const bool shortForms = ref != 0 && !isInline(ref) && oldLength != LengthField
+        && std::uint64_t(text.size()) < LengthField;
     if (shortForms && newBytes <= oldBytes && (!wide || oldOffset % 2 == 0)) {
         // Rewrite in place; the bytes left over become garbage.
         encode(col.bytes.data() + oldOffset, text, wide);
@@ -283,7 +322,7 @@ void CellTextStore::compact(Column &column)
     LargeArray<char> packed;
     packed.reserve(column.bytes.size() - std::size_t(column.garbage) + 64);
     for (std::uint64_t &ref : column.refs) {
-        if (ref == 0)
+        if (ref == 0 || isInline(ref))
             continue;
         const Cell c = cell(column, ref);
         char *out = nullptr;

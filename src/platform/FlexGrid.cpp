@@ -515,7 +515,7 @@ bool FlexGrid::AddItem(const QString &item, int index)
             m_texts.setText(row.slot, c, cells.at(c));
     }
     beginInsertRows(QModelIndex(), index, index);
-    m_rows.insert(m_rows.begin() + index, row);
+    m_rows.insert(std::size_t(index), row);
     endInsertRows();
     if (m_dirtyTop <= m_dirtyBottom && index <= m_dirtyBottom)
         m_dirtyBottom += 1;
@@ -528,7 +528,7 @@ bool FlexGrid::RemoveItem(int index)
         return false;
     beginRemoveRows(QModelIndex(), index, index);
     releaseRows(index, index);
-    m_rows.erase(m_rows.begin() + index);
+    m_rows.erase(std::size_t(index));
     endRemoveRows();
     if (m_dirtyBottom >= Rows())
         m_dirtyBottom = Rows() - 1;
@@ -598,7 +598,8 @@ FlexGrid::Contents FlexGrid::takeContents()
     taken.m_row = m_row;
     taken.m_col = m_col;
     taken.m_topRow = m_topRow;
-    std::vector<RowData> blank(m_rows.size());
+    LargeArray<RowData> blank;
+    blank.resize(m_rows.size());
     for (std::size_t r = 0; r < m_rows.size(); ++r) {
         blank[r].height = m_rows[r].height;
         blank[r].merge = m_rows[r].merge;

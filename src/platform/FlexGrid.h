@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CellTextStore.h"
+#include "LargeArray.h"
 
 #include <QAbstractTableModel>
 #include <QFont>
@@ -171,7 +172,7 @@ public:
 
     private:
         friend class FlexGrid;
-        std::vector<FlexGridRow> m_rows;
+        LargeArray<FlexGridRow> m_rows;
         CellTextStore m_texts;
         int m_row = 0, m_col = 0, m_topRow = 0;
     };
@@ -325,7 +326,8 @@ private:
 
     void releaseRows(int first, int last);
 
-    std::vector<RowData> m_rows;
+    /// On large pages, grown by moving pages: a million rows take a dozen page faults.
+    LargeArray<RowData> m_rows;
     CellTextStore m_texts;
     QVector<ColumnData> m_columns;
     int m_cols = 0;

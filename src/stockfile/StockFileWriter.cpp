@@ -407,6 +407,8 @@ bool StockFileWriter::breaksRecord(QStringView text)
     constexpr char16_t Bar = StockFileFormat::Separator;
     while (end - p >= 8 && PrintableAscii::isBlockOf8(p, Bar, Bar))
         p += 8;
+    if (end - p >= 4 && PrintableAscii::isBlockOf4(p, Bar, Bar))
+        p += 4;
 #endif
     for (; p != end; ++p) {
         if (breaksRecord(*p))

@@ -85,6 +85,20 @@ public:
         m_size += count;
         return first;
     }
+    /// Puts `value` before entry `index` (at most size()), moving the entries after it.
+    void insert(std::size_t index, T value)
+    {
+        growFor(m_size + 1);
+        std::memmove(m_data + index + 1, m_data + index, (m_size - index) * sizeof(T));
+        m_data[index] = value;
+        ++m_size;
+    }
+    /// Removes entry `index` (below size()), moving the entries after it.
+    void erase(std::size_t index)
+    {
+        std::memmove(m_data + index, m_data + index + 1, (m_size - index - 1) * sizeof(T));
+        --m_size;
+    }
     /// Empties the array; its memory stays for the next fill.
     void clear() { m_size = 0; }
 

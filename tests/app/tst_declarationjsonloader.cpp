@@ -172,18 +172,35 @@ private Q_SLOTS:
         QCOMPARE(given->icmsRecolher, icmsRecolher);
     }
 
+    /// Where a \u escape stands decides whether the fast reader reads the file alone, gives
+    /// up at once, or gives up after thousands of items: the window comes out the same.
+    void fillsTheWindowAsTheDocumentReaderDoes_data()
+    {
+        QTest::addColumn<QByteArray>("nome");
+        QTest::addColumn<int>("escapedItem"); // -1: none
+        QTest::newRow("no \\u escape") << QByteArray("Mercearia S\xc3\xa3o Jo\xc3\xa3o") << -1;
+        QTest::newRow("\\u escapes in the fields")
+            << QByteArray("Mercearia S\\u00e3o Jo\\u00e3o") << -1;
+        QTest::newRow("a \\u escape near the last item")
+            << QByteArray("Mercearia S\xc3\xa3o Jo\xc3\xa3o") << 2990;
+    }
+
     /// A declaration of some thousands of items, read in many chunks, fills the window as
     /// the whole-document reader does: every text through its cell's format, absent keys as
     /// the cell's default, accents and escapes across the chunks' edges.
     void fillsTheWindowAsTheDocumentReaderDoes()
     {
-        QByteArray json = R"({"CNPJ": "12.345.678/0001-95", "Nome": "Mercearia S\u00e3o Jo\u00e3o",
-            "Data": "31/12/2025", "SaldoCredor": "1.234,5", "Itens": [)";
+        QFETCH(QByteArray, nome);
+        QFETCH(int, escapedItem);
+        QByteArray json = "{\"CNPJ\": \"12.345.678/0001-95\", \"Nome\": \"" + nome
+            + "\",\n"
+              "    \"Data\": \"31/12/2025\", \"SaldoCredor\": \"1.234,5\", \"Itens\": [";
         constexpr int Items = 3000;
         for (int i = 0; i < Items; ++i) {
             json += i == 0 ? "\n" : ",\n";
-            json += "{\"Codigo\": \"P" + QByteArray::number(i)
-                + "\", \"Descricao\": \"A\xc3\xa7\xc3\xba"
+            json += "{\"Codigo\": \"P" + QByteArray::number(i) + "\", \"Descricao\": \"A"
+                + (i == escapedItem ? "\\u00e7" : "\xc3\xa7")
+                + "\xc3\xba"
                   "car \\\"refinado\\\" n\xc2\xba "
                 + QByteArray::number(i % 97) + "\"";
             if (i % 3 != 0)
@@ -200,6 +217,7 @@ private Q_SLOTS:
         Load streamed;
         const Result<DeclarationJsonLoader::Given> given = streamed(json);
         QVERIFY2(given, qPrintable(given ? QString() : given.message()));
+        QVERIFY(streamed.window.Grade().Redraw());
 
         RecordingHostServices host;
         Cat44WindowModel whole(host);

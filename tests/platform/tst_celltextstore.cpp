@@ -17,6 +17,9 @@ private Q_SLOTS:
         QTest::newRow("nul inside") << QString::fromLatin1("a\0b", 3);
         QTest::newRow("latin-1 0xFF") << QString(QChar(0xFF));
         QTest::newRow("one wide char") << QString(QChar(0x100));
+        QTest::newRow("seven characters, in the reference") << QString("1.234,5");
+        QTest::newRow("seven with nul and 0xFF") << QString::fromLatin1("\xff\0b\0\xe7\0z", 7);
+        QTest::newRow("eight characters, in the arena") << QString("12.345,6");
     }
     void textsComeBackAsWritten()
     {
@@ -44,6 +47,8 @@ private Q_SLOTS:
         QTest::newRow("wide over latin-1") << QStringList { "abcdefgh", "€" };
         QTest::newRow("blank then text") << QStringList { "abc", "", "d" };
         QTest::newRow("text then blank") << QStringList { "abc", "" };
+        QTest::newRow("reference, arena, reference")
+            << QStringList { "1234567", "12345678", "7,5", "1.234.567,89", "€" };
     }
     void rewritesKeepNeighbours()
     {

@@ -107,6 +107,7 @@ private Q_SLOTS:
     void itemCountFollowsRows();
     void refusesValuesThatBreakRecords_data();
     void refusesValuesThatBreakRecords();
+    void refusalFoundAtAnyPlaceOfTheValue();
     void writesNewFile();
     void replacesExistingFile();
     void creationFailure_data();
@@ -322,6 +323,31 @@ void tst_StockFileWriter::refusesValuesThatBreakRecords()
     QCOMPARE(writeResult.ok(), message.isEmpty());
     QCOMPARE(fileContents(path), message.isEmpty() ? bytes : QByteArray("old contents\r\n"));
     QCOMPARE(folderEntries(dir.path()), QStringList { u"Cat44.txt"_qs });
+}
+
+/// The check takes eight characters at a time, then four, then one by one: a character that
+/// breaks the record is found wherever it stands, in values of every length.
+void tst_StockFileWriter::refusalFoundAtAnyPlaceOfTheValue()
+{
+    for (const char16_t bad : { u'|', u'\r', char16_t(0x7F), char16_t(0x85), char16_t(0x2028) }) {
+        for (int length = 1; length <= 13; ++length) {
+            for (int at = 0; at < length; ++at) {
+                QString value(length, u'a');
+                value[at] = QChar(bad);
+                StockDeclaration d = sampleDeclaration();
+                d.items[0].setText(StockColumn::Descricao, value);
+                const Result<QByteArray> encoded = StockFileWriter::encode(d);
+                QVERIFY2(!encoded,
+                    qPrintable(QStringLiteral("U+%1 at %2 of %3 passed")
+                                   .arg(int(bad), 4, 16, QChar(u'0'))
+                                   .arg(at)
+                                   .arg(length)));
+            }
+            StockDeclaration d = sampleDeclaration();
+            d.items[0].setText(StockColumn::Descricao, QString(length, u'~'));
+            QVERIFY(StockFileWriter::encode(d));
+        }
+    }
 }
 
 void tst_StockFileWriter::writesNewFile()

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <cstdint>
+#include <vector>
 
 /// The array that holds a grid's million cells: its values survive every growth, the small
 /// block from the C library as much as the mapped one that moves its pages.
@@ -54,6 +55,31 @@ private Q_SLOTS:
         QCOMPARE(rows[rows.size() - 1].height, -1);
         rows.resize(1);
         QCOMPARE(rows.size(), std::size_t(1));
+    }
+
+    /// A grid's rows are inserted and removed one at a time, at its ends and in between.
+    void insertAndEraseMoveTheRest()
+    {
+        LargeArray<int> values;
+        for (int i = 0; i < 5; ++i)
+            values.push_back(i);
+        values.insert(0, -1);
+        values.insert(3, 99);
+        values.insert(values.size(), 100);
+        QCOMPARE(std::vector<int>(values.begin(), values.end()),
+            std::vector<int>({ -1, 0, 1, 99, 2, 3, 4, 100 }));
+        values.erase(3);
+        values.erase(0);
+        values.erase(values.size() - 1);
+        QCOMPARE(
+            std::vector<int>(values.begin(), values.end()), std::vector<int>({ 0, 1, 2, 3, 4 }));
+        // An entry of the array itself, inserted while the array grows.
+        LargeArray<int> grown;
+        grown.push_back(42);
+        while (grown.size() < grown.capacity())
+            grown.push_back(0);
+        grown.insert(1, grown[0]);
+        QCOMPARE(grown[1], 42);
     }
 
     void extendAppendsRoom()
