@@ -1,6 +1,5 @@
 #include "StockItem.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {

@@ -50,7 +50,6 @@ public:
     /// std::bad_alloc when the system refuses the memory).
     static StockTextBlock withRoom(std::size_t bytes);
 
-    bool isNull() const { return m_header == nullptr; }
     /// Bytes that can still be appended.
     std::size_t room() const { return m_header ? m_header->capacity - m_header->used : 0; }
     /// Takes `bytes` (rounded up to Alignment, at most room()) at the end and returns where
