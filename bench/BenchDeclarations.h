@@ -7,6 +7,7 @@
 #include "OrvGrade1Model.h"
 #include "StockDeclaration.h"
 #include "StockFileWriter.h"
+#include "StockItemBuilder.h"
 
 #include <QFile>
 
@@ -15,8 +16,8 @@
 
 namespace bench {
 
-/// N items in display form, as the window would hand them over: accents, points, decimals.
-/// `unit` is every item's Unidade.
+/// N items in display form, as the window would hand them over (made by one builder, as its
+/// declaration does): accents, points, decimals. `unit` is every item's Unidade.
 inline StockDeclaration sampleDeclaration(int count, const QString &unit, int first = 0)
 {
     StockDeclaration d;
@@ -24,22 +25,27 @@ inline StockDeclaration sampleDeclaration(int count, const QString &unit, int fi
         QStringLiteral("Mercearia São João Ltda."), QStringLiteral("1"),
         QStringLiteral("31/12/2025") };
     d.items.reserve(count);
+    StockItemBuilder builder;
+    std::array<QString, StockColumnCount> texts;
+    const auto put
+        = [&texts](StockColumn column, const QString &text) { texts[std::size_t(column)] = text; };
     for (int i = first; i < first + count; ++i) {
-        StockItem item;
-        item.setText(StockColumn::Codigo, QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')));
-        item.setText(
-            StockColumn::Descricao, QStringLiteral("Açúcar refinado pacote nº %1").arg(i % 97));
-        item.setText(StockColumn::Unidade, unit);
-        item.setText(StockColumn::Tipo, QString::number(i % 3));
-        item.setText(StockColumn::Quantidade,
+        put(StockColumn::Codigo, QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')));
+        put(StockColumn::Descricao, QStringLiteral("Açúcar refinado pacote nº %1").arg(i % 97));
+        put(StockColumn::Unidade, unit);
+        put(StockColumn::Tipo, QString::number(i % 3));
+        put(StockColumn::Quantidade,
             QStringLiteral("1.%1,125").arg(i % 1000, 3, 10, QLatin1Char('0')));
-        item.setText(StockColumn::Unitario, QStringLiteral("12,50"));
-        item.setText(StockColumn::Total, QStringLiteral("12.501,56"));
-        item.setText(StockColumn::PerICMS, QStringLiteral("18,00"));
-        item.setText(StockColumn::PerIVA, QStringLiteral("0,00"));
-        item.setText(StockColumn::PrecoFinal, QStringLiteral("0,00"));
-        item.setText(StockColumn::Imposto, QStringLiteral("2.250,28"));
-        d.items.append(item);
+        put(StockColumn::Unitario, QStringLiteral("12,50"));
+        put(StockColumn::Total, QStringLiteral("12.501,56"));
+        put(StockColumn::PerICMS, QStringLiteral("18,00"));
+        put(StockColumn::PerIVA, QStringLiteral("0,00"));
+        put(StockColumn::PrecoFinal, QStringLiteral("0,00"));
+        put(StockColumn::Imposto, QStringLiteral("2.250,28"));
+        StockItemTexts views;
+        for (std::size_t c = 0; c < views.size(); ++c)
+            views[c] = texts[c];
+        d.items.append(builder.make(views));
     }
     d.totals = { QStringLiteral("0,00"), QStringLiteral("1.234.567,89"),
         QStringLiteral("1.234.567,89"), QStringLiteral("0") };
