@@ -92,24 +92,30 @@ std::uint64_t inlineTag(InlineForm form, qsizetype length)
         | (std::uint64_t(length) << InlineLengthShift);
 }
 
-/// The 4-bit code of a character of the number form; 15 for any other.
+/// The 4-bit code of each ASCII character in the number form; 15 for any other.
+constexpr std::array<unsigned char, 128> NumberCodes = [] {
+    std::array<unsigned char, 128> codes {};
+    codes.fill(15);
+    for (unsigned char code = 0; code < 15; ++code)
+        codes[std::size_t(NumberChars[code])] = code;
+    return codes;
+}();
+
 unsigned numberCode(char16_t c)
 {
-    if (c >= u'0' && c <= u'9')
-        return unsigned(c - u'0');
-    switch (c) {
-    case u',':
-        return 10;
-    case u'.':
-        return 11;
-    case u'-':
-        return 12;
-    case u'/':
-        return 13;
-    case u' ':
-        return 14;
-    default:
-        return 15;
+    return c < 128 ? NumberCodes[c] : 15;
+}
+
+/// The characters of a text packed in the ascii or number form, written at `out`.
+template <typename Char> void unpack(std::uint64_t ref, qsizetype length, Char *out)
+{
+    const std::uint64_t payload = ref & PayloadMask;
+    if (InlineForm((ref >> InlineFormShift) & 3) == InlineForm::Ascii) {
+        for (qsizetype i = 0; i < length; ++i)
+            out[i] = Char((payload >> (7 * i)) & 0x7F);
+    } else {
+        for (qsizetype i = 0; i < length; ++i)
+            out[i] = Char(static_cast<unsigned char>(NumberChars[(payload >> (4 * i)) & 15]));
     }
 }
 
@@ -209,20 +215,11 @@ CellTextStore::Cell CellTextStore::cell(
         return c;
     if (isInline(ref)) {
         c.length = qsizetype((ref >> InlineLengthShift) & 15);
-        const std::uint64_t payload = ref & PayloadMask;
-        switch (InlineForm((ref >> InlineFormShift) & 3)) {
-        case InlineForm::Bytes:
+        if (InlineForm((ref >> InlineFormShift) & 3) == InlineForm::Bytes) {
             c.data = reinterpret_cast<const char *>(&ref);
             return c;
-        case InlineForm::Ascii:
-            for (qsizetype i = 0; i < c.length; ++i)
-                unpacked[std::size_t(i)] = char((payload >> (7 * i)) & 0x7F);
-            break;
-        case InlineForm::Number:
-            for (qsizetype i = 0; i < c.length; ++i)
-                unpacked[std::size_t(i)] = NumberChars[(payload >> (4 * i)) & 15];
-            break;
         }
+        unpack(ref, c.length, unpacked.data());
         c.data = unpacked.data();
         return c;
     }
@@ -261,8 +258,18 @@ QStringView CellTextStore::view(Slot slot, int column, std::u16string &scratch) 
     Unpacked unpacked;
     if (column >= 0 && std::size_t(column) < m_columns.size()) {
         const Column &col = m_columns[std::size_t(column)];
-        if (slot < col.refs.size())
-            c = cell(col, col.refs[slot], unpacked);
+        if (slot < col.refs.size()) {
+            const std::uint64_t &ref = col.refs[slot];
+            if (isInline(ref) && InlineForm((ref >> InlineFormShift) & 3) != InlineForm::Bytes) {
+                // Unpacked straight into UTF-16: the numbers and codes of every row written.
+                const auto length = qsizetype((ref >> InlineLengthShift) & 15);
+                if (qsizetype(scratch.size()) < length)
+                    scratch.resize(std::size_t(length));
+                unpack(ref, length, scratch.data());
+                return QStringView(scratch.data(), length);
+            }
+            c = cell(col, ref, unpacked);
+        }
     }
     if (c.length == 0)
         return {};

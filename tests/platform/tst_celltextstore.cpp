@@ -37,6 +37,8 @@ private Q_SLOTS:
         const CellTextStore::Slot slot = store.allocate();
         store.setText(slot, 1, text);
         QCOMPARE(store.text(slot, 1), text);
+        std::u16string scratch(2, u'?'); // shorter than most texts: it grows
+        QCOMPARE(store.view(slot, 1, scratch).toString(), text);
         QVERIFY(store.equals(slot, 1, text));
         QVERIFY(!store.equals(slot, 1, text + u'!'));
         QCOMPARE(store.text(odd, 1), QString("x"));
