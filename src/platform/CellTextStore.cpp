@@ -16,18 +16,28 @@ namespace {
 // offset of the first byte in the column's arena. A length that does not fit the field is
 // written in front of the text as 8 bytes, with the field at its maximum.
 //
-// A Latin-1 text of up to seven characters is kept in the reference itself (bit 62 set, its
-// length in bits 56-58, its characters in the first seven bytes): most cells of a
-// declaration (units, rates, small prices) then cost no arena bytes at all.
+// A short Latin-1 text is kept in the reference itself (bit 62 set, bit 63 clear), so that
+// most cells of a declaration (units, rates, prices, quantities, codes) cost no arena bytes:
+// its form in bits 60-61, its length in bits 56-59 and its characters in bits 0-55, as
+//   bytes    up to 7 Latin-1 characters, one per byte (read where the reference lies);
+//   ascii    up to 8 ASCII characters, 7 bits each;
+//   number   up to 14 characters of a number or a date (digits , . - / space), 4 bits each.
 constexpr std::uint64_t WideBit = std::uint64_t(1) << 63;
 constexpr std::uint64_t InlineBit = std::uint64_t(1) << 62;
 constexpr int LengthShift = 40;
 constexpr std::uint64_t LengthField = (std::uint64_t(1) << 22) - 1;
 constexpr std::uint64_t OffsetMask = (std::uint64_t(1) << LengthShift) - 1;
 constexpr qsizetype LongLengthBytes = 8;
-constexpr qsizetype InlineChars = 7;
+constexpr int InlineFormShift = 60;
 constexpr int InlineLengthShift = 56;
-// The characters are laid in the reference's first bytes in memory, its tag in the last.
+constexpr std::uint64_t PayloadMask = (std::uint64_t(1) << InlineLengthShift) - 1;
+enum class InlineForm : std::uint64_t { Bytes = 0, Ascii = 1, Number = 2 };
+constexpr qsizetype InlineBytes = 7;
+constexpr qsizetype InlineAscii = 8;
+constexpr qsizetype InlineNumber = 14;
+/// The characters of the number form, by their 4-bit code.
+constexpr char NumberChars[] = "0123456789,.-/ ";
+// The bytes form lays the characters in the reference's first bytes in memory.
 static_assert(std::endian::native == std::endian::little);
 // A column smaller than this is never compacted: its garbage is not worth the walk.
 constexpr qsizetype CompactFloor = 64 * 1024;
@@ -76,15 +86,72 @@ bool isInline(std::uint64_t ref)
     return (ref & InlineBit) != 0;
 }
 
-/// The reference that holds a Latin-1 text of 1 to InlineChars characters itself.
+std::uint64_t inlineTag(InlineForm form, qsizetype length)
+{
+    return InlineBit | (std::uint64_t(form) << InlineFormShift)
+        | (std::uint64_t(length) << InlineLengthShift);
+}
+
+/// The 4-bit code of each ASCII character in the number form; 15 for any other.
+constexpr std::array<unsigned char, 128> NumberCodes = [] {
+    std::array<unsigned char, 128> codes {};
+    codes.fill(15);
+    for (unsigned char code = 0; code < 15; ++code)
+        codes[std::size_t(NumberChars[code])] = code;
+    return codes;
+}();
+
+unsigned numberCode(char16_t c)
+{
+    return c < 128 ? NumberCodes[c] : 15;
+}
+
+/// The characters of a text packed in the ascii or number form, written at `out`.
+template <typename Char> void unpack(std::uint64_t ref, qsizetype length, Char *out)
+{
+    const std::uint64_t payload = ref & PayloadMask;
+    if (InlineForm((ref >> InlineFormShift) & 3) == InlineForm::Ascii) {
+        for (qsizetype i = 0; i < length; ++i)
+            out[i] = Char((payload >> (7 * i)) & 0x7F);
+    } else {
+        for (qsizetype i = 0; i < length; ++i)
+            out[i] = Char(static_cast<unsigned char>(NumberChars[(payload >> (4 * i)) & 15]));
+    }
+}
+
+/// The reference that holds a Latin-1 text itself, or 0 when it is too long for any form.
 std::uint64_t inlineRef(QStringView text)
 {
-    char bytes[sizeof(std::uint64_t)] = {};
-    for (qsizetype i = 0; i < text.size(); ++i)
-        bytes[i] = char(text[i].unicode());
-    std::uint64_t ref = 0;
-    std::memcpy(&ref, bytes, sizeof ref);
-    return ref | InlineBit | (std::uint64_t(text.size()) << InlineLengthShift);
+    const qsizetype length = text.size();
+    if (length <= InlineBytes) {
+        char bytes[sizeof(std::uint64_t)] = {};
+        for (qsizetype i = 0; i < length; ++i)
+            bytes[i] = char(text[i].unicode());
+        std::uint64_t ref = 0;
+        std::memcpy(&ref, bytes, sizeof ref);
+        return ref | inlineTag(InlineForm::Bytes, length);
+    }
+    if (length > InlineNumber)
+        return 0;
+    std::uint64_t number = 0;
+    bool isNumber = true;
+    for (qsizetype i = 0; i < length && isNumber; ++i) {
+        const unsigned code = numberCode(text[i].unicode());
+        isNumber = code != 15;
+        number |= std::uint64_t(code) << (4 * i);
+    }
+    if (isNumber)
+        return number | inlineTag(InlineForm::Number, length);
+    if (length > InlineAscii)
+        return 0;
+    std::uint64_t ascii = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return 0;
+        ascii |= std::uint64_t(c) << (7 * i);
+    }
+    return ascii | inlineTag(InlineForm::Ascii, length);
 }
 
 } // namespace
@@ -140,14 +207,20 @@ void CellTextStore::clear()
     m_slotCount = 1;
 }
 
-CellTextStore::Cell CellTextStore::cell(const Column &column, const std::uint64_t &ref)
+CellTextStore::Cell CellTextStore::cell(
+    const Column &column, const std::uint64_t &ref, Unpacked &unpacked)
 {
     Cell c;
     if (ref == 0)
         return c;
     if (isInline(ref)) {
-        c.data = reinterpret_cast<const char *>(&ref);
-        c.length = qsizetype((ref >> InlineLengthShift) & 7);
+        c.length = qsizetype((ref >> InlineLengthShift) & 15);
+        if (InlineForm((ref >> InlineFormShift) & 3) == InlineForm::Bytes) {
+            c.data = reinterpret_cast<const char *>(&ref);
+            return c;
+        }
+        unpack(ref, c.length, unpacked.data());
+        c.data = unpacked.data();
         return c;
     }
     qsizetype offset = qsizetype(ref & OffsetMask);
@@ -170,7 +243,8 @@ QString CellTextStore::text(Slot slot, int column) const
     const Column &col = m_columns[std::size_t(column)];
     if (slot >= col.refs.size())
         return QString();
-    const Cell c = cell(col, col.refs[slot]);
+    Unpacked unpacked;
+    const Cell c = cell(col, col.refs[slot], unpacked);
     if (c.length == 0)
         return QString();
     if (c.wide)
@@ -181,10 +255,21 @@ QString CellTextStore::text(Slot slot, int column) const
 QStringView CellTextStore::view(Slot slot, int column, std::u16string &scratch) const
 {
     Cell c;
+    Unpacked unpacked;
     if (column >= 0 && std::size_t(column) < m_columns.size()) {
         const Column &col = m_columns[std::size_t(column)];
-        if (slot < col.refs.size())
-            c = cell(col, col.refs[slot]);
+        if (slot < col.refs.size()) {
+            const std::uint64_t &ref = col.refs[slot];
+            if (isInline(ref) && InlineForm((ref >> InlineFormShift) & 3) != InlineForm::Bytes) {
+                // Unpacked straight into UTF-16: the numbers and codes of every row written.
+                const auto length = qsizetype((ref >> InlineLengthShift) & 15);
+                if (qsizetype(scratch.size()) < length)
+                    scratch.resize(std::size_t(length));
+                unpack(ref, length, scratch.data());
+                return QStringView(scratch.data(), length);
+            }
+            c = cell(col, ref, unpacked);
+        }
     }
     if (c.length == 0)
         return {};
@@ -203,7 +288,8 @@ bool CellTextStore::equals(Slot slot, int column, QStringView text) const
     const Column &col = m_columns[std::size_t(column)];
     if (slot >= col.refs.size())
         return text.isEmpty();
-    const Cell c = cell(col, col.refs[slot]);
+    Unpacked unpacked;
+    const Cell c = cell(col, col.refs[slot], unpacked);
     if (c.length != text.size())
         return false;
     if (c.wide)
@@ -291,10 +377,12 @@ void CellTextStore::setText(Slot slot, int column, QStringView text)
         return;
     }
     const bool wide = !fitsLatin1(text);
-    if (!wide && text.size() <= InlineChars) {
-        col.garbage += oldBytes;
-        ref = inlineRef(text);
-        return;
+    if (!wide) {
+        if (const std::uint64_t packed = inlineRef(text)) {
+            col.garbage += oldBytes;
+            ref = packed;
+            return;
+        }
     }
     const qint64 newBytes = text.size() * (wide ? 2 : 1);
     const std::uint64_t oldLength = lengthOf(ref);
@@ -324,7 +412,8 @@ void CellTextStore::compact(Column &column)
     for (std::uint64_t &ref : column.refs) {
         if (ref == 0 || isInline(ref))
             continue;
-        const Cell c = cell(column, ref);
+        Unpacked unused;
+        const Cell c = cell(column, ref, unused);
         char *out = nullptr;
         ref = reserve(packed, c.length, c.wide, &out);
         std::memcpy(out, c.data, std::size_t(c.length) * (c.wide ? 2 : 1));

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,8 +17,9 @@
 /// number when rows are inserted, removed or sorted. Slot 0 is the blank row: it holds no
 /// storage and every cell of it reads "". Each column keeps one byte arena and, per slot, a
 /// 64-bit reference (offset, length, encoding) into it. A text whose characters all fit in
-/// Latin-1 takes one byte per character, any other text two (UTF-16); a Latin-1 text of up
-/// to seven characters is kept in its reference, with no arena bytes. A rewritten cell
+/// Latin-1 takes one byte per character, any other text two (UTF-16); a short Latin-1 text
+/// (up to seven characters, eight of ASCII, fourteen of a number) is kept in its reference,
+/// with no arena bytes. A rewritten cell
 /// reuses its old bytes when the new text fits in them; otherwise the new text is appended
 /// and the old bytes count as garbage, and a column whose garbage passes half its arena is
 /// compacted, so that the arena stays within twice its live texts.
@@ -75,9 +77,11 @@ private:
         bool wide = false; ///< UTF-16, else Latin-1
     };
 
-    /// A cell's characters; a text kept in its reference is read where `ref` lies.
-    static Cell cell(const Column &column, const std::uint64_t &ref);
-    static Cell cell(const Column &column, const std::uint64_t &&ref) = delete;
+    /// Room for the characters of a text packed in its reference.
+    using Unpacked = std::array<char, 16>;
+    /// A cell's characters: in the arena, where `ref` lies, or unpacked into `unpacked`.
+    static Cell cell(const Column &column, const std::uint64_t &ref, Unpacked &unpacked);
+    static Cell cell(const Column &column, const std::uint64_t &&ref, Unpacked &) = delete;
     static qint64 storedBytes(std::uint64_t ref);
     /// Makes room at the end of an arena for a text of length characters; *out receives
     /// where its characters go. Returns the reference to it.

@@ -132,6 +132,17 @@ private Q_SLOTS:
         }
     }
 
+    /// Nesting deeper than the handlers take: both readers stop at the same event.
+    void deepNesting()
+    {
+        const JsonReadings readings
+            = readBoth(QByteArray(5000, '[') + "\"x\"" + QByteArray(5000, ']'));
+        QVERIFY(!readings.fastRead);
+        QVERIFY(!readings.referenceRead);
+        QVERIFY2(readings.disagreement().isEmpty(), qPrintable(readings.disagreement()));
+        QCOMPARE(readings.fast.size(), std::size_t(1024));
+    }
+
     /// A handler that says stop makes the fast reader give up where it said so.
     void handlerThatStops()
     {

@@ -19,7 +19,13 @@ private Q_SLOTS:
         QTest::newRow("one wide char") << QString(QChar(0x100));
         QTest::newRow("seven characters, in the reference") << QString("1.234,5");
         QTest::newRow("seven with nul and 0xFF") << QString::fromLatin1("\xff\0b\0\xe7\0z", 7);
-        QTest::newRow("eight characters, in the arena") << QString("12.345,6");
+        QTest::newRow("eight ASCII characters, packed") << QString("P0000000");
+        QTest::newRow("eight with an accent, in the arena") << QString("A\u00e7ucar12");
+        QTest::newRow("nine ASCII characters, in the arena") << QString("P00000001");
+        QTest::newRow("fourteen of a number, packed") << QString("-1.234.567,8/ ");
+        QTest::newRow("fourteen digits, packed") << QString("12345678901234");
+        QTest::newRow("fifteen digits, in the arena") << QString("123456789012345");
+        QTest::newRow("a number with a letter, in the arena") << QString("1.234.567,89x");
     }
     void textsComeBackAsWritten()
     {
@@ -31,6 +37,8 @@ private Q_SLOTS:
         const CellTextStore::Slot slot = store.allocate();
         store.setText(slot, 1, text);
         QCOMPARE(store.text(slot, 1), text);
+        std::u16string scratch(2, u'?'); // shorter than most texts: it grows
+        QCOMPARE(store.view(slot, 1, scratch).toString(), text);
         QVERIFY(store.equals(slot, 1, text));
         QVERIFY(!store.equals(slot, 1, text + u'!'));
         QCOMPARE(store.text(odd, 1), QString("x"));
@@ -47,8 +55,8 @@ private Q_SLOTS:
         QTest::newRow("wide over latin-1") << QStringList { "abcdefgh", "€" };
         QTest::newRow("blank then text") << QStringList { "abc", "", "d" };
         QTest::newRow("text then blank") << QStringList { "abc", "" };
-        QTest::newRow("reference, arena, reference")
-            << QStringList { "1234567", "12345678", "7,5", "1.234.567,89", "€" };
+        QTest::newRow("every form in turn") << QStringList { "1234567", "123456789012345", "7,5",
+            "1.234.567,89", "€", "ABCDEFGH", "ABCDEFGHI", "31/12/2025", "é" };
     }
     void rewritesKeepNeighbours()
     {
@@ -123,6 +131,26 @@ private Q_SLOTS:
             QCOMPARE(store.text(slots[std::size_t(r)], 0), QString(40, u'x') + QString::number(r));
         const qint64 live = Rows * (40 + 4);
         QVERIFY2(store.bytesUsed() < 4 * live + Rows * 8 * 2 + 256 * 1024,
+            qPrintable(QString::number(store.bytesUsed())));
+    }
+
+    /// Units, codes and numbers of a declaration cost their references alone.
+    void shortTextsTakeNoArenaBytes()
+    {
+        CellTextStore store;
+        store.setColumnCount(3);
+        constexpr int Rows = 20000;
+        for (int r = 0; r < Rows; ++r) {
+            const CellTextStore::Slot slot = store.allocate();
+            store.setText(slot, 0, QStringLiteral("P%1").arg(r, 7, 10, QChar(u'0')));
+            store.setText(slot, 1, QStringLiteral("12.%1,56").arg(r % 1000, 3, 10, QChar(u'0')));
+            store.setText(slot, 2, QStringLiteral("P\u00c7"));
+        }
+        QCOMPARE(store.text(Rows, 0), QString("P0019999"));
+        QCOMPARE(store.text(Rows, 1), QString("12.999,56"));
+        QCOMPARE(store.text(Rows, 2), QString("P\u00c7"));
+        // The references, grown by doubling: no more than twice their own size.
+        QVERIFY2(store.bytesUsed() <= 2 * 3 * (Rows + 1) * 8,
             qPrintable(QString::number(store.bytesUsed())));
     }
 

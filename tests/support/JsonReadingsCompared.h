@@ -47,10 +47,20 @@ public:
     {
         return add("key " + std::string(text, length));
     }
-    bool StartObject() { return add("{"); }
-    bool EndObject(unsigned members) { return add("} " + std::to_string(members)); }
-    bool StartArray() { return add("["); }
-    bool EndArray(unsigned elements) { return add("] " + std::to_string(elements)); }
+    // Deeper than this says stop, as the loader's handler does, before RapidJSON's own
+    // recursion could exhaust the stack.
+    bool StartObject() { return ++m_depth <= MaxDepth && add("{"); }
+    bool EndObject(unsigned members)
+    {
+        --m_depth;
+        return add("} " + std::to_string(members));
+    }
+    bool StartArray() { return ++m_depth <= MaxDepth && add("["); }
+    bool EndArray(unsigned elements)
+    {
+        --m_depth;
+        return add("] " + std::to_string(elements));
+    }
 
     const std::vector<std::string> &events() const { return m_events; }
 
@@ -63,7 +73,9 @@ private:
         return true;
     }
 
+    static constexpr int MaxDepth = 1024;
     std::size_t m_stopAfter;
+    int m_depth = 0;
     std::vector<std::string> m_events;
 };
 
