@@ -13,7 +13,6 @@
 #include "VisibleText.h"
 
 #include <QFileInfo>
-#include <QLocale>
 
 #include <rapidjson/encodings.h>
 #include <rapidjson/error/error.h>
@@ -21,7 +20,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <optional>
 #include <string>
 

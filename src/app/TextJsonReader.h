@@ -3,7 +3,7 @@
 #include "ChunkedFileStream.h"
 
 #include <bit>
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <vector>
 
