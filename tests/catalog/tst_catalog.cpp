@@ -361,10 +361,7 @@ private Q_SLOTS:
 
     void editorKeepsItsChangesWhenTheConnectionIsLost()
     {
-        TestDatabases::TestDatabase database(QStringLiteral("QPSQL"));
-        if (!database.skipReason().isEmpty())
-            QSKIP(qPrintable(database.skipReason()));
-        QVERIFY2(database.failure().isEmpty(), qPrintable(database.failure()));
+        CAT44_OPEN_TEST_DATABASE_OF(database, QStringLiteral("QPSQL"));
         QSqlDatabase db = database.connection();
         QVERIFY(CatalogDatabase::createSample(db).ok());
         // The clerk's own session, which the server ends below.

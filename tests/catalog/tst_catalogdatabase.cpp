@@ -276,10 +276,7 @@ private Q_SLOTS:
 
     void lostConnectionIsAMessageAndALaterSaveRetries()
     {
-        TestDatabases::TestDatabase test(QStringLiteral("QPSQL"));
-        if (!test.skipReason().isEmpty())
-            QSKIP(qPrintable(test.skipReason()));
-        QVERIFY2(test.failure().isEmpty(), qPrintable(test.failure()));
+        CAT44_OPEN_TEST_DATABASE_OF(test, QStringLiteral("QPSQL"));
         QSqlDatabase db = test.connection();
         QVERIFY(CatalogSchema::prepare(db).ok());
         CatalogTestConnections::Second clerk(test);

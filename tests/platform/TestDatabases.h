@@ -175,12 +175,16 @@ private:
 
 } // namespace TestDatabases
 
-/// Fetches the "driver" of the current row and opens `var`, a TestDatabases::TestDatabase;
-/// skips or fails the test function as the database's state says.
-#define CAT44_OPEN_TEST_DATABASE(var)                                                              \
-    QFETCH(QString, driver);                                                                       \
-    TestDatabases::TestDatabase var(driver);                                                       \
+/// Opens `var`, a TestDatabases::TestDatabase of `driverName`; skips or fails the test
+/// function as the database's state says.
+#define CAT44_OPEN_TEST_DATABASE_OF(var, driverName)                                               \
+    TestDatabases::TestDatabase var(driverName);                                                   \
     if (!var.skipReason().isEmpty())                                                               \
         QSKIP(qPrintable(var.skipReason()));                                                       \
     if (!var.failure().isEmpty())                                                                  \
     QFAIL(qPrintable(var.failure()))
+
+/// The same with the "driver" of the current row.
+#define CAT44_OPEN_TEST_DATABASE(var)                                                              \
+    QFETCH(QString, driver);                                                                       \
+    CAT44_OPEN_TEST_DATABASE_OF(var, driver)

@@ -314,10 +314,7 @@ private Q_SLOTS:
 
     void lostConnectionPausesTheFillsUntilACommandReachesItAgain()
     {
-        TestDatabases::TestDatabase database(QStringLiteral("QPSQL"));
-        if (!database.skipReason().isEmpty())
-            QSKIP(qPrintable(database.skipReason()));
-        QVERIFY2(database.failure().isEmpty(), qPrintable(database.failure()));
+        CAT44_OPEN_TEST_DATABASE_OF(database, QStringLiteral("QPSQL"));
         QSqlDatabase db = database.connection();
         QVERIFY(CatalogDatabase::createSample(db).ok());
         CatalogTestConnections::Second clerk(database);
