@@ -24,8 +24,18 @@ QString wholeText(QByteArrayView bytes)
     return utf8.hasError() ? fromWindows1252(bytes) : text;
 }
 
-/// Every record of the whole text, split at once; a record that ends inside quotes is marked
-/// with a last field "<aberto>".
+/// A record's fields as strings, "<aberto>" last when it ends inside quotes.
+QStringList recordOf(const QList<QStringView> &fields, bool unterminatedQuote)
+{
+    QStringList record;
+    for (QStringView field : fields)
+        record.append(field.toString());
+    if (unterminatedQuote)
+        record.append(QStringLiteral("<aberto>"));
+    return record;
+}
+
+/// Every record of the whole text, split at once.
 QList<QStringList> wholeRecords(QByteArrayView bytes)
 {
     const QString text = wholeText(bytes);
@@ -33,14 +43,8 @@ QList<QStringList> wholeRecords(QByteArrayView bytes)
     QList<QStringList> records;
     QList<QStringView> fields;
     QString unquoted;
-    while (tokenizer.next(fields, unquoted)) {
-        QStringList record;
-        for (QStringView field : fields)
-            record.append(field.toString());
-        if (tokenizer.unterminatedQuote())
-            record.append(QStringLiteral("<aberto>"));
-        records.append(record);
-    }
+    while (tokenizer.next(fields, unquoted))
+        records.append(recordOf(fields, tokenizer.unterminatedQuote()));
     return records;
 }
 
@@ -58,14 +62,8 @@ QList<QStringList> streamedRecords(CsvRecordStream &stream)
 {
     QList<QStringList> records;
     QList<QStringView> fields;
-    while (stream.next(fields)) {
-        QStringList record;
-        for (QStringView field : fields)
-            record.append(field.toString());
-        if (stream.unterminatedQuote())
-            record.append(QStringLiteral("<aberto>"));
-        records.append(record);
-    }
+    while (stream.next(fields))
+        records.append(recordOf(fields, stream.unterminatedQuote()));
     return records;
 }
 
