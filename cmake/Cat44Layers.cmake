@@ -1,8 +1,9 @@
-# cat44_check_headless_layers(TARGETS <target>... PATTERN <regex>)
+# cat44_check_headless_layers(TARGETS <target>... PATTERN <regex> WITHOUT_SQL <target>...)
 # The layers that must run without a display: their whole link graph, read from the targets
 # at configure time, goes to <build>/headless-links.txt, and the CTest test
 # "headless_link_lines" (label unit) fails naming any headless target whose link line reaches
-# QtWidgets or QtPrintSupport. Call it last, when every target exists.
+# QtWidgets or QtPrintSupport, and any WITHOUT_SQL target whose link line reaches QtSql or the
+# project's SQL library. Call it last, when every target exists.
 function(_cat44_link_closure target out)
   set(seen "")
   set(pending ${target})
@@ -48,7 +49,7 @@ function(_cat44_targets_below dir out)
 endfunction()
 
 function(cat44_check_headless_layers)
-  cmake_parse_arguments(ARG "" "PATTERN" "TARGETS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PATTERN" "TARGETS;WITHOUT_SQL" ${ARGN})
   set(headless ${ARG_TARGETS})
   if(ARG_PATTERN)
     _cat44_targets_below(${PROJECT_SOURCE_DIR} all)
@@ -58,6 +59,7 @@ function(cat44_check_headless_layers)
       endif()
     endforeach()
   endif()
+  list(APPEND headless ${ARG_WITHOUT_SQL})
   list(REMOVE_DUPLICATES headless)
   set(report "")
   foreach(t ${headless})
@@ -66,7 +68,12 @@ function(cat44_check_headless_layers)
     endif()
     _cat44_link_closure(${t} deps)
     string(REPLACE ";" " " deps "${deps}")
-    string(APPEND report "${t}: ${deps}\n")
+    # A line per target: its name, what its link line must not reach, then the link line.
+    set(forbidden "Widgets|PrintSupport")
+    if(t IN_LIST ARG_WITHOUT_SQL)
+      string(APPEND forbidden "|Sql|cat44_sql")
+    endif()
+    string(APPEND report "${t} (${forbidden}): ${deps}\n")
   endforeach()
   set(file ${CMAKE_BINARY_DIR}/headless-links.txt)
   file(WRITE ${file} "${report}")

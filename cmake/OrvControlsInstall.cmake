@@ -10,6 +10,7 @@ include(CMakePackageConfigHelpers)
 set(_orv_targets
     cat44_values Values
     cat44_platform Platform
+    cat44_sql Sql
     cat44_desktop Desktop
     cat44_text_model TextModel
     cat44_text OrvText

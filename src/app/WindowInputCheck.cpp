@@ -6,7 +6,7 @@
 #include "NumberText.h"
 #include "OrvGrade1Model.h"
 #include "OrvTextModel.h"
-#include "StockFileWriter.h"
+#include "RecordBreak.h"
 #include "VisibleText.h"
 
 namespace {
@@ -202,9 +202,9 @@ QString dateRefusal(QStringView text, qint32 maxLength)
 QString textRefusal(QStringView text, qint32 maxLength)
 {
     // Most texts break no record: the character that does is looked for only when one does.
-    if (StockFileWriter::breaksRecord(text)) {
+    if (RecordBreak::breaksRecord(text)) {
         if (QString reason = foreignCharacter(
-                text, [](QChar c) { return !StockFileWriter::breaksRecord(c.unicode()); });
+                text, [](QChar c) { return !RecordBreak::breaksRecord(c.unicode()); });
             !reason.isEmpty())
             return reason;
     }
@@ -219,7 +219,7 @@ bool typable(WindowInputCheck::Kind kind, QChar c)
     using Kind = WindowInputCheck::Kind;
     switch (kind) {
     case Kind::Text:
-        return !StockFileWriter::breaksRecord(c.unicode());
+        return !RecordBreak::breaksRecord(c.unicode());
     case Kind::Cnpj:
         return (c.unicode() < 0x80 && c.isLetterOrNumber()) || c == u'.' || c == u'/' || c == u'-'
             || c == u' ';

@@ -3,7 +3,7 @@
 #include "Cnpj.h"
 #include "InscricaoEstadualSP.h"
 #include "StockFileFormat.h"
-#include "StockFileWriter.h"
+#include "RecordBreak.h"
 #include "StockRecordChecker.h"
 #include "StockText.h"
 
@@ -49,7 +49,7 @@ void DeclarationChecker::checkHeader(const StockHeader &h)
         { StockField::Data, &h.data },
     } };
     for (const auto &[field, text] : texts) {
-        if (StockFileWriter::breaksRecord(*text))
+        if (RecordBreak::breaksRecord(*text))
             m_records.report(Severity::Erro, field, std::nullopt, BreaksRecordMessage);
     }
     const QByteArray cnpj = Cnpj::significant(h.cnpj).toUtf8();
@@ -68,7 +68,7 @@ void DeclarationChecker::checkItem(const StockItem &item)
     for (std::size_t k = 0; k < StockFileFormat::ItemColumns.size(); ++k) {
         const StockColumn column = StockFileFormat::ItemColumns[k];
         const QStringView text = item.view(column);
-        if (StockFileWriter::breaksRecord(text))
+        if (RecordBreak::breaksRecord(text))
             m_records.report(Severity::Erro, std::nullopt, column, BreaksRecordMessage);
         if (isNumber(column))
             m_bytes[k] = withoutPoints(text).toUtf8();
@@ -85,7 +85,7 @@ void DeclarationChecker::checkTotals(const StockTotals &t)
 {
     using Severity = StockFinding::Severity;
     m_records.setPlace(0, 0);
-    if (StockFileWriter::breaksRecord(t.qtdParcelas))
+    if (RecordBreak::breaksRecord(t.qtdParcelas))
         m_records.report(
             Severity::Erro, StockField::QtdParcelas, std::nullopt, BreaksRecordMessage);
     const QByteArray saldo = withoutPoints(t.saldoCredor).toUtf8();

@@ -1,7 +1,7 @@
 #include "RefusedStockValue.h"
 
 #include "StockFileFormat.h"
-#include "StockFileWriter.h"
+#include "RecordBreak.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ bool keepsDigitsOnly(StockField field)
 
 bool refused(const StockDeclaration &declaration, StockField field)
 {
-    return !keepsDigitsOnly(field) && StockFileWriter::breaksRecord(declaration.text(field));
+    return !keepsDigitsOnly(field) && RecordBreak::breaksRecord(declaration.text(field));
 }
 
 } // namespace
@@ -30,7 +30,7 @@ std::optional<RefusedStockValue> RefusedStockValue::find(
     for (qsizetype i = 0; i < items.count(); ++i) {
         const StockItemTexts &item = items.item(i);
         for (StockColumn column : ItemColumns) {
-            if (StockFileWriter::breaksRecord(item[static_cast<std::size_t>(column)]))
+            if (RecordBreak::breaksRecord(item[static_cast<std::size_t>(column)]))
                 return RefusedStockValue { std::nullopt, int(i + 1), column };
         }
     }

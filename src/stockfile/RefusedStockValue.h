@@ -8,7 +8,7 @@
 #include <optional>
 
 /// Where the value stands that keeps a declaration from being written: the first one, in the
-/// order the file is built, that would break its record (StockFileWriter::breaksRecord; CNPJ
+/// order the file is built, that would break its record (RecordBreak::breaksRecord; CNPJ
 /// and Inscricao keep their digits only and never break one). The window brings it to
 /// the clerk after the writer's message has named it.
 struct RefusedStockValue

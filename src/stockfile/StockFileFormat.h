@@ -2,6 +2,7 @@
 
 #include "StockColumn.h"
 #include "StockField.h"
+#include "RecordBreak.h"
 
 #include <array>
 
@@ -14,7 +15,7 @@
 /// Lines end with CR LF; the text is UTF-8 behind the byte order mark EF BB BF.
 namespace StockFileFormat {
 
-inline constexpr char16_t Separator = u'|';
+inline constexpr char16_t Separator = RecordBreak::Separator;
 inline constexpr char16_t HeaderType = u'1';
 inline constexpr char16_t ItemType = u'2';
 inline constexpr char16_t TotalsType = u'3';

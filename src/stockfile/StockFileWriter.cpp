@@ -5,7 +5,6 @@
 #include "StockText.h"
 
 #include "FileErrorText.h"
-#include "PrintableAscii.h"
 #include "RegularFile.h"
 
 #include <QFile>
@@ -171,7 +170,7 @@ public:
             break;
         }
         }
-        return !StockFileWriter::breaksRecord(
+        return !RecordBreak::breaksRecord(
             QStringView(m_line.data() + start, qsizetype(m_line.size() - start)));
     }
 
@@ -395,26 +394,6 @@ Result<void> StockFileWriter::write(
     if (Result<void> synced = syncFolderOf(path); !synced)
         return Result<void>::fail(writingFailedMessage(synced.failure().message), path);
     return {};
-}
-
-bool StockFileWriter::breaksRecord(QStringView text)
-{
-    const char16_t *p = text.utf16();
-    const char16_t *const end = p + text.size();
-#if defined(__SSE2__)
-    // Printable ASCII without a bar, most texts, eight characters at a time; a block with
-    // anything else is looked at character by character.
-    constexpr char16_t Bar = StockFileFormat::Separator;
-    while (end - p >= 8 && PrintableAscii::isBlockOf8(p, Bar, Bar))
-        p += 8;
-    if (end - p >= 4 && PrintableAscii::isBlockOf4(p, Bar, Bar))
-        p += 4;
-#endif
-    for (; p != end; ++p) {
-        if (breaksRecord(*p))
-            return true;
-    }
-    return false;
 }
 
 QString StockFileWriter::creationFailedMessage(const QString &systemDescription)

@@ -16,19 +16,8 @@
 /// (SoNumero); Nome, Codigo, Descricao and Unidade lose their
 /// accents (SemAcento); the numbers lose their "." group separators. A value that would break
 /// its record ("|", or any character below code 32: CR, LF, NUL...) is refused with a message
-/// that names it, and nothing is written. Control characters are C0 (CR, LF, NUL...), DEL,
-/// C1 (U+0080-U+009F, NEL among them) and the line and paragraph separators U+2028/U+2029:
-/// every one of them splits a line for some reader.
+/// that names it, and nothing is written (RecordBreak).
 namespace StockFileWriter {
-
-/// Whether the character would break a record of the file, and so is refused in any value.
-constexpr bool breaksRecord(char16_t c)
-{
-    return c < 0x20 || c == StockFileFormat::Separator || (c >= 0x7F && c <= 0x9F) || c == 0x2028
-        || c == 0x2029;
-}
-/// Whether any character of the text would.
-bool breaksRecord(QStringView text);
 
 /// The file's bytes (byte order mark, then the records in UTF-8); on a refused value, the
 /// failure's message names it and its source is the field or column name.

@@ -4,7 +4,7 @@
 #include "InscricaoEstadualSP.h"
 #include "ItemValuation.h"
 #include "StockFileNumber.h"
-#include "StockFileWriter.h"
+#include "RecordBreak.h"
 
 #include "DateText.h"
 #include "VisibleText.h"
@@ -313,7 +313,7 @@ void StockRecordChecker::checkText(StockColumn column, QByteArrayView text)
     // controls do; a character that shows as nothing is text, but seldom meant.
     const QString decoded = VisibleText::fromUtf8(text);
     for (QChar c : decoded) {
-        if (StockFileWriter::breaksRecord(c.unicode())) {
+        if (RecordBreak::breaksRecord(c.unicode())) {
             controlCharacter(c.unicode(), shown(decoded));
             return;
         }

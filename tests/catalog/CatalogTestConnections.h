@@ -4,7 +4,7 @@
 // catalogue has: the same SQLite file, or the same PostgreSQL database and schema (given in
 // the connection's options, so that a reconnection finds the schema again).
 
-#include "../platform/TestDatabases.h"
+#include "../sql/TestDatabases.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

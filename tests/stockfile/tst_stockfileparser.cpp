@@ -1,7 +1,7 @@
 #include "../support/SpecialFiles.h"
 #include "StockFileParser.h"
 #include "StockFileWriter.h"
-#include "StockTestPrinters.h"
+#include "../support/StockTestPrinters.h"
 #include "StockText.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 // database, with a host that records messages but really moves the focus and lets pending
 // events run, as the desktop does.
 
-#include "../../platform/TestDatabases.h"
+#include "../../sql/TestDatabases.h"
 #include "OrvBusca1.h"
 #include "OrvText.h"
 #include "QtHostServices.h"

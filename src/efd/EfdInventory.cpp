@@ -3,7 +3,7 @@
 #include "EfdNumberText.h"
 #include "EfdRecordReader.h"
 #include "StockColumnFormat.h"
-#include "StockFileWriter.h"
+#include "RecordBreak.h"
 #include "StockText.h"
 
 #include "RegularFile.h"
@@ -415,10 +415,10 @@ void EfdInventoryReader::checkText(qint64 line, const char *name, QByteArrayView
     bool breaks = mayBreakRecord(bytes, nonAscii);
     if (!breaks && nonAscii) {
         if (m_out.m_utf8) {
-            breaks = StockFileWriter::breaksRecord(m_out.decode(bytes));
+            breaks = RecordBreak::breaksRecord(m_out.decode(bytes));
         } else {
             breaks = std::any_of(bytes.begin(), bytes.end(), [](char c) {
-                return StockFileWriter::breaksRecord(
+                return RecordBreak::breaksRecord(
                     windows1252Char(static_cast<unsigned char>(c)));
             });
         }
@@ -682,7 +682,7 @@ std::optional<QString> EfdInventory::refusedUnit(const QString &from, const QStr
     if (from.isEmpty())
         return QStringLiteral("falta a unidade do arquivo antes do \"=\"");
     const int limit = StockColumnFormat::maxLength(StockColumn::Unidade);
-    if (to.isEmpty() || to.size() > limit || StockFileWriter::breaksRecord(to)) {
+    if (to.isEmpty() || to.size() > limit || RecordBreak::breaksRecord(to)) {
         return QStringLiteral("a unidade \"") + from
             + QStringLiteral("\" deve passar a uma de 1 a ") + QString::number(limit)
             + QStringLiteral(" caracteres (valor dado: \"") + to + QStringLiteral("\")");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImportMode.h"
 #include "StockItem.h"
 #include "StockItemSource.h"
 
@@ -24,10 +25,7 @@ class OrvGrade1Model;
 class ItemImporter
 {
 public:
-    enum class Mode {
-        Replace, ///< the file's items take the place of the grid's
-        Append, ///< the file's items go after the grid's last row
-    };
+    using Mode = ImportMode;
 
     static Result<void> apply(Cat44WindowModel &window, const QList<StockItem> &items, Mode mode);
     /// The items of a source, handed over one at a time (read twice: checked, then put in).

@@ -1,7 +1,7 @@
 // The fast declaration reader against RapidJSON's: the same events wherever it reads a
 // document whole, a beginning of them wherever it gives up.
 
-#include "../support/JsonReadingsCompared.h"
+#include "../../support/JsonReadingsCompared.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "DeclarationJsonLoader.h"
 
-#include "../support/RecordingHostServices.h"
+#include "../../support/RecordingHostServices.h"
 #include "Cat44WindowModel.h"
 #include "DeclarationJsonDocument.h"
 #include "OrvGrade1Model.h"

@@ -1,5 +1,5 @@
 #include "StockDeclaration.h"
-#include "StockTestPrinters.h"
+#include "../support/StockTestPrinters.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 
 #include "SummarySource.h"
 
-#include "../support/SpecialFiles.h"
+#include "../../support/SpecialFiles.h"
 #include "CommandLine.h"
 #include "DeclarationChecker.h"
 #include "PdfText.h"

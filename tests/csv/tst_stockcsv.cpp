@@ -1,7 +1,7 @@
 #include "../support/SpecialFiles.h"
 #include "StockCsvReader.h"
 #include "StockCsvWriter.h"
-#include "StockTestPrinters.h"
+#include "../support/StockTestPrinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EfdInventory.h"
-#include "ItemImporter.h"
+#include "ImportMode.h"
 
 #include <QHash>
 #include <QList>
@@ -26,7 +26,7 @@ public:
     virtual QString saveFile(const QString &title, const QString &suggested, const QString &filter)
         = 0;
     /// Replace the grid's items or add after its last row; nullopt when the clerk cancels.
-    virtual std::optional<ItemImporter::Mode> importMode(qsizetype fileItems, int gridItems) = 0;
+    virtual std::optional<ImportMode> importMode(qsizetype fileItems, int gridItems) = 0;
     /// A refusal with its reasons: `summary` in the box, `details` (every reason, when the
     /// summary leaves some out; else empty, and no details are offered) beside it.
     virtual void showProblems(const QString &summary, const QString &details) = 0;

@@ -2,7 +2,7 @@
 
 #include "CsvRecordStream.h"
 #include "StockCsvFormat.h"
-#include "StockFileWriter.h"
+#include "RecordBreak.h"
 #include "StockItemBuilder.h"
 #include "StockText.h"
 
@@ -418,7 +418,7 @@ void Reader::cellText(
         if (out.size() > 1 && out.front() == u'\'' && QStringView(u"=+-@").contains(out.at(1)))
             out.remove(0, 1);
         // The same rule as the stock file's writer, so that an imported text is one it saves.
-        if (StockFileWriter::breaksRecord(out)) {
+        if (RecordBreak::breaksRecord(out)) {
             problem(m_line, name, raw.toString(),
                 QStringLiteral("um texto sem \"|\" nem caracteres de controle"));
             out.resize(0);
