@@ -1,4 +1,4 @@
-#include "../platform/TestDatabases.h"
+#include "../sql/TestDatabases.h"
 #include "CatalogDatabase.h"
 #include "CatalogSchema.h"
 #include "CatalogTestConnections.h"

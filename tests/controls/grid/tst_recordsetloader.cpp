@@ -1,4 +1,4 @@
-#include "../../platform/TestDatabases.h"
+#include "../../sql/TestDatabases.h"
 #include "OrvGrade1Model.h"
 #include "RecordingHostServices.h"
 #include "RecordsetLoader.h"

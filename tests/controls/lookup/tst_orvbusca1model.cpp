@@ -1,4 +1,4 @@
-#include "../../platform/TestDatabases.h"
+#include "../../sql/TestDatabases.h"
 #include "LookupTestDoubles.h"
 #include "OrvBusca1Model.h"
 #include "RecordingHostServices.h"
