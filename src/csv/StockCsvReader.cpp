@@ -1,8 +1,8 @@
 #include "StockCsvReader.h"
 
 #include "CsvRecordStream.h"
-#include "StockCsvFormat.h"
 #include "RecordBreak.h"
+#include "StockCsvFormat.h"
 #include "StockItemBuilder.h"
 #include "StockText.h"
 

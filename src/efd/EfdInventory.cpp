@@ -2,8 +2,8 @@
 
 #include "EfdNumberText.h"
 #include "EfdRecordReader.h"
-#include "StockColumnFormat.h"
 #include "RecordBreak.h"
+#include "StockColumnFormat.h"
 #include "StockText.h"
 
 #include "RegularFile.h"
@@ -418,8 +418,7 @@ void EfdInventoryReader::checkText(qint64 line, const char *name, QByteArrayView
             breaks = RecordBreak::breaksRecord(m_out.decode(bytes));
         } else {
             breaks = std::any_of(bytes.begin(), bytes.end(), [](char c) {
-                return RecordBreak::breaksRecord(
-                    windows1252Char(static_cast<unsigned char>(c)));
+                return RecordBreak::breaksRecord(windows1252Char(static_cast<unsigned char>(c)));
             });
         }
     }

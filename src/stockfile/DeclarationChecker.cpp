@@ -2,8 +2,8 @@
 
 #include "Cnpj.h"
 #include "InscricaoEstadualSP.h"
-#include "StockFileFormat.h"
 #include "RecordBreak.h"
+#include "StockFileFormat.h"
 #include "StockRecordChecker.h"
 #include "StockText.h"
 

@@ -1,7 +1,7 @@
 #include "RefusedStockValue.h"
 
-#include "StockFileFormat.h"
 #include "RecordBreak.h"
+#include "StockFileFormat.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "RecordBreak.h"
 #include "StockColumn.h"
 #include "StockField.h"
-#include "RecordBreak.h"
 
 #include <array>
 

@@ -3,8 +3,8 @@
 #include "Cnpj.h"
 #include "InscricaoEstadualSP.h"
 #include "ItemValuation.h"
-#include "StockFileNumber.h"
 #include "RecordBreak.h"
+#include "StockFileNumber.h"
 
 #include "DateText.h"
 #include "VisibleText.h"

@@ -1,7 +1,7 @@
 #include "../support/SpecialFiles.h"
+#include "../support/StockTestPrinters.h"
 #include "StockCsvReader.h"
 #include "StockCsvWriter.h"
-#include "../support/StockTestPrinters.h"
 
 #include <QDir>
 #include <QFile>

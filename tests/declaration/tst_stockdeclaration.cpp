@@ -1,5 +1,5 @@
-#include "StockDeclaration.h"
 #include "../support/StockTestPrinters.h"
+#include "StockDeclaration.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "StockItemBuilder.h"
 #include "../support/StockTestPrinters.h"
+#include "StockItemBuilder.h"
 
 #include <QTest>
 

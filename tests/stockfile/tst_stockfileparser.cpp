@@ -1,7 +1,7 @@
 #include "../support/SpecialFiles.h"
+#include "../support/StockTestPrinters.h"
 #include "StockFileParser.h"
 #include "StockFileWriter.h"
-#include "../support/StockTestPrinters.h"
 #include "StockText.h"
 
 #include <QDir>
