@@ -22,9 +22,9 @@
 
 namespace {
 
-const CatalogFirm Esquina { u"11222333000181"_qs, u"110042490114"_qs, u"LOJA D'ESQUINA"_qs, {},
-    {} };
-const CatalogFirm Alfa { u"12ABC34501DE35"_qs, {}, u"ATACADO ALFA"_qs, u"/tmp/a.txt"_qs,
+const CatalogFirm Esquina { u"11222333000181"_qs, u"110042490114"_qs, u"LOJA D'ESQUINA"_qs, u""_qs,
+    u""_qs };
+const CatalogFirm Alfa { u"12ABC34501DE35"_qs, u""_qs, u"ATACADO ALFA"_qs, u"/tmp/a.txt"_qs,
     u"2026-01-02T10:00:00Z"_qs };
 
 /// The window's model and the catalogue's rules over a sample catalogue with two firms.
@@ -99,12 +99,13 @@ private Q_SLOTS:
         QFETCH(bool, filled);
         Fills f;
         QVERIFY(f.ok);
+        const QString inscricao = f.window.txtInscricao().Text(); // as the window starts it
         f.window.txtCNPJ().setText(cnpj);
         f.window.txtNome().setText(nome);
         QCOMPARE(f.firms.fillKnownFirm(), filled);
         const CatalogFirm &known = cnpj.startsWith(u"12") ? Alfa : Esquina;
         QCOMPARE(f.window.txtNome().Text(), filled ? known.nome : nome);
-        QCOMPARE(f.window.txtInscricao().Text().isEmpty(), !filled || known.inscricao.isEmpty());
+        QCOMPARE(f.window.txtInscricao().Text(), filled ? known.inscricao : inscricao);
         QCOMPARE(f.host.messages, QStringList());
     }
 
@@ -129,6 +130,7 @@ private Q_SLOTS:
         QFETCH(bool, filled);
         Fills f;
         QVERIFY(f.ok);
+        const QStringList before = f.header();
         f.window.txtNome().setText(typedNome);
         f.host.answers = answers;
         if (choice >= 0)
@@ -140,7 +142,7 @@ private Q_SLOTS:
         const CatalogFirm chosen = f.dialogs.firmsOffered.front().value(choice);
         QCOMPARE(f.header(),
             filled ? QStringList({ chosen.cnpj, chosen.inscricao, chosen.nome })
-                   : QStringList({ QString(), QString(), typedNome }));
+                   : QStringList({ before.at(0), before.at(1), typedNome }));
     }
 
     void writtenFileIsRememberedWithItsFirm()
@@ -149,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(f.ok);
         f.window.txtCNPJ().setText(u"11444777000161"_qs);
         f.window.txtNome().setText(u"NOVA LOJA"_qs);
-        const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7), QTimeZone::UTC);
+        const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
         f.firms.rememberFirm(f.dir.filePath(u"estoque.txt"_qs), when);
         const auto found = FirmRegistry(f.db).find(u"11444777000161"_qs);
         QVERIFY(found.ok() && found->has_value());
