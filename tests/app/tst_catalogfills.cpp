@@ -24,8 +24,8 @@ namespace {
 
 const CatalogFirm Esquina { u"11222333000181"_qs, u"110042490114"_qs, u"LOJA D'ESQUINA"_qs, u""_qs,
     u""_qs };
-const CatalogFirm Alfa { u"12ABC34501DE35"_qs, u""_qs, u"ATACADO ALFA"_qs, u"/tmp/a.txt"_qs,
-    u"2026-01-02T10:00:00Z"_qs };
+const CatalogFirm Alfa { u"12ABC34501DE35"_qs, u"114814878119"_qs, u"ATACADO ALFA"_qs,
+    u"/tmp/a.txt"_qs, u"2026-01-02T10:00:00Z"_qs };
 
 /// The window's model and the catalogue's rules over a sample catalogue with two firms.
 struct Fills
