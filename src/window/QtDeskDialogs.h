@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DeskDialogs.h"
-#include "ItemImporter.h"
 #include "ThrottledProgress.h"
 
 class QWidget;
