@@ -1,7 +1,9 @@
 #pragma once
 
+#include "CatalogFirm.h"
 #include "EfdInventory.h"
 #include "ImportMode.h"
+#include "StockFinding.h"
 
 #include <QHash>
 #include <QList>
@@ -57,4 +59,21 @@ public:
     /// A dialog shows only for long work; endProgress() closes it.
     virtual bool progress(const QString &text, qint64 done, qint64 total) = 0;
     virtual void endProgress() = 0;
+
+    /// When the check's findings are shown: before a write the clerk may write anyway.
+    enum class CheckMoment { BeforeWriting, OnDemand };
+    /// What the clerk did with the findings.
+    struct FindingsAnswer
+    {
+        bool writeAnyway = false; ///< "Gravar assim mesmo" (only before a write)
+        std::optional<StockFinding> goTo; ///< the finding chosen, to be corrected
+    };
+    virtual FindingsAnswer checkFindings(const QList<StockFinding> &findings, CheckMoment moment)
+        = 0;
+    /// A firm among those remembered (an index into `firms`); nullopt when the clerk cancels.
+    virtual std::optional<qsizetype> chooseFirm(const QList<CatalogFirm> &firms) = 0;
+    /// A line of text to type, starting as `initial`; nullopt when the clerk cancels.
+    virtual std::optional<QString> askText(
+        const QString &title, const QString &label, const QString &initial)
+        = 0;
 };

@@ -4,6 +4,7 @@
 #include "CatalogSchema.h"
 #include "ProductCatalog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,8 +95,15 @@ QString CatalogDatabase::Target::description() const
 
 QString CatalogDatabase::defaultPath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
-        .filePath(QStringLiteral("catalogo.sqlite"));
+    // The application's data folder as it was before the program named its organisation (a
+    // name its settings need): the organisation's level left out, so the catalogue stays put.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString organisation = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    const QString levels = u'/' + organisation + u'/' + application;
+    if (!organisation.isEmpty() && !application.isEmpty() && folder.endsWith(levels))
+        folder.replace(folder.size() - levels.size(), levels.size(), u'/' + application);
+    return QDir(folder).filePath(QStringLiteral("catalogo.sqlite"));
 }
 
 QString CatalogDatabase::legacyDefaultPath()

@@ -1,5 +1,6 @@
 #include "CatalogCommand.h"
 
+#include "CatalogConnectionSetting.h"
 #include "CommandArguments.h"
 #include "CommandLine.h"
 #include "ConsoleHostServices.h"
@@ -27,8 +28,16 @@ QCommandLineOption dbOption()
 {
     return QCommandLineOption(DbOption,
         QStringLiteral("o banco: postgresql://usuario@servidor:porta/banco "
-                       "ou um arquivo SQLite (sem ela: o catálogo do usuário)"),
+                       "ou um arquivo SQLite (sem ela: o escolhido na janela, ou o catálogo "
+                       "do usuário)"),
         QStringLiteral("CONEXAO"));
+}
+
+/// The --db text, or else the connection chosen in the window.
+QString connectionOf(const CommandArguments &args)
+{
+    return CatalogConnectionSetting::orChosen(
+        args.isSet(DbOption) ? std::optional<QString>(args.value(DbOption)) : std::nullopt);
 }
 
 /// Opens the catalogue, runs `work` on it and closes it again.
@@ -63,7 +72,7 @@ int importProducts(const QStringList &arguments, QTextStream &out, QTextStream &
     args.addOption(dbOption());
     if (const std::optional<int> status = args.parse(arguments, out, err))
         return *status;
-    return withCatalog(args.value(DbOption), err, [&](ProductCatalog &catalog) {
+    return withCatalog(connectionOf(args), err, [&](ProductCatalog &catalog) {
         const auto stored = ProductCsv::importFile(catalog, args.file(0));
         if (!stored) {
             ConsoleHostServices::print(err, stored.message());
@@ -84,7 +93,7 @@ int exportProducts(const QStringList &arguments, QTextStream &out, QTextStream &
     args.addOption(dbOption());
     if (const std::optional<int> status = args.parse(arguments, out, err))
         return *status;
-    return withCatalog(args.value(DbOption), err, [&](ProductCatalog &catalog) {
+    return withCatalog(connectionOf(args), err, [&](ProductCatalog &catalog) {
         const auto written = ProductCsv::exportFile(catalog, args.value(QStringLiteral("o")));
         if (!written) {
             ConsoleHostServices::print(err, written.message());
@@ -130,7 +139,7 @@ int CatalogCommand::run(int &argc, char **argv, OpenWindow openWindow)
     if (const std::optional<int> status = command.parse(arguments, out, err))
         return *status;
 
-    const Result<CatalogDatabase::Target> target = CatalogDatabase::parse(command.value(DbOption));
+    const Result<CatalogDatabase::Target> target = CatalogDatabase::parse(connectionOf(command));
     if (!target) {
         err << target.message() << '\n';
         return CommandLine::Failure;

@@ -8,7 +8,8 @@ class QTextStream;
 
 /// `cat44 catalogo [--db CONEXAO]`: opens the window "Catálogo de produtos" over the default
 /// catalogue (an SQLite file in the program's data folder, created with a sample on first
-/// use) or over the database that CONEXAO names.
+/// use), over the one chosen in the window ("Arquivo > Catálogo…"), or over the database that
+/// CONEXAO names.
 ///
 /// `cat44 catalogo importar ARQUIVO [--db CONEXAO]` stores the products of a CSV (adding new
 /// codes, updating the others, all or nothing) and says how many of each;

@@ -5,6 +5,7 @@
 #include "ConsoleHostServices.h"
 #include "QtTranslation.h"
 #include "ReadmeScreenshots.h"
+#include "SettingsMigration.h"
 #include "frmCatalogo.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QSettings>
 #include <QTextStream>
 #include <QTimer>
 
@@ -26,6 +28,14 @@ void describeApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("cat44"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CAT44_VERSION));
+    {
+        // Earlier versions named no organisation, and kept the catalogue's connection in the
+        // store that gave them; the settings are one store from now on: the organisation's.
+        QSettings unnamed;
+        QCoreApplication::setOrganizationName(QStringLiteral("cat44"));
+        QSettings store;
+        SettingsMigration::carryOver(store, { &unnamed });
+    }
     QtTranslation::install(*QCoreApplication::instance());
 }
 

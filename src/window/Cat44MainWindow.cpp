@@ -82,6 +82,7 @@ Cat44MainWindow::~Cat44MainWindow() = default;
 void Cat44MainWindow::build(std::unique_ptr<DeskDialogs> dialogs)
 {
     m_dialogs = std::move(dialogs);
+    m_form->useDialogs(*m_dialogs);
     setWindowTitle(m_form->windowTitle());
     setFont(m_form->font());
     setCentralWidget(m_form);
@@ -134,8 +135,9 @@ void Cat44MainWindow::createMenus()
     m_exportarCsv = add(itens, QStringLiteral("&Exportar para CSV…"), QKeySequence(),
         [this] { return exportItemsCsv(); });
 
-    m_catalogLink = new Cat44CatalogLink(*this, *m_form, *m_host);
-    m_catalogLink->addTo(arquivo, itens);
+    m_catalogLink = new Cat44CatalogLink(*this, *m_form, *m_host, *m_dialogs);
+    m_catalogLink->addTo(arquivo, itens,
+        [this](const std::function<bool()> &command) { return afterEdits(command); });
 
     QMenu *ajuda = menuBar()->addMenu(QStringLiteral("A&juda"));
     m_sobre = add(ajuda, QStringLiteral("&Sobre o cat44…"), QKeySequence(), [this] {

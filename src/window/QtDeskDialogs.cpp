@@ -1,28 +1,28 @@
 #include "QtDeskDialogs.h"
 
+#include "CheckFindingsDialog.h"
 #include "EfdInventoryDialog.h"
 #include "EfdUnitsDialog.h"
+#include "FirmPickerDialog.h"
 #include "QtHostServices.h"
 #include "SummaryReport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QPushButton>
 
 QtDeskDialogs::QtDeskDialogs(QWidget *parent)
     : m_parent(parent)
+    , m_progress(parent, QCoreApplication::applicationName(), ThrottledProgress::AtTotal::Stay)
 {
 }
 
-QtDeskDialogs::~QtDeskDialogs()
-{
-    endProgress();
-}
+QtDeskDialogs::~QtDeskDialogs() = default;
 
 QString QtDeskDialogs::openFile(const QString &title, const QString &folder, const QString &filter)
 {
@@ -119,35 +119,40 @@ std::optional<QHash<QString, QString>> QtDeskDialogs::unitForms(
 
 bool QtDeskDialogs::progress(const QString &text, qint64 done, qint64 total)
 {
-    // A modal progress dialog lets pending events run each time its value changes: a few
-    // times a second is enough.
-    constexpr int Interval = 100;
-    if (m_progress && done < total && m_progressShown.isValid()
-        && m_progressShown.elapsed() < Interval)
-        return !m_progress->wasCanceled();
-    m_progressShown.start();
-    // Scaled down so that a count of gigabytes fits the dialog's int.
-    int shift = 0;
-    while ((total >> shift) > std::numeric_limits<int>::max())
-        ++shift;
-    const int maximum = int(total >> shift);
-    if (!m_progress) {
-        m_progress = new QProgressDialog(text, QStringLiteral("Cancelar"), 0, maximum, m_parent);
-        m_progress->setWindowTitle(QCoreApplication::applicationName());
-        m_progress->setWindowModality(Qt::WindowModal);
-        m_progress->setMinimumDuration(300);
-        m_progress->setAutoClose(false);
-        m_progress->setAutoReset(false);
-    }
-    m_progress->setLabelText(text);
-    m_progress->setMaximum(maximum);
-    m_progress->setValue(int(qMin<qint64>(done >> shift, maximum)));
-    if (!m_progress->isVisible())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return !m_progress->wasCanceled();
+    return m_progress.report(text, done, total);
 }
 
 void QtDeskDialogs::endProgress()
 {
-    delete m_progress;
+    m_progress.end();
+}
+
+DeskDialogs::FindingsAnswer QtDeskDialogs::checkFindings(
+    const QList<StockFinding> &findings, CheckMoment moment)
+{
+    CheckFindingsDialog dialog(findings,
+        moment == CheckMoment::BeforeWriting ? CheckFindingsDialog::Purpose::BeforeWriting
+                                             : CheckFindingsDialog::Purpose::OnDemand,
+        m_parent);
+    const bool writeAnyway
+        = dialog.exec() == CheckFindingsDialog::WriteAnyway && moment == CheckMoment::BeforeWriting;
+    return { writeAnyway, writeAnyway ? std::nullopt : dialog.chosen() };
+}
+
+std::optional<qsizetype> QtDeskDialogs::chooseFirm(const QList<CatalogFirm> &firms)
+{
+    FirmPickerDialog dialog(firms, m_parent);
+    dialog.exec();
+    return dialog.chosen();
+}
+
+std::optional<QString> QtDeskDialogs::askText(
+    const QString &title, const QString &label, const QString &initial)
+{
+    bool ok = false;
+    const QString text
+        = QInputDialog::getText(m_parent, title, label, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
 }

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "DeskDialogs.h"
+#include "ThrottledProgress.h"
 
-#include <QElapsedTimer>
-#include <QPointer>
-
-class QProgressDialog;
 class QWidget;
 
 /// DeskDialogs on the desktop: Qt's file dialogs, message boxes and print preview, in
@@ -29,9 +26,12 @@ public:
         const QList<std::pair<QString, qint64>> &units) override;
     bool progress(const QString &text, qint64 done, qint64 total) override;
     void endProgress() override;
+    FindingsAnswer checkFindings(const QList<StockFinding> &findings, CheckMoment moment) override;
+    std::optional<qsizetype> chooseFirm(const QList<CatalogFirm> &firms) override;
+    std::optional<QString> askText(
+        const QString &title, const QString &label, const QString &initial) override;
 
 private:
     QWidget *m_parent;
-    QPointer<QProgressDialog> m_progress;
-    QElapsedTimer m_progressShown;
+    ThrottledProgress m_progress;
 };

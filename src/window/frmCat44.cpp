@@ -3,9 +3,11 @@
 #include "AlignmentCode.h"
 #include "Cat44Form.h"
 #include "Cat44WindowModel.h"
-#include "CheckFindingsDialog.h"
 #include "ColourNumber.h"
 #include "DeclarationChecker.h"
+#include "QtDeskDialogs.h"
+#include "ThrottledProgress.h"
+#include "WriteCheck.h"
 
 #include "HostServices.h"
 #include "OrvGrade1.h"
@@ -23,7 +25,6 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QSortFilterProxyModel>
@@ -34,8 +35,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
-
-#include <limits>
 
 namespace {
 
@@ -173,7 +172,7 @@ frmCat44::frmCat44(QWidget *parent)
     // Installed, the program's own folder is read-only: the documents folder, or the one last
     // used, takes its place.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    m_settings = std::make_unique<QSettings>(QStringLiteral("cat44"), QStringLiteral("cat44"));
+    m_settings = std::make_unique<QSettings>();
     m_startFolder = std::make_unique<StartFolder>(
         *m_settings, QCoreApplication::applicationDirPath(), documents);
     const QString start = m_startFolder->initial();
@@ -193,13 +192,15 @@ frmCat44::frmCat44(HostServices &host, const QString &folder, QWidget *parent)
 frmCat44::~frmCat44()
 {
     // The controls show the model's objects: they go first.
-    delete m_progress;
+    m_reopenProgress.reset();
     delete m_tabs;
 }
 
 void frmCat44::build(HostServices &outer, const QString &folder)
 {
     m_host = std::make_unique<WindowHost>(this, outer);
+    m_ownDialogs = std::make_unique<QtDeskDialogs>(this);
+    m_dialogs = m_ownDialogs.get();
     m_model = std::make_unique<Cat44WindowModel>(*m_host, Cat44WindowModel::DeferLoad {});
 
     const QJsonObject form = designSettings();
@@ -227,6 +228,8 @@ void frmCat44::build(HostServices &outer, const QString &folder)
     m_actConferir->setShortcutContext(Qt::WindowShortcut);
     addAction(m_actConferir);
     connect(m_actConferir, &QAction::triggered, this, [this] { checkDeclaration(); });
+    m_reopenProgress = std::make_unique<ThrottledProgress>(
+        this, windowTitle(), ThrottledProgress::AtTotal::Close);
     m_model->setReopenProgress(
         [this](qint64 done, qint64 total) { return showReopenProgress(done, total); });
 
@@ -595,15 +598,12 @@ void frmCat44::setTabOrder()
 bool frmCat44::cmdGravarClick()
 {
     if (m_checkBeforeWriting) {
-        QList<StockFinding> findings = DeclarationChecker::check(m_model->declaration());
-        if (!findings.isEmpty()) {
-            CheckFindingsDialog dialog(
-                std::move(findings), CheckFindingsDialog::Purpose::BeforeWriting, this);
-            if (dialog.exec() != CheckFindingsDialog::WriteAnyway) {
-                if (const std::optional<StockFinding> chosen = dialog.chosen())
-                    goToFinding(*chosen);
-                return false;
-            }
+        const WriteCheck::Decision decision
+            = WriteCheck(*m_dialogs).beforeWriting(m_model->declaration());
+        if (!decision.write) {
+            if (decision.goTo)
+                goToFinding(*decision.goTo);
+            return false;
         }
     }
     if (!m_model->cmdGravarClick())
@@ -614,15 +614,15 @@ bool frmCat44::cmdGravarClick()
 
 bool frmCat44::checkDeclaration()
 {
-    QList<StockFinding> findings = DeclarationChecker::check(m_model->declaration());
+    const QList<StockFinding> findings = DeclarationChecker::check(m_model->declaration());
     if (findings.isEmpty()) {
         m_host->message(DeclarationChecker::noProblemMessage());
         return true;
     }
-    CheckFindingsDialog dialog(std::move(findings), CheckFindingsDialog::Purpose::OnDemand, this);
-    dialog.exec();
-    if (const std::optional<StockFinding> chosen = dialog.chosen())
-        goToFinding(*chosen);
+    const DeskDialogs::FindingsAnswer answer
+        = m_dialogs->checkFindings(findings, DeskDialogs::CheckMoment::OnDemand);
+    if (answer.goTo)
+        goToFinding(*answer.goTo);
     return false;
 }
 
@@ -665,8 +665,7 @@ void frmCat44::bringToCorrect(QWidget *target)
 bool frmCat44::cmdReabrirClick()
 {
     const bool reopened = m_model->cmdReabrirClick();
-    delete m_progress;
-    m_progress = nullptr;
+    m_reopenProgress->end();
     return reopened;
 }
 
@@ -674,26 +673,5 @@ bool frmCat44::showReopenProgress(qint64 done, qint64 total)
 {
     if (total < ProgressThreshold)
         return true;
-    // A modal progress dialog lets every pending event run (the window repaints, the cancel
-    // button is read) each time its value changes: a few times a second is enough.
-    if (m_progress && done < total && m_progressShown.isValid()
-        && m_progressShown.elapsed() < ProgressInterval)
-        return !m_progress->wasCanceled();
-    m_progressShown.start();
-    const int maximum = int(qMin<qint64>(total, std::numeric_limits<int>::max()));
-    if (!m_progress) {
-        m_progress = new QProgressDialog(
-            QStringLiteral("Reabrindo o arquivo..."), QStringLiteral("Cancelar"), 0, maximum, this);
-        m_progress->setWindowTitle(windowTitle());
-        m_progress->setWindowModality(Qt::WindowModal);
-        m_progress->setMinimumDuration(300);
-        m_progress->setAutoClose(true);
-        m_progress->setAutoReset(true);
-    }
-    m_progress->setValue(int(qMin<qint64>(done, maximum)));
-    // Shown, the modal dialog has let every pending event run; until it shows (it waits to
-    // see whether the reopen is quick), the window still repaints, but takes no input.
-    if (!m_progress->isVisible())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return !m_progress->wasCanceled();
+    return m_reopenProgress->report(QStringLiteral("Reabrindo o arquivo..."), done, total);
 }

@@ -2,7 +2,6 @@
 
 #include "StockField.h"
 
-#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QString>
 #include <QWidget>
@@ -13,6 +12,8 @@ class QSettings;
 class StartFolder;
 
 class Cat44WindowModel;
+class DeskDialogs;
+class ThrottledProgress;
 class QAction;
 struct StockFinding;
 class HostServices;
@@ -22,7 +23,6 @@ class PropertyBag;
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
-class QProgressDialog;
 class QPushButton;
 class QTabWidget;
 class QTreeView;
@@ -48,8 +48,6 @@ public:
     static QString programText();
     /// A reopen of more rows than this shows its progress.
     static constexpr int ProgressThreshold = 2000;
-    /// Milliseconds between two updates of the reopen's progress dialog.
-    static constexpr int ProgressInterval = 100;
 
     /// The program's window: message boxes on the desktop, the program's folder.
     explicit frmCat44(QWidget *parent = nullptr);
@@ -60,6 +58,9 @@ public:
     ~frmCat44() override;
 
     Cat44WindowModel &model() { return *m_model; }
+    /// Where the check's findings are shown from now on (the menu window's dialogs); the
+    /// window's own desktop dialogs until then.
+    void useDialogs(DeskDialogs &dialogs) { m_dialogs = &dialogs; }
 
     // ---- controls ----
     QTabWidget *SSTab1() const;
@@ -144,6 +145,8 @@ private:
     std::unique_ptr<HostServices> m_ownHost;
     /// The desktop window's start folder and the folder last used (an installed program).
     std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<DeskDialogs> m_ownDialogs;
+    DeskDialogs *m_dialogs = nullptr;
     std::unique_ptr<StartFolder> m_startFolder;
     std::unique_ptr<WindowHost> m_host;
     std::unique_ptr<Cat44WindowModel> m_model;
@@ -158,8 +161,7 @@ private:
     FolderFilter *m_folderFilter = nullptr;
     QPushButton *m_cmdGravar = nullptr;
     QPushButton *m_cmdReabrir = nullptr;
-    QProgressDialog *m_progress = nullptr;
-    QElapsedTimer m_progressShown; ///< since the progress dialog last took its value
+    std::unique_ptr<ThrottledProgress> m_reopenProgress;
     QString m_dirPath;
     QAction *m_actConferir = nullptr;
     bool m_checkBeforeWriting = true;

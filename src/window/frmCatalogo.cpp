@@ -89,6 +89,11 @@ QJsonObject frmCatalogo::designSettings()
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
+QJsonObject frmCatalogo::lookupSettings()
+{
+    return designSettings().value(QStringLiteral("busca")).toObject();
+}
+
 QRect frmCatalogo::twips(const QJsonObject &settings) const
 {
     const auto x = [this](double t) { return int(std::lround(t * logicalDpiX() / 1440.0)); };

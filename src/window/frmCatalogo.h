@@ -35,6 +35,9 @@ public:
     static QString caption();
     /// The form file: one object per control, by lower-case name.
     static QJsonObject designSettings();
+    /// The settings of its product lookup ("Busca"), which the main window's product bar
+    /// shares.
+    static QJsonObject lookupSettings();
 
     OrvBusca1 *Busca() const { return m_busca; }
     OrvGrade1 *Grade() const { return m_grade; }

@@ -2,12 +2,15 @@
 
 #include "DeskDialogs.h"
 #include "ItemImporter.h"
+#include "QtDeskDialogs.h"
 
 #include <QStringList>
 
 /// The window's dialogs answered from a script: the file choosers give `open` and `save`, the
 /// problems shown are kept, a changed declaration is discarded on closing, and every other
-/// choice is cancelled. Include it only where the test links the windows' library.
+/// choice is cancelled; the check's findings are left to correct. The catalogue's questions (a
+/// firm from the list, the connection's text) are the desktop's own dialogs, which the tests
+/// answer with keys. Include it only where the test links the windows' library.
 class ScriptedDeskDialogs : public DeskDialogs
 {
 public:
@@ -32,4 +35,17 @@ public:
     }
     bool progress(const QString &, qint64, qint64) override { return true; }
     void endProgress() override { }
+    FindingsAnswer checkFindings(const QList<StockFinding> &, CheckMoment) override { return {}; }
+    std::optional<qsizetype> chooseFirm(const QList<CatalogFirm> &firms) override
+    {
+        return m_desktop.chooseFirm(firms);
+    }
+    std::optional<QString> askText(
+        const QString &title, const QString &label, const QString &initial) override
+    {
+        return m_desktop.askText(title, label, initial);
+    }
+
+private:
+    QtDeskDialogs m_desktop { nullptr };
 };

@@ -117,6 +117,12 @@ public:
         return !cancelProgress && text != cancelAt;
     }
     void endProgress() override { ++progressEnds; }
+    FindingsAnswer checkFindings(const QList<StockFinding> &, CheckMoment) override { return {}; }
+    std::optional<qsizetype> chooseFirm(const QList<CatalogFirm> &) override { return {}; }
+    std::optional<QString> askText(const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
 };
 
 struct Window

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "DeskDialogs.h"
+#include "StockFinding.h"
+
+#include <QList>
+
+#include <optional>
+
+struct StockDeclaration;
+
+/// The check before a stock file is written. Nothing found: the file is written without
+/// asking. Anything found (erro or aviso): the clerk at the window chooses to correct it or to
+/// write anyway, an erro included, since a clerk may know better than the checker; where no
+/// clerk can be asked (the command line) the file is written only when no finding is an erro.
+class WriteCheck
+{
+public:
+    /// The findings and what they allow, without asking anyone.
+    struct Verdict
+    {
+        QList<StockFinding> findings;
+
+        /// Nothing found: written without asking.
+        bool writableWithoutAsking() const { return findings.isEmpty(); }
+        /// No erro among the findings: written where no clerk can be asked.
+        bool writableUnattended() const;
+    };
+    static Verdict judge(const StockDeclaration &declaration);
+
+    /// What the window does once the clerk has answered.
+    struct Decision
+    {
+        bool write = false;
+        std::optional<StockFinding> goTo; ///< the finding chosen, to be corrected
+    };
+
+    explicit WriteCheck(DeskDialogs &dialogs)
+        : m_dialogs(dialogs)
+    {
+    }
+    /// The window's check before "Gravar o arquivo": the findings shown, when there are any,
+    /// for the clerk to correct or to write anyway.
+    Decision beforeWriting(const StockDeclaration &declaration);
+
+private:
+    DeskDialogs &m_dialogs;
+};
