@@ -121,6 +121,11 @@ private:
     EfdInventory();
     friend class EfdInventoryReader;
 
+    /// The parts of a product's entry and of an item's, for part().
+    static constexpr int ProductDescription = 1;
+    static constexpr int ProductRate = 2;
+    static constexpr int ItemUnit = 1;
+
     struct Product
     {
         qint64 line;
