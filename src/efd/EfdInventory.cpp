@@ -127,6 +127,11 @@ QString numberExpected()
                           "dígitos antes da vírgula");
 }
 
+EfdProblem problemAt(qint64 line, const QString &text)
+{
+    return { line, QString(), QString(), text };
+}
+
 QString fieldProblem(const char *name, QByteArrayView value, const QString &expected)
 {
     return QStringLiteral("campo ") + QLatin1String(name) + QStringLiteral(", valor \"")
@@ -206,15 +211,15 @@ bool EfdInventoryReader::record(qint64 line, const Fields &fields)
 {
     if (fields.isEmpty() && m_headerSeen) {
         m_out.m_problems.append(
-            { line, QStringLiteral("esperado um registro da EFD (|REG|campo|...|).") });
+            problemAt(line, QStringLiteral("esperado um registro da EFD (|REG|campo|...|).")));
         return true;
     }
     const QByteArrayView type = fields.isEmpty() ? QByteArrayView() : fields[REG];
     if (!m_headerSeen) {
         if (type != "0000") {
-            m_out.m_problems.append({ line,
+            m_out.m_problems.append(problemAt(line,
                 QStringLiteral("o primeiro registro deve ser |0000|: este não é um arquivo da "
-                               "EFD ICMS/IPI.") });
+                               "EFD ICMS/IPI.")));
             m_notEfd = true;
             return false;
         }
@@ -289,7 +294,7 @@ bool EfdInventoryReader::numberField(qint64 line, const char *name, QByteArrayVi
 {
     if (isEfdNumber(value))
         return true;
-    m_itemProblems.append({ line, fieldProblem(name, value, numberExpected()) });
+    m_itemProblems.append(problemAt(line, fieldProblem(name, value, numberExpected())));
     return false;
 }
 
@@ -304,7 +309,7 @@ void EfdInventoryReader::item(qint64 line, const Fields &fields)
     const QByteArrayView property = field(fields, H010::IND_PROP);
     if (property.size() != 1 || property[0] < '0' || property[0] > '2') {
         m_itemProblems.append(
-            { line, fieldProblem("IND_PROP", property, QStringLiteral("0, 1 ou 2")) });
+            problemAt(line, fieldProblem("IND_PROP", property, QStringLiteral("0, 1 ou 2"))));
         return;
     }
     if (!m_options.properties[std::size_t(property[0] - '0')]) {
@@ -354,8 +359,8 @@ void EfdInventoryReader::itemTax(qint64 line, const Fields &fields)
     const bool baseRead = isEfdNumber(base) && millionths(base, b);
     const bool taxRead = isEfdNumber(tax) && millionths(tax, t);
     const auto refuse = [&](const char *name, QByteArrayView value) {
-        m_itemProblems.append({ line,
-            fieldProblem(name, value, numberExpected() + QStringLiteral(" e até 6 depois dela")) });
+        m_itemProblems.append(problemAt(line,
+            fieldProblem(name, value, numberExpected() + QStringLiteral(" e até 6 depois dela"))));
     };
     if (!baseRead)
         refuse("BC_ICMS", base);
@@ -412,7 +417,7 @@ qsizetype EfdInventoryReader::choose()
         for (const EfdInventoryInfo &info : all)
             text += QStringLiteral("\r  ") + info.description();
     }
-    m_out.m_problems.append({ 0, text });
+    m_out.m_problems.append(problemAt(0, text));
     return -1;
 }
 
@@ -430,8 +435,8 @@ void EfdInventoryReader::checkText(qint64 line, const char *name, QByteArrayView
         }
     }
     if (breaks) {
-        m_out.m_problems.append({ line,
-            fieldProblem(name, bytes, QStringLiteral("um texto sem caracteres de controle")) });
+        m_out.m_problems.append(problemAt(line,
+            fieldProblem(name, bytes, QStringLiteral("um texto sem caracteres de controle"))));
     }
 }
 
@@ -488,9 +493,9 @@ void EfdInventoryReader::resolveItems()
             item.product = slotOf(itemCode).product;
         previous = item.product;
         if (item.product < 0) {
-            out.m_problems.append({ item.line,
+            out.m_problems.append(problemAt(item.line,
                 QStringLiteral("o código \"") + out.decode(itemCode)
-                    + QStringLiteral("\" não tem registro 0200 (descrição do item).") });
+                    + QStringLiteral("\" não tem registro 0200 (descrição do item).")));
         } else if (!productChecked[std::size_t(item.product)]) {
             productChecked[std::size_t(item.product)] = 1;
             const EfdInventory::Product &product = out.m_products[std::size_t(item.product)];
@@ -498,7 +503,7 @@ void EfdInventoryReader::resolveItems()
                 = EfdInventory::part(out.m_productBytes, product.offset, EfdInventory::ProductRate);
             if (!rate.isEmpty() && !isEfdNumber(rate)) {
                 out.m_problems.append(
-                    { product.line, fieldProblem("ALIQ_ICMS", rate, numberExpected()) });
+                    problemAt(product.line, fieldProblem("ALIQ_ICMS", rate, numberExpected())));
             }
             checkText(product.line, "DESCR_ITEM",
                 EfdInventory::part(
@@ -529,17 +534,17 @@ void EfdInventoryReader::finish(EfdRecordReader::Stop stop, const EfdRecordReade
     if (m_notEfd)
         return;
     if (stop == EfdRecordReader::Stop::LongLine) {
-        out.m_problems.append({ reader.lastLine() + 1,
-            QStringLiteral("uma linha de mais de 1 MB: este não é um arquivo da EFD ICMS/IPI.") });
+        out.m_problems.append(problemAt(reader.lastLine() + 1,
+            QStringLiteral("uma linha de mais de 1 MB: este não é um arquivo da EFD ICMS/IPI.")));
         return;
     }
     if (!m_headerSeen) {
-        out.m_problems.append({ 1, QStringLiteral("o arquivo está vazio.") });
+        out.m_problems.append(problemAt(1, QStringLiteral("o arquivo está vazio.")));
         return;
     }
     if (stop == EfdRecordReader::Stop::Eof) {
-        out.m_problems.append({ reader.lastLine() + 1,
-            QStringLiteral("o arquivo termina sem o registro |9999|: está incompleto.") });
+        out.m_problems.append(problemAt(reader.lastLine() + 1,
+            QStringLiteral("o arquivo termina sem o registro |9999|: está incompleto.")));
     }
     out.m_header.nome = out.decode(m_nome);
     checkText(m_headerLine, "NOME", m_nome);
@@ -553,9 +558,9 @@ void EfdInventoryReader::finish(EfdRecordReader::Stop stop, const EfdRecordReade
         if (chosen.day) {
             out.m_header.data = chosen.date;
         } else {
-            out.m_problems.append({ chosen.line,
+            out.m_problems.append(problemAt(chosen.line,
                 fieldProblem(
-                    "DT_INV", chosen.date.toLatin1(), QStringLiteral("uma data DDMMAAAA")) });
+                    "DT_INV", chosen.date.toLatin1(), QStringLiteral("uma data DDMMAAAA"))));
         }
         out.m_leftOut = m_leftOut;
         out.m_problems.append(m_itemProblems);
@@ -597,7 +602,7 @@ EfdInventory EfdInventory::readFile(
     Result<RegularFile> opened = RegularFile::open(path);
     if (!opened) {
         out.m_problems.append(
-            { 0, QStringLiteral("Falha na abertura do arquivo!\r") + opened.message() });
+            problemAt(0, QStringLiteral("Falha na abertura do arquivo!\r") + opened.message()));
         return out;
     }
     RegularFile &file = opened.value();
@@ -630,7 +635,7 @@ EfdInventory EfdInventory::readFile(
     if (stop == EfdRecordReader::Stop::ReadFailure) {
         out = EfdInventory();
         out.m_problems.append(
-            { 0, QStringLiteral("Falha na leitura do arquivo!\r") + file.errorText() });
+            problemAt(0, QStringLiteral("Falha na leitura do arquivo!\r") + file.errorText()));
         return out;
     }
     reader.finish(stop, records);
@@ -646,12 +651,12 @@ QList<EfdProblem> EfdInventory::problems() const
             || m_unitMap.contains(unit.text))
             continue;
         added = true;
-        all.append({ unit.firstLine,
+        all.append(problemAt(unit.firstLine,
             QStringLiteral("a unidade \"") + unit.text + QStringLiteral("\" (")
                 + QString::number(unit.count)
                 + (unit.count == 1 ? QStringLiteral(" item") : QStringLiteral(" itens"))
                 + QStringLiteral(") tem mais de 3 caracteres: indique a forma de até 3 "
-                                 "caracteres que a declaração usará.") });
+                                 "caracteres que a declaração usará.")));
     }
     if (added) {
         std::stable_sort(all.begin(), all.end(),
@@ -662,18 +667,7 @@ QList<EfdProblem> EfdInventory::problems() const
 
 QString EfdInventory::problemsMessage(const QList<EfdProblem> &problems, qsizetype limit)
 {
-    if (problems.size() == 1 && problems.front().line <= 0)
-        return problems.front().text; // the file itself, or the choice of its inventory
-    QString message = QStringLiteral("O arquivo EFD tem ") + QString::number(problems.size())
-        + (problems.size() == 1 ? QStringLiteral(" erro") : QStringLiteral(" erros"))
-        + QStringLiteral(" e não foi importado:");
-    const qsizetype shown = limit > 0 ? qMin(limit, problems.size()) : problems.size();
-    for (qsizetype i = 0; i < shown; ++i)
-        message += u'\r' + problems.at(i).message();
-    if (shown < problems.size())
-        message += QStringLiteral("\r... e mais ") + QString::number(problems.size() - shown)
-            + (problems.size() - shown == 1 ? QStringLiteral(" erro.") : QStringLiteral(" erros."));
-    return message;
+    return ::problemsMessage(u"EFD", problems, limit);
 }
 
 QList<std::pair<QString, qint64>> EfdInventory::longUnits() const
