@@ -68,7 +68,35 @@ private:
     bool m_first = true;
 };
 
+/// Closes the list: the document's end, then the count on the error stream; the exit status.
+int finishReport(FindingPrinter &printer, qint64 erros, qint64 avisos, QTextStream &err)
+{
+    if (!printer.finish(erros, avisos)) {
+        ConsoleHostServices::print(err, QStringLiteral("Falha na escrita da saída padrão."));
+        return CommandLine::Failure;
+    }
+    if (erros == 0 && avisos == 0)
+        ConsoleHostServices::print(err, DeclarationChecker::noProblemMessage());
+    else
+        ConsoleHostServices::print(
+            err, QStringLiteral("%1 erro(s), %2 aviso(s).").arg(erros).arg(avisos));
+    return erros > 0 ? CommandLine::Failure : CommandLine::Success;
+}
+
 } // namespace
+
+int CheckCommand::printFindings(
+    const QList<StockFinding> &findings, QTextStream &out, QTextStream &err)
+{
+    FindingPrinter printer(out, false);
+    qint64 erros = 0;
+    qint64 avisos = 0;
+    for (const StockFinding &f : findings) {
+        (f.severity == StockFinding::Severity::Erro ? erros : avisos) += 1;
+        printer.print(f);
+    }
+    return finishReport(printer, erros, avisos, err);
+}
 
 int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
@@ -113,14 +141,5 @@ int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         avisos = summary->avisos;
     }
 
-    if (!printer.finish(erros, avisos)) {
-        ConsoleHostServices::print(err, QStringLiteral("Falha na escrita da saída padrão."));
-        return CommandLine::Failure;
-    }
-    if (erros == 0 && avisos == 0)
-        ConsoleHostServices::print(err, DeclarationChecker::noProblemMessage());
-    else
-        ConsoleHostServices::print(
-            err, QStringLiteral("%1 erro(s), %2 aviso(s).").arg(erros).arg(avisos));
-    return erros > 0 ? CommandLine::Failure : CommandLine::Success;
+    return finishReport(printer, erros, avisos, err);
 }

@@ -21,7 +21,7 @@ QString problemsMessage(QStringView fileKind, const QList<ImportProblem> &proble
 {
     if (problems.size() == 1 && problems.front().line <= 0)
         return problems.front().text; // the file itself, not its contents
-    QString message = QStringLiteral("O arquivo ") + fileKind + QStringLiteral(" tem ")
+    QString message = QStringLiteral("O arquivo ") + fileKind.toString() + QStringLiteral(" tem ")
         + QString::number(problems.size())
         + (problems.size() == 1 ? QStringLiteral(" erro") : QStringLiteral(" erros"))
         + QStringLiteral(" e não foi importado:");
