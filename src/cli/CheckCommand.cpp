@@ -68,6 +68,16 @@ private:
     bool m_first = true;
 };
 
+/// Prints each finding, counted by its severity.
+void printCounted(
+    FindingPrinter &printer, const QList<StockFinding> &findings, qint64 &erros, qint64 &avisos)
+{
+    for (const StockFinding &f : findings) {
+        (f.severity == StockFinding::Severity::Erro ? erros : avisos) += 1;
+        printer.print(f);
+    }
+}
+
 /// Closes the list: the document's end, then the count on the error stream; the exit status.
 int finishReport(FindingPrinter &printer, qint64 erros, qint64 avisos, QTextStream &err)
 {
@@ -91,10 +101,7 @@ int CheckCommand::printFindings(
     FindingPrinter printer(out, false);
     qint64 erros = 0;
     qint64 avisos = 0;
-    for (const StockFinding &f : findings) {
-        (f.severity == StockFinding::Severity::Erro ? erros : avisos) += 1;
-        printer.print(f);
-    }
+    printCounted(printer, findings, erros, avisos);
     return finishReport(printer, erros, avisos, err);
 }
 
@@ -126,10 +133,7 @@ int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
             ConsoleHostServices::print(err, read.message());
             return CommandLine::Failure;
         }
-        for (StockFinding &f : DeclarationChecker::check(window.declaration())) {
-            (f.severity == StockFinding::Severity::Erro ? erros : avisos) += 1;
-            printer.print(f);
-        }
+        printCounted(printer, DeclarationChecker::check(window.declaration()), erros, avisos);
     } else {
         const Result<StockFileChecker::Summary> summary = StockFileChecker::checkFile(path, sink);
         if (!summary) {
