@@ -153,8 +153,13 @@ void Cat44WindowModel::createControls()
     const auto bagOf = [&form](const QString &name) {
         return PropertyBag::fromJson(Cat44Form::settingsOf(*form, name));
     };
-    for (StockField which : StockFields)
-        field(which).ReadProperties(bagOf(QStringLiteral("txt") + stockFieldName(which)));
+    for (StockField which : StockFields) {
+        const QJsonObject settings
+            = Cat44Form::settingsOf(*form, QStringLiteral("txt") + stockFieldName(which));
+        field(which).ReadProperties(PropertyBag::fromJson(settings));
+        m_firstTexts[static_cast<std::size_t>(which)]
+            = settings.value(QStringLiteral("text")).toString();
+    }
     m_txtNomeArquivo.ReadProperties(bagOf(QStringLiteral("txtNomeArquivo")));
 
     // The grid takes the window's font unless it has its own. Its columns are sized by the

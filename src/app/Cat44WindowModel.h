@@ -66,6 +66,12 @@ public:
     /// The field that holds a header or totals value of the declaration.
     OrvTextModel &field(StockField which);
     const OrvTextModel &field(StockField which) const;
+    /// The field's first text, as the window's stored settings give it (empty when they give
+    /// none): what a new declaration starts from.
+    const QString &firstText(StockField which) const
+    {
+        return m_firstTexts[static_cast<std::size_t>(which)];
+    }
 
     // ---- tab control and folder ----
     /// 0: "Dados do estabelecimento", 1: "Geração/Recuperação do arquivo".
@@ -216,5 +222,6 @@ private:
     QString m_folder;
     ReopenProgress m_reopenProgress;
     std::array<QString, StockFieldCount> m_savedFields; ///< the fields' texts at markSaved
+    std::array<QString, StockFieldCount> m_firstTexts;
     bool m_itemsChanged = false; ///< a data row's text or the rows changed since markSaved
 };

@@ -68,7 +68,42 @@ private:
     bool m_first = true;
 };
 
+/// Prints each finding, counted by its severity.
+void printCounted(
+    FindingPrinter &printer, const QList<StockFinding> &findings, qint64 &erros, qint64 &avisos)
+{
+    for (const StockFinding &f : findings) {
+        (f.severity == StockFinding::Severity::Erro ? erros : avisos) += 1;
+        printer.print(f);
+    }
+}
+
+/// Closes the list: the document's end, then the count on the error stream; the exit status.
+int finishReport(FindingPrinter &printer, qint64 erros, qint64 avisos, QTextStream &err)
+{
+    if (!printer.finish(erros, avisos)) {
+        ConsoleHostServices::print(err, QStringLiteral("Falha na escrita da saída padrão."));
+        return CommandLine::Failure;
+    }
+    if (erros == 0 && avisos == 0)
+        ConsoleHostServices::print(err, DeclarationChecker::noProblemMessage());
+    else
+        ConsoleHostServices::print(
+            err, QStringLiteral("%1 erro(s), %2 aviso(s).").arg(erros).arg(avisos));
+    return erros > 0 ? CommandLine::Failure : CommandLine::Success;
+}
+
 } // namespace
+
+int CheckCommand::printFindings(
+    const QList<StockFinding> &findings, QTextStream &out, QTextStream &err)
+{
+    FindingPrinter printer(out, false);
+    qint64 erros = 0;
+    qint64 avisos = 0;
+    printCounted(printer, findings, erros, avisos);
+    return finishReport(printer, erros, avisos, err);
+}
 
 int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
@@ -98,10 +133,7 @@ int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
             ConsoleHostServices::print(err, read.message());
             return CommandLine::Failure;
         }
-        for (StockFinding &f : DeclarationChecker::check(window.declaration())) {
-            (f.severity == StockFinding::Severity::Erro ? erros : avisos) += 1;
-            printer.print(f);
-        }
+        printCounted(printer, DeclarationChecker::check(window.declaration()), erros, avisos);
     } else {
         const Result<StockFileChecker::Summary> summary = StockFileChecker::checkFile(path, sink);
         if (!summary) {
@@ -113,14 +145,5 @@ int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
         avisos = summary->avisos;
     }
 
-    if (!printer.finish(erros, avisos)) {
-        ConsoleHostServices::print(err, QStringLiteral("Falha na escrita da saída padrão."));
-        return CommandLine::Failure;
-    }
-    if (erros == 0 && avisos == 0)
-        ConsoleHostServices::print(err, DeclarationChecker::noProblemMessage());
-    else
-        ConsoleHostServices::print(
-            err, QStringLiteral("%1 erro(s), %2 aviso(s).").arg(erros).arg(avisos));
-    return erros > 0 ? CommandLine::Failure : CommandLine::Success;
+    return finishReport(printer, erros, avisos, err);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "StockFinding.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,4 +21,8 @@ class CheckCommand
 public:
     /// `arguments` after the word "check".
     static int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+    /// The findings of a declaration, printed as run() prints them: one line each on `out`,
+    /// the closing count on `err`. Failure with an erro, or when `out` cannot be written.
+    static int printFindings(
+        const QList<StockFinding> &findings, QTextStream &out, QTextStream &err);
 };

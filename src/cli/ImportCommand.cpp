@@ -1,11 +1,14 @@
 #include "ImportCommand.h"
 
 #include "Cat44WindowModel.h"
+#include "CheckCommand.h"
 #include "CommandArguments.h"
 #include "CommandLine.h"
 #include "ConsoleHostServices.h"
+#include "DeclarationChecker.h"
 #include "DeclarationJsonWriter.h"
-#include "EfdImporter.h"
+#include "EfdImport.h"
+#include "EfdImportChoices.h"
 #include "EfdInventory.h"
 #include "EfdRecordReader.h"
 #include "FileErrorText.h"
@@ -24,6 +27,7 @@ const QString OutputOption = QStringLiteral("o");
 const QString InventoryOption = QStringLiteral("inventario");
 const QString PropertyOption = QStringLiteral("propriedade");
 const QString UnitOption = QStringLiteral("unidade");
+const QString StockFileOption = QStringLiteral("arquivo");
 
 /// Whether the file starts as an EFD file; a file that cannot be read is left to the CSV
 /// reader, which names the reason.
@@ -37,16 +41,29 @@ bool isEfdFile(const QString &path)
     return count > 0 && EfdRecordReader::looksLikeEfd(QByteArrayView(head).first(count));
 }
 
-/// The EFD options, or the reason they are refused.
-struct EfdOptions
+/// The EFD import's questions answered by the options: the inventory they chose (the reading
+/// took it), their units' forms and no other.
+class OptionChoices : public EfdImportChoices
 {
-    EfdInventory::Options inventory;
-    QHash<QString, QString> units;
+public:
+    std::optional<qsizetype> chooseInventory(
+        const QList<EfdInventoryInfo> &, qsizetype preselected) override
+    {
+        return preselected;
+    }
+    std::optional<QHash<QString, QString>> unitForms(
+        const QList<std::pair<QString, qint64>> &) override
+    {
+        return QHash<QString, QString>();
+    }
+    bool progress(const QString &, qint64, qint64) override { return true; }
+    void endProgress() override { }
 };
 
-std::optional<EfdOptions> efdOptions(const CommandArguments &args, QString &refused)
+/// The EFD options, or the reason they are refused.
+std::optional<EfdImport::Request> efdOptions(const CommandArguments &args, QString &refused)
 {
-    EfdOptions options;
+    EfdImport::Request options;
     if (args.isSet(InventoryOption)) {
         const QString text = args.value(InventoryOption);
         options.inventory.date = DateText::read(text);
@@ -88,18 +105,58 @@ std::optional<EfdOptions> efdOptions(const CommandArguments &args, QString &refu
     return options;
 }
 
+/// The check the window runs before writing its stock file, on the declaration imported.
+QList<StockFinding> checkBeforeWriting(const Cat44WindowModel &window)
+{
+    return DeclarationChecker::check(window.declaration());
+}
+
+/// The declaration JSON on `out`, or in the file `path` when one is given.
+bool writeJson(
+    const Cat44WindowModel &window, const QString &path, QTextStream &out, QTextStream &err)
+{
+    // Printed from the grid as it is read: no copy of the declaration, of its JSON object or
+    // of its text is made on the way.
+    constexpr auto Escaping = DeclarationJsonWriter::Escaping::AsQJsonDocument;
+    if (path.isEmpty()) {
+        DeclarationJsonWriter::writeWindow(window, out, Escaping);
+        if (out.status() != QTextStream::Ok) {
+            ConsoleHostServices::print(err, QStringLiteral("Falha na escrita da saída padrão."));
+            return false;
+        }
+        return true;
+    }
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        QTextStream stream(&file);
+        DeclarationJsonWriter::writeWindow(window, stream, Escaping);
+        written = stream.status() == QTextStream::Ok && file.commit();
+    }
+    if (!written) {
+        ConsoleHostServices::print(
+            err, QStringLiteral("Falha na gravação do arquivo!\r") + FileErrorText::reason(file));
+    }
+    return written;
+}
+
 } // namespace
 
 int ImportCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 {
     CommandArguments args(QStringLiteral("import"),
         QStringLiteral("Lê os itens de um CSV, ou o inventário (Bloco H) de um arquivo da EFD "
-                       "ICMS/IPI, como a janela e mostra a declaração como JSON."));
+                       "ICMS/IPI, como a janela e mostra a declaração como JSON; com --arquivo, "
+                       "verifica a declaração e grava o arquivo de estoques."));
     args.addFile(QStringLiteral("ITENS.csv|EFD.txt"),
         QStringLiteral("os itens em CSV, ou o arquivo da EFD"));
     args.addOption(QCommandLineOption({ OutputOption, QStringLiteral("output") },
         QStringLiteral("grava o JSON neste arquivo em vez da saída padrão"),
         QStringLiteral("DECL.json")));
+    args.addOption(QCommandLineOption(StockFileOption,
+        QStringLiteral("grava também o arquivo de estoques, se a verificação não achar erro "
+                       "(os achados vão para a saída padrão, e o JSON só com -o)"),
+        QStringLiteral("ESTOQUE.txt")));
     args.addOption(QCommandLineOption(InventoryOption,
         QStringLiteral("EFD: o inventário desta data (sem ela, o de MOT_INV 02)"),
         QStringLiteral("DD/MM/AAAA")));
@@ -116,7 +173,7 @@ int ImportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
     const QString path = args.file(0);
     const bool efd = isEfdFile(path);
     QString refused;
-    const std::optional<EfdOptions> options = efdOptions(args, refused);
+    const std::optional<EfdImport::Request> options = efdOptions(args, refused);
     if (!options)
         return args.refuse(refused, err);
     if (!efd
@@ -129,9 +186,20 @@ int ImportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
     ConsoleHostServices host(err);
     Cat44WindowModel window(host);
     if (efd) {
-        EfdInventory inventory = EfdInventory::readFile(path, options->inventory);
-        inventory.setUnitMap(options->units);
-        const Result<QString> imported = EfdImporter::apply(window, inventory);
+        OptionChoices choices;
+        EfdImport inventory(choices, host);
+        const Result<EfdImport::Reading> reading = inventory.read(path, *options);
+        if (!reading) {
+            ConsoleHostServices::print(err, reading.message());
+            return CommandLine::Failure;
+        }
+        // The options answer every question: a file with problems is the one way to stop.
+        if (*reading != EfdImport::Reading::Ready) {
+            ConsoleHostServices::print(
+                err, EfdInventory::problemsMessage(inventory.inventory().problems()));
+            return CommandLine::Failure;
+        }
+        const Result<QString> imported = inventory.apply(window);
         if (!imported) {
             ConsoleHostServices::print(err, imported.message());
             return CommandLine::Failure;
@@ -147,28 +215,18 @@ int ImportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
             return CommandLine::Failure;
         }
     }
-    // Printed from the grid as it is read: no copy of the declaration, of its JSON object or
-    // of its text is made on the way.
-    constexpr auto Escaping = DeclarationJsonWriter::Escaping::AsQJsonDocument;
-    if (!args.isSet(OutputOption)) {
-        DeclarationJsonWriter::writeWindow(window, out, Escaping);
-        if (out.status() != QTextStream::Ok) {
-            ConsoleHostServices::print(err, QStringLiteral("Falha na escrita da saída padrão."));
-            return CommandLine::Failure;
-        }
-        return CommandLine::Success;
-    }
-    QSaveFile file(args.value(OutputOption));
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        QTextStream stream(&file);
-        DeclarationJsonWriter::writeWindow(window, stream, Escaping);
-        written = stream.status() == QTextStream::Ok && file.commit();
-    }
-    if (!written) {
-        ConsoleHostServices::print(
-            err, QStringLiteral("Falha na gravação do arquivo!\r") + FileErrorText::reason(file));
+
+    const bool stockFile = args.isSet(StockFileOption);
+    // With --arquivo, standard output holds the check's findings: the JSON goes only to -o.
+    if ((!stockFile || args.isSet(OutputOption))
+        && !writeJson(window, args.value(OutputOption), out, err))
         return CommandLine::Failure;
-    }
-    return CommandLine::Success;
+    if (!stockFile)
+        return CommandLine::Success;
+    // As the window's "Gravar": the declaration is checked first, and a file with an erro is
+    // not written.
+    if (CheckCommand::printFindings(checkBeforeWriting(window), out, err) != CommandLine::Success)
+        return CommandLine::Failure;
+    window.txtNomeArquivo().setText(args.value(StockFileOption));
+    return window.cmdGravarClick() ? CommandLine::Success : CommandLine::Failure;
 }

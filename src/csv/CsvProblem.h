@@ -1,13 +1,12 @@
 #pragma once
 
-#include "VisibleText.h"
+#include "ImportProblem.h"
 
 #include <QString>
 
-#include <limits>
-
-/// One thing wrong in an item CSV: where (the spreadsheet's row, header row 1, and column),
-/// the value found and what was expected there.
+/// One thing wrong in an item CSV, in the words of a spreadsheet: where (the row, header row
+/// 1, and the column), the value found and what was expected there. It reads as the
+/// ImportProblem that problem() gives.
 struct CsvProblem
 {
     qsizetype line = 0; ///< 1 for the header row; 0 for the file as a whole
@@ -18,20 +17,14 @@ struct CsvProblem
     /// What was expected, as a phrase ("um número (1.234,56 ou 1234.56)").
     QString expected;
 
-    /// "Linha 3, coluna Quantidade, valor "abc": esperado um número (1.234,56 ou 1234.56)."
     /// Line 0 is the file itself (it cannot be opened...): `expected` is then the whole text.
-    QString text() const
+    ImportProblem problem() const
     {
-        if (line <= 0)
-            return expected;
-        QString t = QStringLiteral("Linha ") + QString::number(line);
-        if (!column.isEmpty())
-            t += QStringLiteral(", coluna ") + column;
-        if (!value.isNull())
-            t += QStringLiteral(", valor ")
-                + VisibleText::quoted(value, std::numeric_limits<qsizetype>::max());
-        return t + QStringLiteral(": esperado ") + expected + u'.';
+        return { line, column, value,
+            line <= 0 ? expected : QStringLiteral("esperado ") + expected + u'.' };
     }
+    /// "Linha 3, coluna Quantidade, valor "abc": esperado um número (1.234,56 ou 1234.56)."
+    QString text() const { return problem().message(); }
 
     friend bool operator==(const CsvProblem &, const CsvProblem &) = default;
 };

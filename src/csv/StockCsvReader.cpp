@@ -588,16 +588,9 @@ StockCsvReader::Outcome StockCsvReader::readFile(
 
 QString StockCsvReader::problemsMessage(const QList<CsvProblem> &problems, qsizetype limit)
 {
-    if (problems.size() == 1 && problems.front().line <= 0)
-        return problems.front().text(); // the file itself, not its contents
-    QString message = QStringLiteral("O arquivo CSV tem ") + QString::number(problems.size())
-        + (problems.size() == 1 ? QStringLiteral(" erro") : QStringLiteral(" erros"))
-        + QStringLiteral(" e não foi importado:");
-    const qsizetype shown = limit > 0 ? qMin(limit, problems.size()) : problems.size();
-    for (qsizetype i = 0; i < shown; ++i)
-        message += u'\r' + problems.at(i).text();
-    if (shown < problems.size())
-        message += QStringLiteral("\r... e mais ") + QString::number(problems.size() - shown)
-            + (problems.size() - shown == 1 ? QStringLiteral(" erro.") : QStringLiteral(" erros."));
-    return message;
+    QList<ImportProblem> common;
+    common.reserve(problems.size());
+    for (const CsvProblem &problem : problems)
+        common.append(problem.problem());
+    return ::problemsMessage(u"CSV", common, limit);
 }

@@ -1,5 +1,6 @@
 #include "EfdInventory.h"
 
+#include "EfdFields.h"
 #include "EfdNumberText.h"
 #include "EfdRecordReader.h"
 #include "RecordBreak.h"
@@ -19,6 +20,7 @@
 namespace {
 
 using Fields = EfdRecordReader::Fields;
+using namespace EfdFields;
 
 /// The field at `index` of a record; empty when an older layout ends before it.
 QByteArrayView field(const Fields &fields, qsizetype index)
@@ -125,6 +127,11 @@ QString numberExpected()
                           "dígitos antes da vírgula");
 }
 
+EfdProblem problemAt(qint64 line, const QString &text)
+{
+    return { line, QString(), QString(), text };
+}
+
 QString fieldProblem(const char *name, QByteArrayView value, const QString &expected)
 {
     return QStringLiteral("campo ") + QLatin1String(name) + QStringLiteral(", valor \"")
@@ -204,15 +211,15 @@ bool EfdInventoryReader::record(qint64 line, const Fields &fields)
 {
     if (fields.isEmpty() && m_headerSeen) {
         m_out.m_problems.append(
-            { line, QStringLiteral("esperado um registro da EFD (|REG|campo|...|).") });
+            problemAt(line, QStringLiteral("esperado um registro da EFD (|REG|campo|...|).")));
         return true;
     }
-    const QByteArrayView type = fields.isEmpty() ? QByteArrayView() : fields.front();
+    const QByteArrayView type = fields.isEmpty() ? QByteArrayView() : fields[REG];
     if (!m_headerSeen) {
         if (type != "0000") {
-            m_out.m_problems.append({ line,
+            m_out.m_problems.append(problemAt(line,
                 QStringLiteral("o primeiro registro deve ser |0000|: este não é um arquivo da "
-                               "EFD ICMS/IPI.") });
+                               "EFD ICMS/IPI.")));
             m_notEfd = true;
             return false;
         }
@@ -223,13 +230,15 @@ bool EfdInventoryReader::record(qint64 line, const Fields &fields)
     if (type == "0200") {
         QByteArray &bytes = m_out.m_productBytes;
         const qsizetype offset = bytes.size();
-        const QByteArrayView code = field(fields, 1);
-        if (fields.size() > 2) // COD_ITEM and DESCR_ITEM stand together in the line
-            bytes.append(code.data(), fields[2].data() + fields[2].size() - code.data());
-        else
+        const QByteArrayView code = field(fields, Record0200::COD_ITEM);
+        if (fields.size() > Record0200::DESCR_ITEM) { // COD_ITEM and DESCR_ITEM stand together
+            const QByteArrayView description = fields[Record0200::DESCR_ITEM];
+            bytes.append(code.data(), description.data() + description.size() - code.data());
+        } else {
             bytes.append(code).append('|');
+        }
         bytes.append('|');
-        bytes.append(field(fields, 11));
+        bytes.append(field(fields, Record0200::ALIQ_ICMS));
         bytes.append('|'); // ends the entry
         m_out.m_products.push_back({ line, offset, code.size() });
     } else if (type == "H005") {
@@ -245,10 +254,11 @@ bool EfdInventoryReader::record(qint64 line, const Fields &fields)
 void EfdInventoryReader::header(qint64 line, const Fields &fields)
 {
     m_headerLine = line;
-    m_nome = field(fields, 5).toByteArray();
-    m_out.m_header.cnpj = latin1(field(fields, 6));
-    m_out.m_cpf = m_out.m_header.cnpj.isEmpty() ? latin1(field(fields, 7)) : QString();
-    m_out.m_header.inscricao = latin1(field(fields, 9));
+    m_nome = field(fields, Record0000::NOME).toByteArray();
+    m_out.m_header.cnpj = latin1(field(fields, Record0000::CNPJ));
+    m_out.m_cpf
+        = m_out.m_header.cnpj.isEmpty() ? latin1(field(fields, Record0000::CPF)) : QString();
+    m_out.m_header.inscricao = latin1(field(fields, Record0000::IE));
     m_out.m_header.finalidade = QStringLiteral("1");
 }
 
@@ -256,11 +266,11 @@ void EfdInventoryReader::inventory(qint64 line, const Fields &fields)
 {
     EfdInventoryInfo info;
     info.line = line;
-    const QByteArrayView date = field(fields, 1);
+    const QByteArrayView date = field(fields, H005::DT_INV);
     info.day = efdDate(date);
     info.date = info.day ? dateText(*info.day) : latin1(date);
-    info.value = latin1(field(fields, 2));
-    info.motive = latin1(field(fields, 3));
+    info.value = latin1(field(fields, H005::VL_INV));
+    info.motive = latin1(field(fields, H005::MOT_INV));
     m_out.m_inventories.append(info);
     m_current = m_out.m_inventories.size() - 1;
     m_lastKept = false;
@@ -284,7 +294,7 @@ bool EfdInventoryReader::numberField(qint64 line, const char *name, QByteArrayVi
 {
     if (isEfdNumber(value))
         return true;
-    m_itemProblems.append({ line, fieldProblem(name, value, numberExpected()) });
+    m_itemProblems.append(problemAt(line, fieldProblem(name, value, numberExpected())));
     return false;
 }
 
@@ -296,19 +306,19 @@ void EfdInventoryReader::item(qint64 line, const Fields &fields)
     ++m_out.m_inventories[m_current].itemCount;
     if (m_current != m_active)
         return;
-    const QByteArrayView property = field(fields, 6);
+    const QByteArrayView property = field(fields, H010::IND_PROP);
     if (property.size() != 1 || property[0] < '0' || property[0] > '2') {
         m_itemProblems.append(
-            { line, fieldProblem("IND_PROP", property, QStringLiteral("0, 1 ou 2")) });
+            problemAt(line, fieldProblem("IND_PROP", property, QStringLiteral("0, 1 ou 2"))));
         return;
     }
     if (!m_options.properties[std::size_t(property[0] - '0')]) {
         ++m_leftOut;
         return;
     }
-    const QByteArrayView quantity = field(fields, 3);
-    const QByteArrayView unitValue = field(fields, 4);
-    const QByteArrayView value = field(fields, 5);
+    const QByteArrayView quantity = field(fields, H010::QTD);
+    const QByteArrayView unitValue = field(fields, H010::VL_UNIT);
+    const QByteArrayView value = field(fields, H010::VL_ITEM);
     // Each field judged, so that every problem of the line is listed.
     bool numbers = numberField(line, "QTD", quantity);
     numbers = numberField(line, "VL_UNIT", unitValue) && numbers;
@@ -319,12 +329,14 @@ void EfdInventoryReader::item(qint64 line, const Fields &fields)
     kept.line = line;
     QByteArray &bytes = m_out.m_itemBytes;
     kept.offset = bytes.size();
-    kept.codeLength = field(fields, 1).size();
-    if (fields.size() > 5) { // COD_ITEM to VL_ITEM stand together in the line
-        bytes.append(fields[1].data(), fields[5].data() + fields[5].size() - fields[1].data());
+    kept.codeLength = field(fields, H010::COD_ITEM).size();
+    if (fields.size() > H010::VL_ITEM) { // COD_ITEM to VL_ITEM stand together in the line
+        const QByteArrayView first = fields[H010::COD_ITEM];
+        const QByteArrayView last = fields[H010::VL_ITEM];
+        bytes.append(first.data(), last.data() + last.size() - first.data());
     } else {
-        for (qsizetype i = 1; i <= 5; ++i) {
-            if (i > 1)
+        for (qsizetype i = H010::COD_ITEM; i <= H010::VL_ITEM; ++i) {
+            if (i > H010::COD_ITEM)
                 bytes.append('|');
             bytes.append(field(fields, i));
         }
@@ -340,15 +352,15 @@ void EfdInventoryReader::itemTax(qint64 line, const Fields &fields)
     if (!m_lastKept || m_lastTaxed)
         return;
     m_lastTaxed = true;
-    const QByteArrayView base = field(fields, 2);
-    const QByteArrayView tax = field(fields, 3);
+    const QByteArrayView base = field(fields, H020::BC_ICMS);
+    const QByteArrayView tax = field(fields, H020::VL_ICMS);
     qint64 b = 0;
     qint64 t = 0;
     const bool baseRead = isEfdNumber(base) && millionths(base, b);
     const bool taxRead = isEfdNumber(tax) && millionths(tax, t);
     const auto refuse = [&](const char *name, QByteArrayView value) {
-        m_itemProblems.append({ line,
-            fieldProblem(name, value, numberExpected() + QStringLiteral(" e até 6 depois dela")) });
+        m_itemProblems.append(problemAt(line,
+            fieldProblem(name, value, numberExpected() + QStringLiteral(" e até 6 depois dela"))));
     };
     if (!baseRead)
         refuse("BC_ICMS", base);
@@ -405,7 +417,7 @@ qsizetype EfdInventoryReader::choose()
         for (const EfdInventoryInfo &info : all)
             text += QStringLiteral("\r  ") + info.description();
     }
-    m_out.m_problems.append({ 0, text });
+    m_out.m_problems.append(problemAt(0, text));
     return -1;
 }
 
@@ -423,8 +435,8 @@ void EfdInventoryReader::checkText(qint64 line, const char *name, QByteArrayView
         }
     }
     if (breaks) {
-        m_out.m_problems.append({ line,
-            fieldProblem(name, bytes, QStringLiteral("um texto sem caracteres de controle")) });
+        m_out.m_problems.append(problemAt(line,
+            fieldProblem(name, bytes, QStringLiteral("um texto sem caracteres de controle"))));
     }
 }
 
@@ -481,22 +493,25 @@ void EfdInventoryReader::resolveItems()
             item.product = slotOf(itemCode).product;
         previous = item.product;
         if (item.product < 0) {
-            out.m_problems.append({ item.line,
+            out.m_problems.append(problemAt(item.line,
                 QStringLiteral("o código \"") + out.decode(itemCode)
-                    + QStringLiteral("\" não tem registro 0200 (descrição do item).") });
+                    + QStringLiteral("\" não tem registro 0200 (descrição do item).")));
         } else if (!productChecked[std::size_t(item.product)]) {
             productChecked[std::size_t(item.product)] = 1;
             const EfdInventory::Product &product = out.m_products[std::size_t(item.product)];
-            const QByteArrayView rate = EfdInventory::part(out.m_productBytes, product.offset, 2);
+            const QByteArrayView rate
+                = EfdInventory::part(out.m_productBytes, product.offset, EfdInventory::ProductRate);
             if (!rate.isEmpty() && !isEfdNumber(rate)) {
                 out.m_problems.append(
-                    { product.line, fieldProblem("ALIQ_ICMS", rate, numberExpected()) });
+                    problemAt(product.line, fieldProblem("ALIQ_ICMS", rate, numberExpected())));
             }
             checkText(product.line, "DESCR_ITEM",
-                EfdInventory::part(out.m_productBytes, product.offset, 1));
+                EfdInventory::part(
+                    out.m_productBytes, product.offset, EfdInventory::ProductDescription));
         }
         checkText(item.line, "COD_ITEM", itemCode);
-        const QByteArrayView unitBytes = EfdInventory::part(out.m_itemBytes, item.offset, 1);
+        const QByteArrayView unitBytes
+            = EfdInventory::part(out.m_itemBytes, item.offset, EfdInventory::ItemUnit);
         if (lastUnitIndex < 0 || unitBytes != lastUnit) {
             auto found = units.constFind(unitBytes);
             if (found == units.cend()) {
@@ -519,17 +534,17 @@ void EfdInventoryReader::finish(EfdRecordReader::Stop stop, const EfdRecordReade
     if (m_notEfd)
         return;
     if (stop == EfdRecordReader::Stop::LongLine) {
-        out.m_problems.append({ reader.lastLine() + 1,
-            QStringLiteral("uma linha de mais de 1 MB: este não é um arquivo da EFD ICMS/IPI.") });
+        out.m_problems.append(problemAt(reader.lastLine() + 1,
+            QStringLiteral("uma linha de mais de 1 MB: este não é um arquivo da EFD ICMS/IPI.")));
         return;
     }
     if (!m_headerSeen) {
-        out.m_problems.append({ 1, QStringLiteral("o arquivo está vazio.") });
+        out.m_problems.append(problemAt(1, QStringLiteral("o arquivo está vazio.")));
         return;
     }
     if (stop == EfdRecordReader::Stop::Eof) {
-        out.m_problems.append({ reader.lastLine() + 1,
-            QStringLiteral("o arquivo termina sem o registro |9999|: está incompleto.") });
+        out.m_problems.append(problemAt(reader.lastLine() + 1,
+            QStringLiteral("o arquivo termina sem o registro |9999|: está incompleto.")));
     }
     out.m_header.nome = out.decode(m_nome);
     checkText(m_headerLine, "NOME", m_nome);
@@ -543,9 +558,9 @@ void EfdInventoryReader::finish(EfdRecordReader::Stop stop, const EfdRecordReade
         if (chosen.day) {
             out.m_header.data = chosen.date;
         } else {
-            out.m_problems.append({ chosen.line,
+            out.m_problems.append(problemAt(chosen.line,
                 fieldProblem(
-                    "DT_INV", chosen.date.toLatin1(), QStringLiteral("uma data DDMMAAAA")) });
+                    "DT_INV", chosen.date.toLatin1(), QStringLiteral("uma data DDMMAAAA"))));
         }
         out.m_leftOut = m_leftOut;
         out.m_problems.append(m_itemProblems);
@@ -587,7 +602,7 @@ EfdInventory EfdInventory::readFile(
     Result<RegularFile> opened = RegularFile::open(path);
     if (!opened) {
         out.m_problems.append(
-            { 0, QStringLiteral("Falha na abertura do arquivo!\r") + opened.message() });
+            problemAt(0, QStringLiteral("Falha na abertura do arquivo!\r") + opened.message()));
         return out;
     }
     RegularFile &file = opened.value();
@@ -620,7 +635,7 @@ EfdInventory EfdInventory::readFile(
     if (stop == EfdRecordReader::Stop::ReadFailure) {
         out = EfdInventory();
         out.m_problems.append(
-            { 0, QStringLiteral("Falha na leitura do arquivo!\r") + file.errorText() });
+            problemAt(0, QStringLiteral("Falha na leitura do arquivo!\r") + file.errorText()));
         return out;
     }
     reader.finish(stop, records);
@@ -636,12 +651,12 @@ QList<EfdProblem> EfdInventory::problems() const
             || m_unitMap.contains(unit.text))
             continue;
         added = true;
-        all.append({ unit.firstLine,
+        all.append(problemAt(unit.firstLine,
             QStringLiteral("a unidade \"") + unit.text + QStringLiteral("\" (")
                 + QString::number(unit.count)
                 + (unit.count == 1 ? QStringLiteral(" item") : QStringLiteral(" itens"))
                 + QStringLiteral(") tem mais de 3 caracteres: indique a forma de até 3 "
-                                 "caracteres que a declaração usará.") });
+                                 "caracteres que a declaração usará.")));
     }
     if (added) {
         std::stable_sort(all.begin(), all.end(),
@@ -652,18 +667,7 @@ QList<EfdProblem> EfdInventory::problems() const
 
 QString EfdInventory::problemsMessage(const QList<EfdProblem> &problems, qsizetype limit)
 {
-    if (problems.size() == 1 && problems.front().line <= 0)
-        return problems.front().text; // the file itself, or the choice of its inventory
-    QString message = QStringLiteral("O arquivo EFD tem ") + QString::number(problems.size())
-        + (problems.size() == 1 ? QStringLiteral(" erro") : QStringLiteral(" erros"))
-        + QStringLiteral(" e não foi importado:");
-    const qsizetype shown = limit > 0 ? qMin(limit, problems.size()) : problems.size();
-    for (qsizetype i = 0; i < shown; ++i)
-        message += u'\r' + problems.at(i).message();
-    if (shown < problems.size())
-        message += QStringLiteral("\r... e mais ") + QString::number(problems.size() - shown)
-            + (problems.size() - shown == 1 ? QStringLiteral(" erro.") : QStringLiteral(" erros."));
-    return message;
+    return ::problemsMessage(u"EFD", problems, limit);
 }
 
 QList<std::pair<QString, qint64>> EfdInventory::longUnits() const
@@ -714,7 +718,7 @@ void EfdInventory::rateInto(const Item &item, QString &out) const
 {
     constexpr int Places = 2;
     const QByteArrayView rate = item.product >= 0
-        ? part(m_productBytes, m_products[std::size_t(item.product)].offset, 2)
+        ? part(m_productBytes, m_products[std::size_t(item.product)].offset, ProductRate)
         : QByteArrayView();
     if (!rate.isEmpty() && !isZero(rate)) {
         EfdNumberText::display(rate, Places, out);
@@ -757,7 +761,8 @@ const StockItemTexts &EfdInventory::item(qsizetype index)
     decodeInto(
         QByteArrayView(m_itemBytes).sliced(it.offset, it.codeLength), text(StockColumn::Codigo));
     if (it.product >= 0) {
-        decodeInto(part(m_productBytes, m_products[std::size_t(it.product)].offset, 1),
+        decodeInto(
+            part(m_productBytes, m_products[std::size_t(it.product)].offset, ProductDescription),
             text(StockColumn::Descricao));
     } else {
         text(StockColumn::Descricao).clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImportProblem.h"
 #include "StockDeclaration.h"
 #include "StockItemSource.h"
 
@@ -15,20 +16,7 @@
 #include <vector>
 
 /// One thing wrong in an EFD file: its line (0 for the file as a whole) and what is wrong.
-struct EfdProblem
-{
-    qint64 line = 0;
-    QString text;
-
-    /// "Linha 12: ..." (the text alone for the file as a whole).
-    QString message() const
-    {
-        return line <= 0
-            ? text
-            : QStringLiteral("Linha ") + QString::number(line) + QStringLiteral(": ") + text;
-    }
-    friend bool operator==(const EfdProblem &, const EfdProblem &) = default;
-};
+using EfdProblem = ImportProblem;
 
 /// One inventory of the file (a record H005), as the clerk chooses among them.
 struct EfdInventoryInfo
@@ -120,6 +108,11 @@ public:
 private:
     EfdInventory();
     friend class EfdInventoryReader;
+
+    /// The parts of a product's entry and of an item's, for part().
+    static constexpr int ProductDescription = 1;
+    static constexpr int ProductRate = 2;
+    static constexpr int ItemUnit = 1;
 
     struct Product
     {

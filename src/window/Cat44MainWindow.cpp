@@ -2,7 +2,8 @@
 
 #include "Cat44CatalogLink.h"
 #include "Cat44WindowModel.h"
-#include "EfdImporter.h"
+#include "DeskEfdChoices.h"
+#include "EfdImport.h"
 #include "EfdInventory.h"
 #include "ItemImporter.h"
 #include "QtDeskDialogs.h"
@@ -244,48 +245,17 @@ bool Cat44MainWindow::importEfd()
         QStringLiteral("Importar do SPED Fiscal (Bloco H)"), model.folder(), EfdFilter);
     if (path.isEmpty())
         return false;
-    const auto read = [&path, this](const EfdInventory::Options &options) {
-        const BusyPointer busy(*m_host);
-        EfdInventory inventory
-            = EfdInventory::readFile(path, options, [this](qint64 done, qint64 total) {
-                  return m_dialogs->progress(
-                      QStringLiteral("Lendo o arquivo da EFD..."), done, total);
-              });
-        m_dialogs->endProgress();
-        return inventory;
-    };
-    EfdInventory::Options options;
-    EfdInventory inventory = read(options);
-    if (inventory.cancelled())
+    DeskEfdChoices choices(*m_dialogs);
+    EfdImport efd(choices, *m_host);
+    const Result<EfdImport::Reading> read = efd.read(path);
+    if (!read) {
+        message(read.message());
         return false;
-    // Several inventories: the clerk chooses, the one with MOT_INV 02 offered first.
-    const QList<EfdInventoryInfo> inventories = inventory.inventories();
-    if (inventories.size() > 1 || (inventories.size() == 1 && inventory.chosen() < 0)) {
-        const std::optional<qsizetype> chosen
-            = m_dialogs->chooseInventory(inventories, inventory.chosen());
-        if (!chosen || *chosen < 0 || *chosen >= inventories.size())
-            return false;
-        if (*chosen != inventory.chosen()) {
-            options.date = inventories.at(*chosen).day;
-            if (!options.date) {
-                message(QStringLiteral("A data do inventário escolhido (")
-                    + inventories.at(*chosen).date + QStringLiteral(") não é uma data DDMMAAAA."));
-                return false;
-            }
-            inventory = read(options);
-            if (inventory.cancelled())
-                return false;
-        }
     }
-    const QList<std::pair<QString, qint64>> longUnits = inventory.longUnits();
-    if (!longUnits.isEmpty() && inventory.chosen() >= 0) {
-        const std::optional<QHash<QString, QString>> forms = m_dialogs->unitForms(longUnits);
-        if (!forms)
-            return false;
-        inventory.setUnitMap(*forms);
-    }
-    if (!inventory.ok()) {
-        const QList<EfdProblem> problems = inventory.problems();
+    if (*read == EfdImport::Reading::Cancelled)
+        return false;
+    if (*read == EfdImport::Reading::Refused) {
+        const QList<EfdProblem> problems = efd.inventory().problems();
         const bool wholeFile = problems.size() == 1 && problems.front().line <= 0;
         m_dialogs->showProblems(EfdInventory::problemsMessage(problems, ProblemsInBox),
             wholeFile ? QString() : EfdInventory::problemsMessage(problems));
@@ -293,16 +263,7 @@ bool Cat44MainWindow::importEfd()
     }
     if (!m_host->ask(Cat44WindowModel::reopenQuestion(), true))
         return false;
-    const Result<QString> imported = [&] {
-        const BusyPointer busy(*m_host);
-        const Result<QString> done
-            = EfdImporter::apply(model, inventory, [this](qint64 rows, qint64 total) {
-                  return m_dialogs->progress(
-                      QStringLiteral("Pondo os itens na grade..."), rows, total);
-              });
-        m_dialogs->endProgress();
-        return done;
-    }();
+    const Result<QString> imported = efd.apply(model);
     if (!imported) {
         message(imported.message());
         return false;
@@ -312,7 +273,7 @@ bool Cat44MainWindow::importEfd()
     model.setTab(0);
     message(imported.value());
     done(QStringLiteral("%1 item(ns) importado(s) de %2.")
-             .arg(inventory.count())
+             .arg(efd.inventory().count())
              .arg(QDir::toNativeSeparators(path)));
     return true;
 }

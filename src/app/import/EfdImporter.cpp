@@ -1,6 +1,5 @@
 #include "EfdImporter.h"
 
-#include "Cat44Form.h"
 #include "Cat44WindowModel.h"
 #include "EfdInventory.h"
 #include "ItemImporter.h"
@@ -10,15 +9,6 @@
 #include "NumberText.h"
 
 namespace {
-
-/// The first text of a field as the window's settings give it.
-QString firstText(const QString &control)
-{
-    const Result<QJsonObject> form = Cat44Form::embedded();
-    if (!form)
-        return {};
-    return Cat44Form::settingsOf(*form, control).value(QStringLiteral("text")).toString();
-}
 
 /// The sum of the grid's Vlr.Total as the cells show them; nullopt beyond the money range.
 std::optional<Money> declaredTotal(const Cat44WindowModel &window)
@@ -79,8 +69,8 @@ Result<QString> EfdImporter::apply(Cat44WindowModel &window, EfdInventory &inven
     window.txtNome().setText(header.nome);
     window.txtFinalidade().setText(header.finalidade);
     window.txtData().setText(header.data);
-    window.txtSaldoCredor().setText(firstText(QStringLiteral("txtSaldoCredor")));
-    window.txtQtdParcelas().setText(firstText(QStringLiteral("txtQtdParcelas")));
+    for (StockField which : { StockField::SaldoCredor, StockField::QtdParcelas })
+        window.field(which).setText(window.firstText(which));
     window.CalculaICMSRecolher();
 
     const EfdInventoryInfo &chosen = inventory.inventories().at(inventory.chosen());
