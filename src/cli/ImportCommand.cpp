@@ -5,7 +5,6 @@
 #include "CommandArguments.h"
 #include "CommandLine.h"
 #include "ConsoleHostServices.h"
-#include "DeclarationChecker.h"
 #include "DeclarationJsonWriter.h"
 #include "EfdImport.h"
 #include "EfdImportChoices.h"
@@ -15,6 +14,7 @@
 #include "ItemImportStream.h"
 #include "ItemsCsv.h"
 #include "RegularFile.h"
+#include "WriteCheck.h"
 
 #include "DateText.h"
 
@@ -103,12 +103,6 @@ std::optional<EfdImport::Request> efdOptions(const CommandArguments &args, QStri
         options.units.insert(from, to);
     }
     return options;
-}
-
-/// The check the window runs before writing its stock file, on the declaration imported.
-QList<StockFinding> checkBeforeWriting(const Cat44WindowModel &window)
-{
-    return DeclarationChecker::check(window.declaration());
 }
 
 /// The declaration JSON on `out`, or in the file `path` when one is given.
@@ -223,9 +217,11 @@ int ImportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
         return CommandLine::Failure;
     if (!stockFile)
         return CommandLine::Success;
-    // As the window's "Gravar": the declaration is checked first, and a file with an erro is
-    // not written.
-    if (CheckCommand::printFindings(checkBeforeWriting(window), out, err) != CommandLine::Success)
+    // The window's check before "Gravar", where no clerk can be asked to write anyway: the
+    // findings printed as `check` prints them, and a file with an erro not written.
+    const WriteCheck::Verdict verdict = WriteCheck::judge(window.declaration());
+    if (CheckCommand::printFindings(verdict.findings, out, err) != CommandLine::Success
+        || !verdict.writableUnattended())
         return CommandLine::Failure;
     window.txtNomeArquivo().setText(args.value(StockFileOption));
     return window.cmdGravarClick() ? CommandLine::Success : CommandLine::Failure;
