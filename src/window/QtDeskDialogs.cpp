@@ -35,7 +35,7 @@ QString QtDeskDialogs::saveFile(
     return QFileDialog::getSaveFileName(m_parent, title, suggested, filter);
 }
 
-std::optional<ItemImporter::Mode> QtDeskDialogs::importMode(qsizetype fileItems, int gridItems)
+std::optional<ImportMode> QtDeskDialogs::importMode(qsizetype fileItems, int gridItems)
 {
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(),
         QStringLiteral("O arquivo tem %1 item(ns); a grade tem %2.\n"
@@ -51,9 +51,9 @@ std::optional<ItemImporter::Mode> QtDeskDialogs::importMode(qsizetype fileItems,
     box.setEscapeButton(cancel);
     box.exec();
     if (box.clickedButton() == replace)
-        return ItemImporter::Mode::Replace;
+        return ImportMode::Replace;
     if (box.clickedButton() == append)
-        return ItemImporter::Mode::Append;
+        return ImportMode::Append;
     return std::nullopt;
 }
 

@@ -19,7 +19,7 @@ public:
     QString openFile(const QString &title, const QString &folder, const QString &filter) override;
     QString saveFile(
         const QString &title, const QString &suggested, const QString &filter) override;
-    std::optional<ItemImporter::Mode> importMode(qsizetype fileItems, int gridItems) override;
+    std::optional<ImportMode> importMode(qsizetype fileItems, int gridItems) override;
     void showProblems(const QString &summary, const QString &details) override;
     bool print(const SummaryReport &report) override;
     Unsaved unsavedChanges(const QString &file) override;

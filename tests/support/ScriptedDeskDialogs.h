@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeskDialogs.h"
+#include "ItemImporter.h"
 
 #include <QStringList>
 

@@ -5,6 +5,7 @@
 #include "Cat44WindowModel.h"
 #include "DeclarationJson.h"
 #include "EfdImporter.h"
+#include "ItemImporter.h"
 #include "QtDeskDialogs.h"
 #include "StockColumn.h"
 #include "StockCsvReader.h"
