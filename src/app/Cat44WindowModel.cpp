@@ -1,4 +1,5 @@
 #include "Cat44WindowModel.h"
+#include "GridBulkFill.h"
 #include "GridStockItems.h"
 #include "ReopenedValueCheck.h"
 
@@ -23,7 +24,6 @@
 #include <QFont>
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -56,6 +56,11 @@ constexpr std::array<ColumnSetup, StockColumnCount> GradeColumns = { {
 
 // AutoSelecao is set by index for the first ten columns only: Imposto keeps the default.
 constexpr int AutoSelectColumns = 10;
+
+// The numeric columns that a row's valuation reads or writes: a blank one counts as "0".
+constexpr std::array<StockColumn, 7> ValuedColumns
+    = { StockColumn::Quantidade, StockColumn::Unitario, StockColumn::Total, StockColumn::PerICMS,
+          StockColumn::PerIVA, StockColumn::PrecoFinal, StockColumn::Imposto };
 
 bool isBlank(QStringView text)
 {
@@ -267,19 +272,12 @@ void Cat44WindowModel::setFolder(const QString &path)
 
 // ---- valuation ----
 
-Cat44WindowModel::Columns Cat44WindowModel::columns() const
-{
-    auto at = [this](StockColumn c) { return m_grade.BuscaColuna(stockColumnName(c)); };
-    return { at(StockColumn::Quantidade), at(StockColumn::Unitario), at(StockColumn::Total),
-        at(StockColumn::PerICMS), at(StockColumn::PerIVA), at(StockColumn::PrecoFinal),
-        at(StockColumn::Imposto) };
-}
-
-void Cat44WindowModel::fillBlankNumericCells(int row, const Columns &cols)
+void Cat44WindowModel::fillBlankNumericCells(int row, const StockGridColumns &cols)
 {
     const FlexGrid &g = m_grade.grid();
     std::u16string scratch; // a view of each cell, no string made for it
-    for (int col : cols.numeric()) {
+    for (StockColumn c : ValuedColumns) {
+        const int col = cols[c];
         if (isBlank(g.viewTextMatrix(row, col, scratch)))
             m_grade.setTextMatrix(row, col, QStringLiteral("0"));
     }
@@ -318,7 +316,7 @@ std::optional<Money> Cat44WindowModel::fieldValue(const OrvTextModel &f, const Q
 
 bool Cat44WindowModel::CalculaLinha(int Linha, const GivenRowValues &given)
 {
-    const Columns cols = columns();
+    const StockGridColumns cols = columns();
     fillBlankNumericCells(Linha, cols);
 
     const FlexGrid &g = m_grade.grid();
@@ -328,23 +326,25 @@ bool Cat44WindowModel::CalculaLinha(int Linha, const GivenRowValues &given)
     std::optional<Money> quantidade;
     std::optional<Money> unitario;
     if (given.total) {
-        total = textValue(*given.total, Linha, cols.total);
+        total = textValue(*given.total, Linha, cols[StockColumn::Total]);
     } else {
-        quantidade = cellValue(Linha, cols.quantidade);
-        unitario = cellValue(Linha, cols.unitario);
+        quantidade = cellValue(Linha, cols[StockColumn::Quantidade]);
+        unitario = cellValue(Linha, cols[StockColumn::Unitario]);
     }
-    const std::optional<Money> perICMS
-        = given.imposto ? std::optional<Money>(Money()) : cellValue(Linha, cols.perICMS);
+    const std::optional<Money> perICMS = given.imposto
+        ? std::optional<Money>(Money())
+        : cellValue(Linha, cols[StockColumn::PerICMS]);
     if ((given.total ? !total : !quantidade || !unitario) || !perICMS)
         return false;
 
     if (!given.total) {
         total = ItemValuation::total(*quantidade, *unitario);
         if (!total) {
-            m_host.message(outOfRangeMessage(g.TextMatrix(0, cols.total).trimmed()
+            m_host.message(outOfRangeMessage(g.TextMatrix(0, cols[StockColumn::Total]).trimmed()
                 + QStringLiteral(" da linha ") + row + QStringLiteral(" (")
-                + VisibleText::shown(g.TextMatrix(Linha, cols.quantidade)) + QStringLiteral(" x ")
-                + VisibleText::shown(g.TextMatrix(Linha, cols.unitario)) + u')'));
+                + VisibleText::shown(g.TextMatrix(Linha, cols[StockColumn::Quantidade]))
+                + QStringLiteral(" x ")
+                + VisibleText::shown(g.TextMatrix(Linha, cols[StockColumn::Unitario])) + u')'));
             return false;
         }
     }
@@ -354,24 +354,25 @@ bool Cat44WindowModel::CalculaLinha(int Linha, const GivenRowValues &given)
         // The tax comes from the four-decimal total, not from the two decimals shown.
         imposto = ItemValuation::tax(*total, *perICMS);
         if (!imposto) {
-            m_host.message(outOfRangeMessage(g.TextMatrix(0, cols.imposto).trimmed()
+            m_host.message(outOfRangeMessage(g.TextMatrix(0, cols[StockColumn::Imposto]).trimmed()
                 + QStringLiteral(" da linha ") + row + QStringLiteral(" (") + total->toText()
-                + QStringLiteral(" x ") + VisibleText::shown(g.TextMatrix(Linha, cols.perICMS))
+                + QStringLiteral(" x ")
+                + VisibleText::shown(g.TextMatrix(Linha, cols[StockColumn::PerICMS]))
                 + QStringLiteral("%)")));
             return false;
         }
     }
     if (!given.total)
-        m_grade.setTextMatrix(Linha, cols.total, total->toText());
+        m_grade.setTextMatrix(Linha, cols[StockColumn::Total], total->toText());
     if (imposto)
-        m_grade.setTextMatrix(Linha, cols.imposto, imposto->toText());
+        m_grade.setTextMatrix(Linha, cols[StockColumn::Imposto], imposto->toText());
     return true;
 }
 
 bool Cat44WindowModel::CalculaTotais(const GivenTotals &given)
 {
-    const Columns cols = columns();
-    if (!(cols == m_taxCacheColumns)) {
+    const StockGridColumns cols = columns();
+    if (cols != m_taxCacheColumns) {
         m_taxCache.clear(); // the taxes were remembered by other columns
         m_taxCacheColumns = cols;
     }
@@ -386,14 +387,15 @@ bool Cat44WindowModel::CalculaTotais(const GivenTotals &given)
             fillBlankNumericCells(row, cols);
         if (!fits)
             continue; // the blanks of the other rows are still filled
-        const std::optional<Money> imposto = remembered ? remembered : cellValue(row, cols.imposto);
+        const std::optional<Money> imposto
+            = remembered ? remembered : cellValue(row, cols[StockColumn::Imposto]);
         if (imposto && !remembered && useCache)
             m_taxCache.remember(row, *imposto);
         const std::optional<Money> next = imposto ? sum.plus(*imposto) : std::nullopt;
         if (!next) {
             if (imposto) {
                 m_host.message(outOfRangeMessage(QStringLiteral("soma de ")
-                    + m_grade.grid().TextMatrix(0, cols.imposto).trimmed()
+                    + m_grade.grid().TextMatrix(0, cols[StockColumn::Imposto]).trimmed()
                     + QStringLiteral(" até a linha ") + QString::number(row)));
             }
             fits = false;
@@ -428,19 +430,19 @@ bool Cat44WindowModel::CalculaICMSRecolher()
 
 void Cat44WindowModel::onGradeAfterEdit(int Linha, int Coluna, const QString &, bool &)
 {
-    const Columns cols = columns();
-    if (Coluna >= cols.quantidade && Coluna <= cols.precoFinal) {
+    const StockGridColumns cols = columns();
+    if (Coluna >= cols[StockColumn::Quantidade] && Coluna <= cols[StockColumn::PrecoFinal]) {
         CalculaLinha(Linha);
         CalculaTotais();
     }
-    if (Coluna == cols.unitario) {
+    if (Coluna == cols[StockColumn::Unitario]) {
         // The next value a clerk types is the rate: the computed total is passed over. The
         // column does not advance by itself (NoAdvance); a commit caused by moving to
         // another cell leaves the current cell where the user put it.
         if (m_grade.Row() == Linha && m_grade.Col() == Coluna)
-            m_grade.setCol(cols.perICMS);
+            m_grade.setCol(cols[StockColumn::PerICMS]);
     }
-    if (Coluna == cols.imposto)
+    if (Coluna == cols[StockColumn::Imposto])
         CalculaTotais();
 }
 
@@ -458,9 +460,7 @@ StockDeclaration Cat44WindowModel::declaration() const
     for (StockField f : StockFields)
         d.setText(f, field(f).Text());
 
-    std::array<int, StockColumnCount> index {};
-    for (StockColumn c : StockColumns)
-        index[static_cast<std::size_t>(c)] = m_grade.BuscaColuna(stockColumnName(c));
+    const StockGridColumns index = columns();
     const int rows = m_grade.Rows(); // read once, before the first row
     d.items.reserve(qMax(0, rows - 1));
     std::array<QString, StockColumnCount> texts;
@@ -468,7 +468,7 @@ StockDeclaration Cat44WindowModel::declaration() const
     StockItemBuilder builder;
     for (int row = 1; row < rows; ++row) {
         for (std::size_t c = 0; c < texts.size(); ++c) {
-            texts[c] = m_grade.TextMatrix(row, index[c]);
+            texts[c] = m_grade.TextMatrix(row, index.at(c));
             views[c] = texts[c];
         }
         d.items.append(builder.make(views));
@@ -530,7 +530,7 @@ void Cat44WindowModel::showRefusedValue(const StockDeclaration &fields, StockIte
         return;
     }
     m_grade.setRow(refused->row);
-    m_grade.setCol(m_grade.BuscaColuna(stockColumnName(refused->column)));
+    m_grade.setCol(columns()[refused->column]);
     Q_EMIT cellToCorrect(m_grade.Row(), m_grade.Col());
 }
 
@@ -547,14 +547,13 @@ bool Cat44WindowModel::cmdReabrirClick()
         return false;
     const StockFileSummary &summary = file->summary();
 
-    // The grid as it is, put back whole if the clerk cancels while it fills or the file
-    // fails part way; the fields change only once the grid is full, so either leaves the
-    // window as it was.
-    const bool itemsChangedBefore = m_itemsChanged;
     // Every value through the window's own input check, with the columns' settings of now.
     ReopenedValueCheck check(*this);
     const StockFileSummary taken = check.fields(summary);
-    FlexGrid::Contents before = m_grade.grid().takeContents();
+    // The grid as it is, put back whole if the clerk cancels while it fills or the file
+    // fails part way; the fields change only once the grid is full, so either leaves the
+    // window as it was.
+    GridBulkFill fill(*this, GridBulkFill::Keep::Snapshot);
     m_grade.Clear();
     m_grade.setRows(2);
     m_grade.InitRow(1);
@@ -562,45 +561,31 @@ bool Cat44WindowModel::cmdReabrirClick()
 
     const qint64 count = summary.itemCount;
     if (count > 0) {
-        std::array<int, StockColumnCount> index {};
-        for (StockColumn c : StockColumns)
-            index[static_cast<std::size_t>(c)] = m_grade.BuscaColuna(stockColumnName(c));
-        // One growth and one repaint instead of one per item; every cell of a new row is
-        // written below, so the rows need no defaults.
-        m_grade.setRedraw(false);
-        m_grade.setRows(int(qMin<qint64>(count, std::numeric_limits<int>::max() - 1)) + 1);
+        // One growth for the whole file; every cell of a new row is written below, so the
+        // rows need no defaults.
+        fill.setDataRows(count);
         const int rows = m_grade.Rows();
         const qint64 total = rows - 1;
-        const bool report = m_reopenProgress && total > 1;
-        constexpr int ProgressStep = 1024; // rows between two reports
-        bool cancelled = report && !m_reopenProgress(0, total);
+        bool cancelled
+            = m_reopenProgress && total > 1 && !fill.reportProgress(m_reopenProgress, total);
         int row = 0;
-        QString shown; // each cell's text as shown, in one reused buffer
         const Result<void> read
             = cancelled ? Result<void>() : file.value().readItems([&](const StockItemTexts &texts) {
                   if (++row >= rows)
                       return false; // the rows counted when the file was opened are filled
-                  const StockItemTexts &taken = check.item(row, texts, file.value());
-                  for (StockColumn c : StockColumns) {
-                      const auto i = static_cast<std::size_t>(c);
-                      m_grade.setTextMatrix(row, index[i], taken[i], shown);
-                  }
-                  cancelled = report && row % ProgressStep == 0 && !m_reopenProgress(row, total);
+                  fill.put(row, check.item(row, texts, file.value()));
+                  cancelled = !fill.rowDone();
                   return !cancelled;
               });
-        if (report && !cancelled && read)
-            m_reopenProgress(total, total);
-        m_grade.setRedraw(true);
         if (cancelled || !read) {
-            m_grade.grid().restoreContents(std::move(before));
-            m_itemsChanged = itemsChangedBefore; // the rows put back are the rows there were
+            fill.rollBack();
             m_host.setBusy(false);
             if (!read)
                 m_host.message(read.message());
             return false;
         }
     }
-    before = FlexGrid::Contents(); // the old texts are not needed any more
+    fill.commit(); // the old texts are not needed any more
     putFileFields(taken);
     markSaved();
 

@@ -4,6 +4,7 @@
 #include "StockDeclaration.h"
 #include "StockField.h"
 #include "StockFileParser.h"
+#include "StockGridColumns.h"
 
 #include "Money.h"
 #include "OrvGrade1Model.h"
@@ -172,17 +173,11 @@ Q_SIGNALS:
     void cellToCorrect(int row, int col);
 
 private:
-    /// Indexes of the grid's named columns, looked up once per operation.
-    struct Columns
-    {
-        int quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto;
-        std::array<int, 7> numeric() const
-        {
-            return { quantidade, unitario, total, perICMS, perIVA, precoFinal, imposto };
-        }
-        friend bool operator==(const Columns &, const Columns &) = default;
-    };
-    Columns columns() const;
+    /// A fill of many rows (reopen, import) puts back the mark of changed items on a cancel.
+    friend class GridBulkFill;
+
+    /// The grid's named columns, looked up once per operation.
+    StockGridColumns columns() const { return StockGridColumns(m_grade); }
 
     void createControls();
     void loadSequence(const QString &folder);
@@ -194,7 +189,7 @@ private:
     /// What the window shows is what was last loaded, written or reopened.
     void markSaved();
 
-    void fillBlankNumericCells(int row, const Columns &cols);
+    void fillBlankNumericCells(int row, const StockGridColumns &cols);
     /// The cell's text as money (0 for a text that is not a number); nullopt, with a message,
     /// for a number beyond the money range.
     std::optional<Money> cellValue(int row, int col);
@@ -217,7 +212,7 @@ private:
     OrvTextModel m_txtNomeArquivo;
     OrvGrade1Model m_grade;
     RowTaxCache m_taxCache { m_grade.grid() };
-    Columns m_taxCacheColumns {};
+    std::optional<StockGridColumns> m_taxCacheColumns;
     int m_tab = 0;
     QString m_folder;
     ReopenProgress m_reopenProgress;

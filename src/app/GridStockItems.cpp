@@ -4,9 +4,8 @@
 
 GridStockItems::GridStockItems(const OrvGrade1Model &grade)
     : m_grade(grade)
+    , m_columns(grade)
 {
-    for (StockColumn c : StockColumns)
-        m_columns[std::size_t(c)] = m_grade.BuscaColuna(stockColumnName(c));
 }
 
 qsizetype GridStockItems::count() const
@@ -18,6 +17,6 @@ const StockItemTexts &GridStockItems::item(qsizetype index)
 {
     const int row = int(index) + 1; // row 0 holds the titles
     for (std::size_t c = 0; c < m_scratch.size(); ++c)
-        m_views[c] = m_grade.grid().viewTextMatrix(row, m_columns[c], m_scratch[c]);
+        m_views[c] = m_grade.grid().viewTextMatrix(row, m_columns.at(c), m_scratch[c]);
     return m_views;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StockGridColumns.h"
 #include "StockItemSource.h"
 
 #include <array>
@@ -20,7 +21,7 @@ public:
 
 private:
     const OrvGrade1Model &m_grade;
-    std::array<int, StockColumnCount> m_columns {};
+    StockGridColumns m_columns;
     std::array<std::u16string, StockColumnCount> m_scratch; ///< a column's Latin-1 text widened
     StockItemTexts m_views;
 };

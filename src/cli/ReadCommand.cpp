@@ -6,6 +6,7 @@
 #include "ConsoleHostServices.h"
 #include "DeclarationJsonWriter.h"
 #include "ReopenedValueCheck.h"
+#include "StockGridColumns.h"
 
 #include "StockFileParser.h"
 
@@ -20,13 +21,12 @@ class ShownDeclaration
 public:
     explicit ShownDeclaration(Cat44WindowModel &window)
         : m_window(window)
+        , m_index(window.Grade())
     {
         const OrvGrade1Model &grade = window.Grade();
-        for (StockColumn c : StockColumns) {
-            const auto i = static_cast<std::size_t>(c);
-            m_index[i] = grade.BuscaColuna(stockColumnName(c));
+        for (std::size_t i = 0; i < m_formatted.size(); ++i) {
             // A column without a format shows what it is given: no copy needed.
-            m_formatted[i] = !grade.Formatacao(m_index[i]).isEmpty();
+            m_formatted[i] = !grade.Formatacao(m_index.at(i)).isEmpty();
         }
     }
 
@@ -43,7 +43,7 @@ public:
     {
         for (std::size_t i = 0; i < texts.size(); ++i) {
             if (m_formatted[i]) {
-                m_views[i] = m_window.Grade().cellText(m_index[i], texts[i], m_cells[i]);
+                m_views[i] = m_window.Grade().cellText(m_index.at(i), texts[i], m_cells[i]);
             } else {
                 m_views[i] = texts[i];
             }
@@ -58,8 +58,8 @@ public:
         grade.Clear();
         grade.setRows(2);
         grade.InitRow(1);
-        for (std::size_t i = 0; i < m_index.size(); ++i) {
-            m_cells[i] = grade.TextMatrix(1, m_index[i]);
+        for (std::size_t i = 0; i < m_cells.size(); ++i) {
+            m_cells[i] = grade.TextMatrix(1, m_index.at(i));
             m_views[i] = m_cells[i];
         }
         return m_views;
@@ -67,7 +67,7 @@ public:
 
 private:
     Cat44WindowModel &m_window;
-    std::array<int, StockColumnCount> m_index {};
+    StockGridColumns m_index;
     std::array<bool, StockColumnCount> m_formatted {};
     std::array<QString, StockColumnCount> m_cells;
     DeclarationJsonWriter::ItemTexts m_views;

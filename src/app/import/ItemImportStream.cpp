@@ -7,22 +7,16 @@
 
 ItemImportStream::ItemImportStream(Cat44WindowModel &window)
     : m_window(window)
-    , m_columns(ItemImporter::columnIndexes(window.Grade()))
+    , m_fill(window, GridBulkFill::Keep::Snapshot)
 {
-    OrvGrade1Model &grade = m_window.Grade();
-    m_before = grade.grid().takeContents();
-    grade.setRedraw(false);
-    grade.Clear();
+    m_window.Grade().Clear();
 }
 
-ItemImportStream::~ItemImportStream()
-{
-    abandon();
-}
+ItemImportStream::~ItemImportStream() = default; // an unfinished fill is rolled back
 
 void ItemImportStream::put(qsizetype index, const StockItemTexts &item)
 {
-    if (!m_open)
+    if (!m_fill.isOpen())
         return;
     m_count = qMax(m_count, index + 1);
     const qint64 row = qint64(index) + 1;
@@ -41,23 +35,19 @@ void ItemImportStream::put(qsizetype index, const StockItemTexts &item)
         for (std::size_t c = 0; c < item.size(); ++c)
             m_sampleChars[c] += item[c].size();
     }
-    OrvGrade1Model &grade = m_window.Grade();
-    // The rows grow by half at a time, and finish() sets them to the items.
-    if (row >= grade.Rows())
-        grade.setRows(int(
-            qMin<qint64>(qMax(row + 1, qint64(grade.Rows()) * 3 / 2), ItemImporter::MaxRow + 1)));
-    ItemImporter::putRow(m_window, int(row), m_columns, item, m_shown);
+    // The rows grow as they come, and finish() cuts them to the items.
+    ItemImporter::putRow(m_window, m_fill, int(row), item);
 }
 
 void ItemImportStream::expect(qsizetype items)
 {
-    if (!m_open || m_sampled == 0 || items <= 0 || items > ItemImporter::MaxRow)
+    if (!m_fill.isOpen() || m_sampled == 0 || items <= 0 || items > ItemImporter::MaxRow)
         return;
     // A little beyond the estimate: the rows to come are longer or shorter than the first.
     const double room = double(items) * 1.05 / double(m_sampled);
     QList<qint64> textBytes(m_window.Grade().Cols(), 0);
     for (StockColumn c : StockColumns) {
-        const int col = m_columns[std::size_t(c)];
+        const int col = m_fill.columns()[c];
         if (col >= 0 && col < textBytes.size())
             textBytes[col] = qint64(double(m_sampleChars[std::size_t(c)]) * room);
     }
@@ -73,7 +63,7 @@ void ItemImportStream::expect(qsizetype items)
 
 Result<void> ItemImportStream::finish()
 {
-    if (!m_open)
+    if (!m_fill.isOpen())
         return Result<void>();
     QString refusal;
     if (m_tooMany) {
@@ -91,21 +81,13 @@ Result<void> ItemImportStream::finish()
         abandon();
         return Result<void>::fail(refusal);
     }
-    OrvGrade1Model &grade = m_window.Grade();
-    grade.setRows(int(m_count) + 1);
-    grade.setRedraw(true);
+    m_fill.setDataRows(m_count);
+    m_fill.commit();
     m_window.CalculaTotais();
-    m_open = false;
-    m_before = FlexGrid::Contents();
     return Result<void>();
 }
 
 void ItemImportStream::abandon()
 {
-    if (!m_open)
-        return;
-    m_open = false;
-    OrvGrade1Model &grade = m_window.Grade();
-    grade.setRedraw(true);
-    grade.grid().restoreContents(std::move(m_before));
+    m_fill.rollBack();
 }

@@ -3,7 +3,6 @@
 #include "ItemImporter.h"
 #include "StockCsvReader.h"
 
-#include "FlexGrid.h"
 #include "Result.h"
 
 #include <QList>
@@ -43,13 +42,10 @@ private:
     static constexpr qsizetype SampleItems = 1000;
 
     Cat44WindowModel &m_window;
-    ItemImporter::ColumnIndexes m_columns;
-    FlexGrid::Contents m_before;
-    bool m_open = true;
+    GridBulkFill m_fill;
     qsizetype m_count = 0; ///< items put so far, refused ones included
     bool m_tooMany = false;
     QList<qsizetype> m_refused; ///< indexes of the items whose valuation does not fit
-    QString m_shown; ///< each cell's text as shown, in one reused buffer
     qsizetype m_sampled = 0; ///< items whose texts are counted in m_sampleChars
     std::array<qint64, StockColumnCount> m_sampleChars {};
 };

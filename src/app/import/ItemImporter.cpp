@@ -63,21 +63,10 @@ QString ItemImporter::tooManyMessage()
     return QStringLiteral("A grade não comporta tantos itens.");
 }
 
-ItemImporter::ColumnIndexes ItemImporter::columnIndexes(const OrvGrade1Model &grade)
+void ItemImporter::putRow(
+    Cat44WindowModel &window, GridBulkFill &fill, int row, const StockItemTexts &item)
 {
-    ColumnIndexes index {};
-    for (StockColumn c : StockColumns)
-        index[static_cast<std::size_t>(c)] = grade.BuscaColuna(stockColumnName(c));
-    return index;
-}
-
-void ItemImporter::putRow(Cat44WindowModel &window, int row, const ColumnIndexes &index,
-    const StockItemTexts &item, QString &shown)
-{
-    OrvGrade1Model &grade = window.Grade();
-    const auto at = [&index](StockColumn c) { return index[static_cast<std::size_t>(c)]; };
-    for (StockColumn c : StockColumns)
-        grade.setTextMatrix(row, at(c), item[std::size_t(c)], shown);
+    fill.put(row, item);
     if (!valuedByImport(item))
         return;
     // As an edit of the row; a value the file gives stands over the computed one, and a
@@ -90,7 +79,7 @@ void ItemImporter::putRow(Cat44WindowModel &window, int row, const ColumnIndexes
     window.CalculaLinha(row);
     const QStringView imposto = item[std::size_t(StockColumn::Imposto)];
     if (!imposto.isEmpty())
-        grade.setTextMatrix(row, at(StockColumn::Imposto), imposto, shown);
+        fill.putCell(row, StockColumn::Imposto, imposto);
 }
 
 Result<void> ItemImporter::apply(Cat44WindowModel &window, const QList<StockItem> &items, Mode mode)
@@ -124,34 +113,25 @@ Result<bool> ItemImporter::fill(
     if (!refused.isEmpty())
         return Result<bool>::fail(outOfRangeMessage(refused));
 
-    const ColumnIndexes index = columnIndexes(grade);
-
     // One growth and one repaint for the whole file. What the grid holds is kept aside
     // while a cancellable fill runs, to be put back if the clerk cancels.
     const bool report = progress && mode == Mode::Replace;
-    FlexGrid::Contents before = report ? grade.grid().takeContents() : FlexGrid::Contents();
-    grade.setRedraw(false);
+    GridBulkFill bulk(window, report ? GridBulkFill::Keep::Snapshot : GridBulkFill::Keep::Nothing);
     if (mode == Mode::Replace)
         grade.Clear();
-    grade.setRows(int(lastRow) + 1);
-    QString shown; // each cell's text as shown, in one reused buffer
-    constexpr qsizetype ProgressStep = 1024; // rows between two reports
-    if (report && !progress(0, count)) {
-        grade.setRedraw(true);
-        grade.grid().restoreContents(std::move(before));
+    bulk.setDataRows(lastRow);
+    if (report && !bulk.reportProgress(progress, count)) {
+        bulk.rollBack();
         return false;
     }
     for (qsizetype i = 0; i < count; ++i) {
-        if (report && i > 0 && i % ProgressStep == 0 && !progress(i, count)) {
-            grade.setRedraw(true);
-            grade.grid().restoreContents(std::move(before));
+        putRow(window, bulk, firstRow + int(i), items.item(i));
+        if (!bulk.rowDone()) {
+            bulk.rollBack();
             return false;
         }
-        putRow(window, firstRow + int(i), index, items.item(i), shown);
     }
-    grade.setRedraw(true);
+    bulk.commit();
     window.CalculaTotais();
-    if (report)
-        progress(count, count);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GridBulkFill.h"
 #include "ImportMode.h"
 #include "StockItem.h"
 #include "StockItemSource.h"
@@ -8,12 +9,9 @@
 
 #include <QList>
 
-#include <array>
 #include <functional>
-#include <limits>
 
 class Cat44WindowModel;
-class OrvGrade1Model;
 
 /// Puts items read from a file into the window's grid as a clerk typing them would: each text
 /// through its cell (which formats it), a Total or Imposto the file left empty valued as an
@@ -40,20 +38,17 @@ public:
 
     // ---- for an import that is handed its items one at a time (ItemImportStream) ----
     /// The last row the grid can hold.
-    static constexpr qint64 MaxRow = std::numeric_limits<int>::max() - 2;
+    static constexpr qint64 MaxRow = GridBulkFill::MaxRow;
     static QString tooManyMessage();
     /// Whether the item's valuation, where the import values it (an empty Total or Imposto),
     /// fits the money range, as CalculaLinha would find it.
     static bool valuationFits(const StockItemTexts &item);
     /// The refusal of items whose valuation does not fit, by their rows.
     static QString outOfRangeMessage(const QStringList &rows);
-    /// The grid's column of each item column.
-    using ColumnIndexes = std::array<int, StockColumnCount>;
-    static ColumnIndexes columnIndexes(const OrvGrade1Model &grade);
-    /// Puts an item into a row the grid has and values it as apply() does (its valuation
-    /// checked first with valuationFits). `shown` is a reused buffer.
-    static void putRow(Cat44WindowModel &window, int row, const ColumnIndexes &index,
-        const StockItemTexts &item, QString &shown);
+    /// Puts an item into a row of the fill (which grows for it) and values it as apply()
+    /// does (its valuation checked first with valuationFits).
+    static void putRow(
+        Cat44WindowModel &window, GridBulkFill &fill, int row, const StockItemTexts &item);
 
 private:
     static Result<bool> fill(

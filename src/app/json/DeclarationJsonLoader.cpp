@@ -4,6 +4,9 @@
 #include "TextJsonReader.h"
 #include "WindowInputCheck.h"
 
+#include "GridBulkFill.h"
+#include "StockGridColumns.h"
+
 #include "OrvGrade1Model.h"
 #include "OrvTextModel.h"
 #include "RegularFile.h"
@@ -179,9 +182,10 @@ public:
         , m_grade(window.Grade())
         , m_check(window)
     {
+        const StockGridColumns index(m_grade);
         for (StockColumn c : StockColumns) {
             const QString name = stockColumnName(c);
-            m_columns[std::size_t(c)] = { c, name, name.toUtf8(), m_grade.BuscaColuna(name) };
+            m_columns[std::size_t(c)] = { c, name, name.toUtf8(), index[c] };
         }
         for (StockField f : StockFields)
             m_fieldNames[std::size_t(f)] = stockFieldName(f);
@@ -324,9 +328,14 @@ public:
     /// The grid's rows cut to the items read, when "Itens" was given.
     void finishRows()
     {
-        if (m_itemsGiven)
-            m_grade.setRows(m_itemCount + 1);
-        m_grade.setRedraw(m_redrawBefore);
+        if (!m_fill) {
+            if (m_itemsGiven) // items of a declaration refused before they started
+                m_grade.setRows(m_itemCount + 1);
+            return;
+        }
+        m_fill->setDataRows(m_itemCount);
+        m_fill->commit();
+        m_fill.reset();
     }
 
     DeclarationJsonLoader::Given given()
@@ -506,13 +515,10 @@ private:
         m_refusedCells.clear();
         if (!applying())
             return;
-        if (!m_redrawSet) {
-            // One repaint at the end instead of one per cell.
-            m_redrawBefore = m_grade.Redraw();
-            m_redrawSet = true;
-            m_grade.setRedraw(false);
-        }
-        m_grade.setRows(1);
+        // The window is left part filled on a failure: nothing is kept to put back.
+        if (!m_fill)
+            m_fill.emplace(m_window, GridBulkFill::Keep::Nothing);
+        m_fill->setDataRows(0);
         // The defaults of the cells that an item leaves out, as InitRow puts them.
         m_defaults.clear();
         for (int c = 0; c < m_grade.Cols(); ++c)
@@ -529,10 +535,9 @@ private:
         m_refusedCells.clear();
         m_totalGiven = false;
         m_impostoGiven = false;
-        if (!applying())
+        if (!applying() || !m_fill)
             return;
-        if (m_itemCount >= m_grade.Rows()) // grown in steps, cut to size at the end
-            m_grade.setRows(std::max(m_itemCount + 1, 2 * m_grade.Rows()));
+        m_fill->makeRoom(m_itemCount); // grown in steps, cut to size at the end
     }
 
     void cell(QStringView text)
@@ -621,8 +626,7 @@ private:
     bool m_impostoGiven = false;
     QString m_totalText;
     std::vector<std::pair<int, Cat44WindowModel::GivenRowValues>> m_rowsToValue;
-    bool m_redrawSet = false;
-    bool m_redrawBefore = true;
+    std::optional<GridBulkFill> m_fill; ///< from the first "Itens" on
 
     std::optional<Failure> m_shapeFailure;
     std::optional<Failure> m_itemFailure;
