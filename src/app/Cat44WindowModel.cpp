@@ -34,24 +34,24 @@ namespace {
 struct ColumnSetup
 {
     StockColumn column;
-    bool numeric;
-    bool disabled;
-    bool autoSelect;
-    bool noAdvance;
+    bool numeric = false; ///< Numerico: digits, comma and sign only; "0" by default
+    bool disabled = false; ///< ColDisabled: not edited from the keyboard (computed)
+    bool autoSelect = true; ///< AutoSelecao: a key typed replaces the text, selected
+    bool noAdvance = false; ///< NoAdvance: the current cell stays in the column after an edit
 };
 
 constexpr std::array<ColumnSetup, StockColumnCount> GradeColumns = { {
-    { StockColumn::Codigo, false, false, true, false },
-    { StockColumn::Descricao, false, false, true, false },
-    { StockColumn::Unidade, false, false, true, false },
-    { StockColumn::Tipo, true, false, true, false },
-    { StockColumn::Quantidade, true, false, true, false },
-    { StockColumn::Unitario, true, false, true, true },
-    { StockColumn::Total, true, true, true, false },
-    { StockColumn::PerICMS, true, false, true, false },
-    { StockColumn::PerIVA, true, false, true, false },
-    { StockColumn::PrecoFinal, true, false, true, false },
-    { StockColumn::Imposto, true, false, false, false },
+    { .column = StockColumn::Codigo },
+    { .column = StockColumn::Descricao },
+    { .column = StockColumn::Unidade },
+    { .column = StockColumn::Tipo, .numeric = true },
+    { .column = StockColumn::Quantidade, .numeric = true },
+    { .column = StockColumn::Unitario, .numeric = true, .noAdvance = true },
+    { .column = StockColumn::Total, .numeric = true, .disabled = true },
+    { .column = StockColumn::PerICMS, .numeric = true },
+    { .column = StockColumn::PerIVA, .numeric = true },
+    { .column = StockColumn::PrecoFinal, .numeric = true },
+    { .column = StockColumn::Imposto, .numeric = true, .autoSelect = false },
 } };
 
 // AutoSelecao is set by index for the first ten columns only: Imposto keeps the default.
