@@ -159,6 +159,36 @@ template <auto Getter, auto Setter> auto entry(QLatin1String name, QVariant defa
 }
 
 namespace detail {
+template <typename> struct DataMember;
+template <typename C, typename T> struct DataMember<T C::*>
+{
+    using Owner = C;
+    using Value = T;
+};
+} // namespace detail
+
+/// An entry kept in a data member of the owner: saved as it is, loaded straight into it (the
+/// setter's other steps are left to the owner's load).
+template <auto Getter, auto Member> auto member(QLatin1String name, QVariant defaultValue)
+{
+    using Owner = typename detail::DataMember<decltype(Member)>::Owner;
+    using Value = typename detail::DataMember<decltype(Member)>::Value;
+    return ControlProperty<Owner> { name, key<Getter>(),
+        [](const Owner &owner) { return saved(owner.*Member); },
+        [](Owner &owner, const QVariant &value, const QVariant &) {
+            owner.*Member = stored<Value>(value);
+        },
+        std::move(defaultValue) };
+}
+
+/// The entry saved as it is, but loaded by a step of the owner's own.
+template <typename Owner> ControlProperty<Owner> loadedApart(ControlProperty<Owner> property)
+{
+    property.load = nullptr;
+    return property;
+}
+
+namespace detail {
 template <typename> struct PartMember;
 template <typename O, typename P> struct PartMember<P * O::*>
 {
