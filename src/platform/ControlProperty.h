@@ -64,17 +64,6 @@ const ControlProperty<Owner> *find(PropertyTable<Owner> table)
     return nullptr;
 }
 
-/// The entry named name, letter case ignored; nullptr when none.
-template <typename Owner>
-const ControlProperty<Owner> *find(PropertyTable<Owner> table, QStringView name)
-{
-    for (const ControlProperty<Owner> &property : table) {
-        if (name.compare(property.name, Qt::CaseInsensitive) == 0)
-            return &property;
-    }
-    return nullptr;
-}
-
 /// The name the table gives the property of Getter (what its setter reports).
 template <auto Getter, typename Owner> QString nameOf(PropertyTable<Owner> table)
 {
