@@ -168,9 +168,9 @@ QVariant FlexGrid::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(horizontal | vertical);
     }
     case Qt::BackgroundRole:
-        return colorFromNumber(fixed ? m_BackColorFixed : m_BackColor);
+        return colorFromNumber(fixed ? m_look.BackColorFixed : m_look.BackColor);
     case Qt::ForegroundRole:
-        return colorFromNumber(fixed ? m_ForeColorFixed : m_ForeColor);
+        return colorFromNumber(fixed ? m_look.ForeColorFixed : m_look.ForeColor);
     case Qt::FontRole:
         return m_Font;
     default:

@@ -21,6 +21,39 @@ struct FlexGridRow
     bool merge = false;
 };
 
+/// The appearance values of a FlexGrid, with the values of a new grid.
+struct FlexGridLook
+{
+    bool AllowBigSelection = true;
+    int AllowUserResizing = 0;
+    int Appearance = 1;
+    quint32 BackColor = 0x80000005u;
+    quint32 BackColorBkg = 0x808080u;
+    quint32 BackColorFixed = 0x8000000Fu;
+    quint32 BackColorSel = 0x8000000Du;
+    int BorderStyle = 1;
+    quint32 CellBackColor = 0u;
+    bool CellFontBold = false;
+    bool CellFontItalic = false;
+    float CellFontSize = 8.25f;
+    quint32 CellForeColor = 0u;
+    QVariant CellPicture = QVariant();
+    short CellPictureAlignment = 0;
+    int FocusRect = 1;
+    quint32 ForeColor = 0x80000008u;
+    quint32 ForeColorFixed = 0x80000012u;
+    quint32 ForeColorSel = 0x8000000Eu;
+    quint32 GridColor = 0xC0C0C0u;
+    quint32 GridColorFixed = 0u;
+    int GridLines = 1;
+    int GridLinesFixed = 2;
+    short GridLineWidth = 1;
+    int MergeCells = 0;
+    int PictureType = 0;
+    int TextStyle = 0;
+    int TextStyleFixed = 0;
+};
+
 /// The flex grid component: a table of cell texts with fixed (title) rows and columns, a
 /// current cell and the layout values a grid view needs. It is a QAbstractTableModel, so the
 /// QTableView that shows it reads the same object that the controls write.
@@ -38,6 +71,7 @@ class FlexGrid : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    using Look = FlexGridLook;
     /// MSFlexGrid's alignment codes (ColAlignment, FixedAlignment).
     enum Alignment : short {
         AlignLeftTop = 0,
@@ -236,59 +270,67 @@ public:
     /// Asks the view to take the focus (focusRequested).
     void SetFocus();
 
-// Appearance: values stored with the owning control and read by the view.
-#define CAT44_FLEX_VALUE(Type, Name, Default)                                                      \
-public:                                                                                            \
-    Type Name() const                                                                              \
-    {                                                                                              \
-        return m_##Name;                                                                           \
-    }                                                                                              \
-    void set##Name(Type value)                                                                     \
-    {                                                                                              \
-        if (m_##Name == value)                                                                     \
-            return;                                                                                \
-        m_##Name = value;                                                                          \
-        Q_EMIT appearanceChanged();                                                                \
-    }                                                                                              \
-                                                                                                   \
-private:                                                                                           \
-    Type m_##Name = Default;
-
-    CAT44_FLEX_VALUE(bool, AllowBigSelection, true)
-    CAT44_FLEX_VALUE(int, AllowUserResizing, 0)
-    CAT44_FLEX_VALUE(int, Appearance, 1)
-    CAT44_FLEX_VALUE(quint32, BackColor, 0x80000005u)
-    CAT44_FLEX_VALUE(quint32, BackColorBkg, 0x808080u)
-    CAT44_FLEX_VALUE(quint32, BackColorFixed, 0x8000000Fu)
-    CAT44_FLEX_VALUE(quint32, BackColorSel, 0x8000000Du)
-    CAT44_FLEX_VALUE(int, BorderStyle, 1)
-    CAT44_FLEX_VALUE(quint32, CellBackColor, 0u)
-    CAT44_FLEX_VALUE(bool, CellFontBold, false)
-    CAT44_FLEX_VALUE(bool, CellFontItalic, false)
-    CAT44_FLEX_VALUE(float, CellFontSize, 8.25f)
-    CAT44_FLEX_VALUE(quint32, CellForeColor, 0u)
-    CAT44_FLEX_VALUE(QVariant, CellPicture, QVariant())
-    CAT44_FLEX_VALUE(short, CellPictureAlignment, 0)
-    CAT44_FLEX_VALUE(int, FocusRect, 1)
-    CAT44_FLEX_VALUE(quint32, ForeColor, 0x80000008u)
-    CAT44_FLEX_VALUE(quint32, ForeColorFixed, 0x80000012u)
-    CAT44_FLEX_VALUE(quint32, ForeColorSel, 0x8000000Eu)
-    CAT44_FLEX_VALUE(quint32, GridColor, 0xC0C0C0u)
-    CAT44_FLEX_VALUE(quint32, GridColorFixed, 0u)
-    CAT44_FLEX_VALUE(int, GridLines, 1)
-    CAT44_FLEX_VALUE(int, GridLinesFixed, 2)
-    CAT44_FLEX_VALUE(short, GridLineWidth, 1)
-    CAT44_FLEX_VALUE(int, MergeCells, 0)
-    CAT44_FLEX_VALUE(int, PictureType, 0)
-    CAT44_FLEX_VALUE(int, TextStyle, 0)
-    CAT44_FLEX_VALUE(int, TextStyleFixed, 0)
-#undef CAT44_FLEX_VALUE
+    // ---- appearance: values kept with the owning control and read by the view ----
+    bool AllowBigSelection() const { return m_look.AllowBigSelection; }
+    void setAllowBigSelection(bool value) { setLook(&Look::AllowBigSelection, value); }
+    int AllowUserResizing() const { return m_look.AllowUserResizing; }
+    void setAllowUserResizing(int value) { setLook(&Look::AllowUserResizing, value); }
+    int Appearance() const { return m_look.Appearance; }
+    void setAppearance(int value) { setLook(&Look::Appearance, value); }
+    quint32 BackColor() const { return m_look.BackColor; }
+    void setBackColor(quint32 value) { setLook(&Look::BackColor, value); }
+    quint32 BackColorBkg() const { return m_look.BackColorBkg; }
+    void setBackColorBkg(quint32 value) { setLook(&Look::BackColorBkg, value); }
+    quint32 BackColorFixed() const { return m_look.BackColorFixed; }
+    void setBackColorFixed(quint32 value) { setLook(&Look::BackColorFixed, value); }
+    quint32 BackColorSel() const { return m_look.BackColorSel; }
+    void setBackColorSel(quint32 value) { setLook(&Look::BackColorSel, value); }
+    int BorderStyle() const { return m_look.BorderStyle; }
+    void setBorderStyle(int value) { setLook(&Look::BorderStyle, value); }
+    quint32 CellBackColor() const { return m_look.CellBackColor; }
+    void setCellBackColor(quint32 value) { setLook(&Look::CellBackColor, value); }
+    bool CellFontBold() const { return m_look.CellFontBold; }
+    void setCellFontBold(bool value) { setLook(&Look::CellFontBold, value); }
+    bool CellFontItalic() const { return m_look.CellFontItalic; }
+    void setCellFontItalic(bool value) { setLook(&Look::CellFontItalic, value); }
+    float CellFontSize() const { return m_look.CellFontSize; }
+    void setCellFontSize(float value) { setLook(&Look::CellFontSize, value); }
+    quint32 CellForeColor() const { return m_look.CellForeColor; }
+    void setCellForeColor(quint32 value) { setLook(&Look::CellForeColor, value); }
+    QVariant CellPicture() const { return m_look.CellPicture; }
+    void setCellPicture(const QVariant &value) { setLook(&Look::CellPicture, value); }
+    short CellPictureAlignment() const { return m_look.CellPictureAlignment; }
+    void setCellPictureAlignment(short value) { setLook(&Look::CellPictureAlignment, value); }
+    int FocusRect() const { return m_look.FocusRect; }
+    void setFocusRect(int value) { setLook(&Look::FocusRect, value); }
+    quint32 ForeColor() const { return m_look.ForeColor; }
+    void setForeColor(quint32 value) { setLook(&Look::ForeColor, value); }
+    quint32 ForeColorFixed() const { return m_look.ForeColorFixed; }
+    void setForeColorFixed(quint32 value) { setLook(&Look::ForeColorFixed, value); }
+    quint32 ForeColorSel() const { return m_look.ForeColorSel; }
+    void setForeColorSel(quint32 value) { setLook(&Look::ForeColorSel, value); }
+    quint32 GridColor() const { return m_look.GridColor; }
+    void setGridColor(quint32 value) { setLook(&Look::GridColor, value); }
+    quint32 GridColorFixed() const { return m_look.GridColorFixed; }
+    void setGridColorFixed(quint32 value) { setLook(&Look::GridColorFixed, value); }
+    int GridLines() const { return m_look.GridLines; }
+    void setGridLines(int value) { setLook(&Look::GridLines, value); }
+    int GridLinesFixed() const { return m_look.GridLinesFixed; }
+    void setGridLinesFixed(int value) { setLook(&Look::GridLinesFixed, value); }
+    short GridLineWidth() const { return m_look.GridLineWidth; }
+    void setGridLineWidth(short value) { setLook(&Look::GridLineWidth, value); }
+    int MergeCells() const { return m_look.MergeCells; }
+    void setMergeCells(int value) { setLook(&Look::MergeCells, value); }
+    int PictureType() const { return m_look.PictureType; }
+    void setPictureType(int value) { setLook(&Look::PictureType, value); }
+    int TextStyle() const { return m_look.TextStyle; }
+    void setTextStyle(int value) { setLook(&Look::TextStyle, value); }
+    int TextStyleFixed() const { return m_look.TextStyleFixed; }
+    void setTextStyleFixed(int value) { setLook(&Look::TextStyleFixed, value); }
 
 public:
-    QFont Font() const
-    {
-        return m_Font;
-    }
+public:
+    QFont Font() const { return m_Font; }
     /// Also refits the widths the format string set to the new font.
     void setFont(const QFont &font);
 
@@ -317,6 +359,13 @@ private:
         bool widthFromFormat = false; ///< the width is the one FormatString fitted
     };
 
+    template <typename T> void setLook(T Look::*value, const T &newValue)
+    {
+        if (m_look.*value == newValue)
+            return;
+        m_look.*value = newValue;
+        Q_EMIT appearanceChanged();
+    }
     void refitTitleWidths();
     void cellWritten(int row, int col);
     void notifyCells(int top, int left, int bottom, int right, const QList<int> &roles = {});
@@ -349,5 +398,6 @@ private:
     int m_tabIndex = 0;
     std::function<QRect(int, int)> m_cellRectProvider;
     TitleWidthMeasure m_titleWidthMeasure;
+    Look m_look;
     QFont m_Font;
 };

@@ -91,66 +91,136 @@ public:
     void setFixedRows(int NewValue) { m_model->setFixedRows(NewValue); }
 
     // ---- pass-through properties of the component that the designer saves ----
-#define CAT44_GRID_PROPERTY(Type, Name)                                                            \
-    Type Name() const                                                                              \
-    {                                                                                              \
-        return grid().Name();                                                                      \
-    }                                                                                              \
-    void set##Name(Type NewValue)                                                                  \
-    {                                                                                              \
-        grid().set##Name(NewValue);                                                                \
-        Q_EMIT m_model->propertyChanged(QStringLiteral(#Name));                                    \
-    }
-    CAT44_GRID_PROPERTY(bool, AllowBigSelection)
-    CAT44_GRID_PROPERTY(int, AllowUserResizing)
-    CAT44_GRID_PROPERTY(int, Appearance)
-    CAT44_GRID_PROPERTY(quint32, BackColor)
-    CAT44_GRID_PROPERTY(quint32, BackColorBkg)
-    CAT44_GRID_PROPERTY(quint32, BackColorFixed)
-    CAT44_GRID_PROPERTY(quint32, BackColorSel)
-    CAT44_GRID_PROPERTY(int, BorderStyle)
-    CAT44_GRID_PROPERTY(QVariant, CellPicture)
-    CAT44_GRID_PROPERTY(int, FocusRect)
-    CAT44_GRID_PROPERTY(QFont, Font)
-    CAT44_GRID_PROPERTY(quint32, ForeColor)
-    CAT44_GRID_PROPERTY(quint32, ForeColorFixed)
-    CAT44_GRID_PROPERTY(quint32, ForeColorSel)
-    CAT44_GRID_PROPERTY(quint32, GridColor)
-    CAT44_GRID_PROPERTY(quint32, GridColorFixed)
-    CAT44_GRID_PROPERTY(int, GridLines)
-    CAT44_GRID_PROPERTY(int, GridLinesFixed)
-    CAT44_GRID_PROPERTY(short, GridLineWidth)
-    CAT44_GRID_PROPERTY(int, MergeCells)
-    CAT44_GRID_PROPERTY(int, PictureType)
-    CAT44_GRID_PROPERTY(int, RowHeightMin)
-    CAT44_GRID_PROPERTY(int, TextStyle)
-    CAT44_GRID_PROPERTY(int, TextStyleFixed)
-#undef CAT44_GRID_PROPERTY
-    bool MergeCol(int Index) const
+    bool AllowBigSelection() const { return grid().AllowBigSelection(); }
+    void setAllowBigSelection(bool NewValue)
     {
-        return grid().MergeCol(Index);
+        setOnGrid<&FlexGrid::AllowBigSelection, &FlexGrid::setAllowBigSelection>(NewValue);
     }
+    int AllowUserResizing() const { return grid().AllowUserResizing(); }
+    void setAllowUserResizing(int NewValue)
+    {
+        setOnGrid<&FlexGrid::AllowUserResizing, &FlexGrid::setAllowUserResizing>(NewValue);
+    }
+    int Appearance() const { return grid().Appearance(); }
+    void setAppearance(int NewValue)
+    {
+        setOnGrid<&FlexGrid::Appearance, &FlexGrid::setAppearance>(NewValue);
+    }
+    quint32 BackColor() const { return grid().BackColor(); }
+    void setBackColor(quint32 NewValue)
+    {
+        setOnGrid<&FlexGrid::BackColor, &FlexGrid::setBackColor>(NewValue);
+    }
+    quint32 BackColorBkg() const { return grid().BackColorBkg(); }
+    void setBackColorBkg(quint32 NewValue)
+    {
+        setOnGrid<&FlexGrid::BackColorBkg, &FlexGrid::setBackColorBkg>(NewValue);
+    }
+    quint32 BackColorFixed() const { return grid().BackColorFixed(); }
+    void setBackColorFixed(quint32 NewValue)
+    {
+        setOnGrid<&FlexGrid::BackColorFixed, &FlexGrid::setBackColorFixed>(NewValue);
+    }
+    quint32 BackColorSel() const { return grid().BackColorSel(); }
+    void setBackColorSel(quint32 NewValue)
+    {
+        setOnGrid<&FlexGrid::BackColorSel, &FlexGrid::setBackColorSel>(NewValue);
+    }
+    int BorderStyle() const { return grid().BorderStyle(); }
+    void setBorderStyle(int NewValue)
+    {
+        setOnGrid<&FlexGrid::BorderStyle, &FlexGrid::setBorderStyle>(NewValue);
+    }
+    QVariant CellPicture() const { return grid().CellPicture(); }
+    void setCellPicture(const QVariant &NewValue)
+    {
+        setOnGrid<&FlexGrid::CellPicture, &FlexGrid::setCellPicture>(NewValue);
+    }
+    int FocusRect() const { return grid().FocusRect(); }
+    void setFocusRect(int NewValue)
+    {
+        setOnGrid<&FlexGrid::FocusRect, &FlexGrid::setFocusRect>(NewValue);
+    }
+    QFont Font() const { return grid().Font(); }
+    void setFont(const QFont &NewValue)
+    {
+        setOnGrid<&FlexGrid::Font, &FlexGrid::setFont>(NewValue);
+    }
+    quint32 ForeColor() const { return grid().ForeColor(); }
+    void setForeColor(quint32 NewValue)
+    {
+        setOnGrid<&FlexGrid::ForeColor, &FlexGrid::setForeColor>(NewValue);
+    }
+    quint32 ForeColorFixed() const { return grid().ForeColorFixed(); }
+    void setForeColorFixed(quint32 NewValue)
+    {
+        setOnGrid<&FlexGrid::ForeColorFixed, &FlexGrid::setForeColorFixed>(NewValue);
+    }
+    quint32 ForeColorSel() const { return grid().ForeColorSel(); }
+    void setForeColorSel(quint32 NewValue)
+    {
+        setOnGrid<&FlexGrid::ForeColorSel, &FlexGrid::setForeColorSel>(NewValue);
+    }
+    quint32 GridColor() const { return grid().GridColor(); }
+    void setGridColor(quint32 NewValue)
+    {
+        setOnGrid<&FlexGrid::GridColor, &FlexGrid::setGridColor>(NewValue);
+    }
+    quint32 GridColorFixed() const { return grid().GridColorFixed(); }
+    void setGridColorFixed(quint32 NewValue)
+    {
+        setOnGrid<&FlexGrid::GridColorFixed, &FlexGrid::setGridColorFixed>(NewValue);
+    }
+    int GridLines() const { return grid().GridLines(); }
+    void setGridLines(int NewValue)
+    {
+        setOnGrid<&FlexGrid::GridLines, &FlexGrid::setGridLines>(NewValue);
+    }
+    int GridLinesFixed() const { return grid().GridLinesFixed(); }
+    void setGridLinesFixed(int NewValue)
+    {
+        setOnGrid<&FlexGrid::GridLinesFixed, &FlexGrid::setGridLinesFixed>(NewValue);
+    }
+    short GridLineWidth() const { return grid().GridLineWidth(); }
+    void setGridLineWidth(short NewValue)
+    {
+        setOnGrid<&FlexGrid::GridLineWidth, &FlexGrid::setGridLineWidth>(NewValue);
+    }
+    int MergeCells() const { return grid().MergeCells(); }
+    void setMergeCells(int NewValue)
+    {
+        setOnGrid<&FlexGrid::MergeCells, &FlexGrid::setMergeCells>(NewValue);
+    }
+    int PictureType() const { return grid().PictureType(); }
+    void setPictureType(int NewValue)
+    {
+        setOnGrid<&FlexGrid::PictureType, &FlexGrid::setPictureType>(NewValue);
+    }
+    int RowHeightMin() const { return grid().RowHeightMin(); }
+    void setRowHeightMin(int NewValue)
+    {
+        setOnGrid<&FlexGrid::RowHeightMin, &FlexGrid::setRowHeightMin>(NewValue);
+    }
+    int TextStyle() const { return grid().TextStyle(); }
+    void setTextStyle(int NewValue)
+    {
+        setOnGrid<&FlexGrid::TextStyle, &FlexGrid::setTextStyle>(NewValue);
+    }
+    int TextStyleFixed() const { return grid().TextStyleFixed(); }
+    void setTextStyleFixed(int NewValue)
+    {
+        setOnGrid<&FlexGrid::TextStyleFixed, &FlexGrid::setTextStyleFixed>(NewValue);
+    }
+    bool MergeCol(int Index) const { return grid().MergeCol(Index); }
     void setMergeCol(int Index, bool NewValue);
-    bool MergeRow(int Index) const
-    {
-        return grid().MergeRow(Index);
-    }
+    bool MergeRow(int Index) const { return grid().MergeRow(Index); }
     void setMergeRow(int Index, bool NewValue);
-    int RowHeight(int Index) const
-    {
-        return grid().RowHeight(Index);
-    }
+    int RowHeight(int Index) const { return grid().RowHeight(Index); }
     void setRowHeight(int Index, int NewValue);
-    short FixedAlignment(int Index) const
-    {
-        return grid().FixedAlignment(Index);
-    }
+    short FixedAlignment(int Index) const { return grid().FixedAlignment(Index); }
     void setFixedAlignment(int Index, short NewValue);
     /// The current cell's picture alignment.
-    void AlinhaPicture(short Al)
-    {
-        grid().setCellPictureAlignment(Al);
-    }
+    void AlinhaPicture(short Al) { grid().setCellPictureAlignment(Al); }
 
     // ---- measures ----
     /// Twips <-> pixels at the screen's logical DPI (15 twips per pixel at 96 DPI).
@@ -189,6 +259,12 @@ private:
     bool applyTitleRow();
     void applyAppearance();
     void propertyChanged(const QString &name);
+    /// Sets a setting of the component and reports it under the name the table gives it.
+    template <auto Getter, auto Setter, typename T> void setOnGrid(const T &value)
+    {
+        (grid().*Setter)(value);
+        m_model->reportSetting<Getter>();
+    }
     QRect cellRectTwips(int row, int col) const;
     /// The width a column needs to show a title in a font: the text as drawn here, blanks
     /// included, with the title's margins.

@@ -36,7 +36,7 @@ OrvGrade1Model::~OrvGrade1Model()
 void OrvGrade1Model::setRows(int NewValue)
 {
     if (m_grid->setRows(NewValue))
-        report(QStringLiteral("Rows"));
+        reportSetting<&OrvGrade1Model::Rows>();
 }
 
 void OrvGrade1Model::setCols(int NewValue)
@@ -44,14 +44,14 @@ void OrvGrade1Model::setCols(int NewValue)
     if (!m_grid->setCols(NewValue))
         return;
     PreparaColunas();
-    report(QStringLiteral("Cols"));
+    reportSetting<&OrvGrade1Model::Cols>();
 }
 
 void OrvGrade1Model::setFixedRows(int NewValue)
 {
     if (!m_grid->setFixedRows(NewValue))
         m_grid->setFixedRows(Rows() - 1);
-    report(QStringLiteral("FixedRows"));
+    reportSetting<&OrvGrade1Model::FixedRows>();
 }
 
 void OrvGrade1Model::setFixedCols(int NewValue)
@@ -59,7 +59,7 @@ void OrvGrade1Model::setFixedCols(int NewValue)
     if (NewValue >= Cols())
         return;
     if (m_grid->setFixedCols(NewValue))
-        report(QStringLiteral("FixedCols"));
+        reportSetting<&OrvGrade1Model::FixedCols>();
 }
 
 void OrvGrade1Model::setFormatString(const QString &NewValue)
@@ -68,7 +68,7 @@ void OrvGrade1Model::setFormatString(const QString &NewValue)
     m_grid->setFormatString(NewValue);
     if (Cols() != cols)
         PreparaColunas();
-    report(QStringLiteral("FormatString"));
+    reportSetting<&OrvGrade1Model::FormatString>();
 }
 
 void OrvGrade1Model::setRedraw(bool NewValue)
@@ -76,7 +76,7 @@ void OrvGrade1Model::setRedraw(bool NewValue)
     m_grid->setRedraw(NewValue);
     if (NewValue && std::exchange(m_textMatrixPending, false))
         report(QStringLiteral("TextMatrix"));
-    report(QStringLiteral("Redraw"));
+    reportSetting<&OrvGrade1Model::Redraw>();
 }
 
 bool OrvGrade1Model::setRow(int NewValue)
@@ -102,19 +102,19 @@ bool OrvGrade1Model::setCol(int NewValue)
 void OrvGrade1Model::setAllowEdit(bool NewValue)
 {
     m_allowEdit = NewValue;
-    report(QStringLiteral("AllowEdit"));
+    reportSetting<&OrvGrade1Model::AllowEdit>();
 }
 
 void OrvGrade1Model::setAllowAddNew(bool NewValue)
 {
     m_allowAddNew = NewValue;
-    report(QStringLiteral("AllowAddNew"));
+    reportSetting<&OrvGrade1Model::AllowAddNew>();
 }
 
 void OrvGrade1Model::setAllowDelete(bool NewValue)
 {
     m_allowDelete = NewValue;
-    report(QStringLiteral("AllowDelete"));
+    reportSetting<&OrvGrade1Model::AllowDelete>();
 }
 
 void OrvGrade1Model::Habilita_Edicao()
@@ -134,19 +134,19 @@ void OrvGrade1Model::Desabilita_Edicao()
 void OrvGrade1Model::setColData(qint32 NewValue)
 {
     m_colData = NewValue;
-    report(QStringLiteral("ColData"));
+    reportSetting<&OrvGrade1Model::ColData>();
 }
 
 void OrvGrade1Model::setHideSelection(bool NewValue)
 {
     m_hideSelection = NewValue;
-    report(QStringLiteral("HideSelection"));
+    reportSetting<&OrvGrade1Model::HideSelection>();
 }
 
 void OrvGrade1Model::setEnabled(bool NewValue)
 {
     m_enabled = NewValue;
-    report(QStringLiteral("Enabled"));
+    reportSetting<&OrvGrade1Model::Enabled>();
 }
 
 // ---- row operations ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColumnRef.h"
+#include "ControlProperty.h"
 #include "GridEditor.h"
 
 #include "DisplayPattern.h"
@@ -75,6 +76,13 @@ public:
     void ReadProperties(const PropertyBag &bag, const QFont &containerFont);
     /// Stores every setting that differs from its default (RowPosition0 is never written).
     void WriteProperties(PropertyBag &bag, const QFont &containerFont) const;
+    /// Every saved setting, with its name and default, in the order they are kept.
+    static PropertyTable<OrvGrade1Model> properties();
+    /// Reports the setting of Getter (the model's or the component's) under its table name.
+    template <auto Getter> void reportSetting()
+    {
+        report(ControlProperties::nameOf<Getter>(properties()));
+    }
 
     // ---- column table ----
     /// Resizes the column table to Cols (keeping surviving columns), prepares and hides
@@ -354,4 +362,7 @@ private:
     bool m_hideSelection = false;
     bool m_enabled = true;
     QString m_headerExportPath;
+    /// The font of the window around the grid, the saved font's default, during a load or a
+    /// save.
+    mutable QFont m_containerFont;
 };

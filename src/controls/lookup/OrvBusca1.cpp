@@ -496,6 +496,17 @@ void OrvBusca1::report(const QString &name)
         Q_EMIT propertyChanged(name);
 }
 
+template <auto Getter> void OrvBusca1::reportSetting()
+{
+    report(ControlProperties::nameOf<Getter>(properties()));
+}
+
+template <auto Getter, typename T> void OrvBusca1::assign(T &member, const T &value)
+{
+    member = value;
+    reportSetting<Getter>();
+}
+
 QFont OrvBusca1::ambientFont() const
 {
     return parentWidget() ? parentWidget()->font() : QApplication::font();
@@ -538,21 +549,21 @@ void OrvBusca1::setBackColor(quint32 colour)
 {
     m_backColor = colour;
     applyBoxColours();
-    report(QStringLiteral("BackColor"));
+    reportSetting<&OrvBusca1::BackColor>();
 }
 
 void OrvBusca1::setBackColorDisabled(quint32 colour)
 {
     m_backColorDisabled = colour;
     applyBoxColours();
-    report(QStringLiteral("BackColorDisabled"));
+    reportSetting<&OrvBusca1::BackColorDisabled>();
 }
 
 void OrvBusca1::setForeColor(quint32 colour)
 {
     m_foreColor = colour;
     applyForeColor();
-    report(QStringLiteral("ForeColor"));
+    reportSetting<&OrvBusca1::ForeColor>();
 }
 
 QFont OrvBusca1::Font() const
@@ -564,20 +575,20 @@ void OrvBusca1::setFont(const QFont &font)
 {
     m_name->setFont(font);
     m_code->setFont(font);
-    report(QStringLiteral("Font"));
+    reportSetting<&OrvBusca1::Font>();
 }
 
 void OrvBusca1::setBorderStyle(qint16 style)
 {
     m_borderStyle = style;
     applyFrame();
-    report(QStringLiteral("BorderStyle"));
+    reportSetting<&OrvBusca1::BorderStyle>();
 }
 
 void OrvBusca1::setAppearance(qint16 appearance)
 {
     m_appearance = appearance;
-    report(QStringLiteral("Appearance"));
+    reportSetting<&OrvBusca1::Appearance>();
 }
 
 bool OrvBusca1::Locked() const
@@ -588,7 +599,7 @@ bool OrvBusca1::Locked() const
 void OrvBusca1::setLocked(bool on)
 {
     m_name->setReadOnly(on);
-    report(QStringLiteral("Locked"));
+    reportSetting<&OrvBusca1::Locked>();
 }
 
 QString OrvBusca1::ToolTipText() const
@@ -599,7 +610,7 @@ QString OrvBusca1::ToolTipText() const
 void OrvBusca1::setToolTipText(const QString &tip)
 {
     m_name->setToolTip(tip);
-    report(QStringLiteral("ToolTipText"));
+    reportSetting<&OrvBusca1::ToolTipText>();
 }
 
 qint32 OrvBusca1::SelStart() const
@@ -610,7 +621,7 @@ qint32 OrvBusca1::SelStart() const
 void OrvBusca1::setSelStart(qint32 start)
 {
     BoxSelection::setStart(*m_name, start);
-    report(QStringLiteral("SelStart"));
+    reportSetting<&OrvBusca1::SelStart>();
 }
 
 qint32 OrvBusca1::SelLength() const
@@ -621,7 +632,7 @@ qint32 OrvBusca1::SelLength() const
 void OrvBusca1::setSelLength(qint32 length)
 {
     BoxSelection::setLength(*m_name, length);
-    report(QStringLiteral("SelLength"));
+    reportSetting<&OrvBusca1::SelLength>();
 }
 
 QString OrvBusca1::SelText() const
@@ -632,13 +643,13 @@ QString OrvBusca1::SelText() const
 void OrvBusca1::setSelText(const QString &text)
 {
     m_name->insert(text);
-    report(QStringLiteral("SelText"));
+    reportSetting<&OrvBusca1::SelText>();
 }
 
 void OrvBusca1::setBackStyle(qint16 style)
 {
     m_backStyle = style;
-    report(QStringLiteral("BackStyle"));
+    reportSetting<&OrvBusca1::BackStyle>();
 }
 
 bool OrvBusca1::Enabled()
@@ -651,35 +662,76 @@ void OrvBusca1::setEnabled(bool on)
 {
     m_enabled = on;
     QWidget::setEnabled(on);
-    report(QStringLiteral("Enabled"));
+    reportSetting<&OrvBusca1::Enabled>();
     applyBoxColours();
 }
 
 // ---------------------------------------------------------------- list settings
 
-#define CAT44_LIST_SETTING(Setter, Type, member, Name)                                             \
-    void OrvBusca1::Setter(Type value)                                                             \
-    {                                                                                              \
-        member = value;                                                                            \
-        report(QStringLiteral(Name));                                                              \
-    }
+void OrvBusca1::setQor_LinhasLista(qint32 value)
+{
+    assign<&OrvBusca1::Qor_LinhasLista>(m_linhasLista, value);
+}
 
-CAT44_LIST_SETTING(setQor_LinhasLista, qint32, m_linhasLista, "Qor_LinhasLista")
-CAT44_LIST_SETTING(setQor_PosicaoLista, float, m_posicaoLista, "Qor_PosicaoLista")
-CAT44_LIST_SETTING(
-    setQor_Lista_Formatstring, const QString &, m_listaFormatString, "Qor_Lista_Formatstring")
-CAT44_LIST_SETTING(setQor_Lista_Formatos, const QString &, m_listaFormatos, "Qor_Lista_Formatos")
-CAT44_LIST_SETTING(setQor_Lista_Cols, qint32, m_listaCols, "Qor_Lista_Cols")
-CAT44_LIST_SETTING(setLarguraForm, qint16, m_larguraForm, "LarguraForm")
-CAT44_LIST_SETTING(setBackColorList, quint32, m_backColorList, "BackColorList")
-CAT44_LIST_SETTING(setBackColorBkg, quint32, m_backColorBkg, "BackColorBkg")
-CAT44_LIST_SETTING(setBackColorFixed, quint32, m_backColorFixed, "BackColorFixed")
-CAT44_LIST_SETTING(setForeColorFixed, quint32, m_foreColorFixed, "ForeColorFixed")
-CAT44_LIST_SETTING(setForeColorList, quint32, m_foreColorList, "ForeColorList")
-CAT44_LIST_SETTING(setBorderStyleList, float, m_borderStyleList, "BorderStyleList")
-CAT44_LIST_SETTING(setFontList, const QFont &, m_fontList, "FontList")
+void OrvBusca1::setQor_PosicaoLista(float value)
+{
+    assign<&OrvBusca1::Qor_PosicaoLista>(m_posicaoLista, value);
+}
 
-#undef CAT44_LIST_SETTING
+void OrvBusca1::setQor_Lista_Formatstring(const QString &value)
+{
+    assign<&OrvBusca1::Qor_Lista_Formatstring>(m_listaFormatString, value);
+}
+
+void OrvBusca1::setQor_Lista_Formatos(const QString &value)
+{
+    assign<&OrvBusca1::Qor_Lista_Formatos>(m_listaFormatos, value);
+}
+
+void OrvBusca1::setQor_Lista_Cols(qint32 value)
+{
+    assign<&OrvBusca1::Qor_Lista_Cols>(m_listaCols, value);
+}
+
+void OrvBusca1::setLarguraForm(qint16 value)
+{
+    assign<&OrvBusca1::LarguraForm>(m_larguraForm, value);
+}
+
+void OrvBusca1::setBackColorList(quint32 value)
+{
+    assign<&OrvBusca1::BackColorList>(m_backColorList, value);
+}
+
+void OrvBusca1::setBackColorBkg(quint32 value)
+{
+    assign<&OrvBusca1::BackColorBkg>(m_backColorBkg, value);
+}
+
+void OrvBusca1::setBackColorFixed(quint32 value)
+{
+    assign<&OrvBusca1::BackColorFixed>(m_backColorFixed, value);
+}
+
+void OrvBusca1::setForeColorFixed(quint32 value)
+{
+    assign<&OrvBusca1::ForeColorFixed>(m_foreColorFixed, value);
+}
+
+void OrvBusca1::setForeColorList(quint32 value)
+{
+    assign<&OrvBusca1::ForeColorList>(m_foreColorList, value);
+}
+
+void OrvBusca1::setBorderStyleList(float value)
+{
+    assign<&OrvBusca1::BorderStyleList>(m_borderStyleList, value);
+}
+
+void OrvBusca1::setFontList(const QFont &value)
+{
+    assign<&OrvBusca1::FontList>(m_fontList, value);
+}
 
 // ---------------------------------------------------------------- persistence
 
@@ -755,151 +807,176 @@ void OrvBusca1::InitProperties()
     runLayout();
 }
 
+PropertyTable<OrvBusca1> OrvBusca1::properties()
+{
+    using namespace ControlProperties;
+    using F = OrvBusca1;
+    using M = OrvBusca1Model;
+    using P = ControlProperty<F>;
+    constexpr auto model = &F::m_model;
+    const auto ambient = [](const F &f) { return QVariant(f.ambientFont()); };
+    // A saved font that is no font gives the window's.
+    static constexpr auto fontOf = [](const F &f, const QVariant &value) {
+        return value.metaType() == QMetaType::fromType<QFont>() ? value.value<QFont>()
+                                                                : f.ambientFont();
+    };
+    static const P table[] = {
+        { QLatin1String("BackColorDisabled"), key<&F::BackColorDisabled>(),
+            [](const F &f) { return QVariant(f.m_backColorDisabled); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.m_backColorDisabled = value.toUInt();
+            },
+            WindowBackground },
+        forwarded<&M::TipoDeDado, model>(),
+        { QLatin1String("BackColor"), key<&F::BackColor>(),
+            [](const F &f) { return QVariant(f.m_backColor); },
+            [](F &f, const QVariant &value, const QVariant &) { f.m_backColor = value.toUInt(); },
+            WindowBackground },
+        { QLatin1String("ForeColor"), key<&F::ForeColor>(),
+            [](const F &f) { return QVariant(f.m_foreColor); },
+            [](F &f, const QVariant &value, const QVariant &) { f.m_foreColor = value.toUInt(); },
+            WindowText },
+        { QLatin1String("Enabled"), key<&F::Enabled>(),
+            [](const F &f) { return QVariant(f.m_enabled); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.m_enabled = value.toBool();
+                f.QWidget::setEnabled(f.m_enabled);
+            },
+            true },
+        { QLatin1String("Font"), key<&F::Font>(), [](const F &f) { return QVariant(f.Font()); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                const QFont font = fontOf(f, value);
+                f.m_name->setFont(font);
+                f.m_code->setFont(font);
+            },
+            {}, ambient },
+        { QLatin1String("BackStyle"), key<&F::BackStyle>(),
+            [](const F &f) { return QVariant(f.m_backStyle); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.m_backStyle = qint16(value.toInt());
+            },
+            qint16(0) },
+        { QLatin1String("BorderStyle"), key<&F::BorderStyle>(),
+            [](const F &f) { return QVariant(f.m_borderStyle); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.m_borderStyle = qint16(value.toInt());
+            },
+            qint16(1) },
+        { QLatin1String("Appearance"), key<&F::Appearance>(),
+            [](const F &f) { return QVariant(f.m_appearance); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.m_appearance = qint16(value.toInt());
+            },
+            qint16(1) },
+        // The code box takes the name box's looks.
+        { QLatin1String("Locked"), key<&F::Locked>(),
+            [](const F &f) { return QVariant(f.Locked()); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.m_name->setReadOnly(value.toBool());
+                f.m_code->setReadOnly(f.m_name->isReadOnly());
+            },
+            false },
+        // The text before the selection within it.
+        { QLatin1String("Text"), key<&F::Text>(), [](const F &f) { return QVariant(f.Text()); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.m_name->setText(value.toString());
+            },
+            QString() },
+        entry<&F::SelStart, &F::setSelStart>(QLatin1String("SelStart"), 0),
+        entry<&F::SelLength, &F::setSelLength>(QLatin1String("SelLength"), 0),
+        { QLatin1String("SelText"), key<&F::SelText>(),
+            [](const F &f) { return QVariant(f.SelText()); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                if (const QString selected = value.toString(); !selected.isEmpty())
+                    f.m_name->insert(selected);
+            },
+            QString() },
+        { QLatin1String("ToolTipText"), key<&F::ToolTipText>(),
+            [](const F &f) { return QVariant(f.ToolTipText()); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.m_name->setToolTip(value.toString());
+                f.m_code->setToolTip(f.m_name->toolTip());
+            },
+            QString() },
+        forwarded<&M::Navigator, model>(),
+        forwarded<&M::ValorDefault, model>(),
+        forwarded<&M::AutoSelecao, model>(),
+        forwarded<&M::FormatoID, model>(),
+        forwarded<&M::EnterToTab, model>(),
+        forwarded<&M::Id, model>(),
+        forwarded<&M::NavColumn, model>(),
+        forwarded<&M::Tabela, model>(),
+        forwarded<&M::Qor_AceitaApostrofe, model>(),
+        forwarded<&M::Qor_ExibirBrowse, model>(),
+        forwarded<&M::Qor_ExibirID, model>(),
+        forwarded<&M::Qor_IDMaxLen, model>(),
+        forwarded<&M::Qor_IDWidth, model>(),
+        forwarded<&M::Qor_TipoCaracter, model>(),
+        // Saved as a double; read as single precision, then a whole number, half to even.
+        { QLatin1String("Qor_LinhasLista"), key<&F::Qor_LinhasLista>(),
+            [](const F &f) { return QVariant(double(f.m_linhasLista)); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.m_linhasLista = roundHalfEven(double(value.toFloat()));
+            },
+            10.0 },
+        { QLatin1String("Qor_PosicaoLista"), key<&F::Qor_PosicaoLista>(),
+            [](const F &f) { return QVariant(double(f.m_posicaoLista)); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.m_posicaoLista = value.toFloat();
+            },
+            0.0 },
+        forwarded<&M::Qor_AceitaAspas, model>(),
+        forwarded<&M::Qor_SubApostrofe, model>(),
+        forwarded<&M::Qor_SubAspas, model>(),
+        forwarded<&M::Qor_NomeID, model>(),
+        forwarded<&M::Qor_CampoLista, model>(),
+        forwarded<&M::Qor_Lista_SQL, model>(),
+        forwarded<&M::Qor_SQLID, model>(),
+        entry<&F::Qor_Lista_Cols, &F::setQor_Lista_Cols>(QLatin1String("Qor_Lista_Cols"), 2),
+        entry<&F::Qor_Lista_Formatstring, &F::setQor_Lista_Formatstring>(
+            QLatin1String("Qor_Lista_Formatstring"), defaultListFormatString()),
+        entry<&F::Qor_Lista_Formatos, &F::setQor_Lista_Formatos>(
+            QLatin1String("Qor_Lista_Formatos"), QString()),
+        forwarded<&M::Qor_Lista_ColID, model>(),
+        forwarded<&M::Qor_Lista_ColCampo, model>(),
+        entry<&F::BackColorList, &F::setBackColorList>(QLatin1String("BackColorList"), 0),
+        entry<&F::BackColorBkg, &F::setBackColorBkg>(QLatin1String("BackColorBkg"), 0),
+        entry<&F::BackColorFixed, &F::setBackColorFixed>(QLatin1String("BackColorFixed"), 0),
+        entry<&F::ForeColorFixed, &F::setForeColorFixed>(QLatin1String("ForeColorFixed"), 0),
+        entry<&F::ForeColorList, &F::setForeColorList>(QLatin1String("ForeColorList"), 0),
+        { QLatin1String("BorderStyleList"), key<&F::BorderStyleList>(),
+            [](const F &f) { return QVariant(double(f.m_borderStyleList)); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.m_borderStyleList = value.toFloat();
+            },
+            0.0 },
+        { QLatin1String("FontList"), key<&F::FontList>(),
+            [](const F &f) { return QVariant(f.m_fontList); },
+            [](F &f, const QVariant &value, const QVariant &) { f.m_fontList = fontOf(f, value); },
+            {}, ambient },
+        entry<&F::LarguraForm, &F::setLarguraForm>(QLatin1String("LarguraForm"), qint16(0)),
+        forwarded<&M::Qor_ExibirSeta, model>(),
+    };
+    return table;
+}
+
 void OrvBusca1::WriteProperties(PropertyBag &bag)
 {
-    const OrvBusca1Model &m = *m_model;
-    const auto write
-        = [&bag](const char *key, const QVariant &value, const QVariant &defaultValue) {
-              bag.writeProperty(QLatin1String(key), value, defaultValue);
-          };
-    write("BackColorDisabled", m_backColorDisabled, WindowBackground);
-    write("TipoDeDado", m.TipoDeDado(), 0);
-    write("BackColor", m_backColor, WindowBackground);
-    write("ForeColor", m_foreColor, WindowText);
-    write("Enabled", m_enabled, true);
-    write("Font", Font(), ambientFont());
-    write("BackStyle", m_backStyle, qint16(0));
-    write("BorderStyle", m_borderStyle, qint16(1));
-    write("Appearance", m_appearance, qint16(1));
-    write("Locked", Locked(), false);
-    write("SelLength", SelLength(), 0);
-    write("SelStart", SelStart(), 0);
-    write("SelText", SelText(), QString());
-    write("Text", Text(), QString());
-    write("ToolTipText", ToolTipText(), QString());
-    write("Navigator", m.Navigator(), QString());
-    write("AutoSelecao", m.AutoSelecao(), true);
-    write("ValorDefault", m.ValorDefault(), QVariant());
-    write("FormatoID", m.FormatoID(), QString());
-    write("EnterToTab", m.EnterToTab(), true);
-    write("ID", m.Id(), QVariant());
-    write("NavColumn", m.NavColumn(), QString());
-    write("Tabela", m.Tabela(), QStringLiteral("Tabela"));
-    write("Qor_AceitaApostrofe", m.Qor_AceitaApostrofe(), false);
-    write("Qor_ExibirBrowse", m.Qor_ExibirBrowse(), true);
-    write("Qor_ExibirID", m.Qor_ExibirID(), false);
-    write("Qor_IDMaxlen", m.Qor_IDMaxLen(), 0);
-    write("Qor_IDWidth", m.Qor_IDWidth(), 500);
-    write("Qor_TipoCaracter", double(m.Qor_TipoCaracter()), 1.0);
-    write("Qor_LinhasLista", double(m_linhasLista), 10.0);
-    write("Qor_PosicaoLista", double(m_posicaoLista), 0.0);
-    write("Qor_AceitaAspas", m.Qor_AceitaAspas(), false);
-    write("Qor_SubApostrofe", m.Qor_SubApostrofe(), QStringLiteral("`"));
-    write("Qor_SubAspas", m.Qor_SubAspas(), QStringLiteral("`"));
-    write("Qor_NomeID", m.Qor_NomeID(), QStringLiteral("Codigo"));
-    write("Qor_CampoLista", m.Qor_CampoLista(), QStringLiteral("Nome"));
-    write("Qor_Lista_SQL", m.Qor_Lista_SQL(), OrvBusca1Model::defaultListaSQL());
-    write("Qor_SQLID", m.Qor_SQLID(), OrvBusca1Model::defaultSQLID());
-    write("Qor_Lista_Cols", m_listaCols, 2);
-    write("Qor_Lista_Formatstring", m_listaFormatString, defaultListFormatString());
-    write("Qor_Lista_Formatos", m_listaFormatos, QString());
-    write("Qor_Lista_ColID", m.Qor_Lista_ColID(), 1);
-    write("Qor_Lista_ColCampo", m.Qor_Lista_ColCampo(), 0);
-    write("BackColorList", m_backColorList, 0);
-    write("BackColorBkg", m_backColorBkg, 0);
-    write("BackColorFixed", m_backColorFixed, 0);
-    write("ForeColorFixed", m_foreColorFixed, 0);
-    write("ForeColorList", m_foreColorList, 0);
-    write("BorderStyleList", double(m_borderStyleList), 0.0);
-    write("FontList", m_fontList, ambientFont());
-    write("LarguraForm", m_larguraForm, qint16(0));
-    write("Qor_ExibirSeta", m.Qor_ExibirSeta(), true);
+    ControlProperties::writeProperties(properties(), *this, bag);
 }
 
 void OrvBusca1::ReadProperties(const PropertyBag &bag)
 {
-    const auto read = [&bag](const char *key, const QVariant &defaultValue) {
-        return bag.readProperty(QLatin1String(key), defaultValue);
-    };
-    const auto readFont = [&read, this](const char *key) {
-        const QVariant font = read(key, ambientFont());
-        return font.metaType() == QMetaType::fromType<QFont>() ? font.value<QFont>()
-                                                               : ambientFont();
-    };
     const bool wasSilent = m_silent;
     m_silent = true;
-    OrvBusca1Model &m = *m_model;
-    m.setSilent(true);
-
-    m_backColorDisabled = read("BackColorDisabled", WindowBackground).toUInt();
-    m.restoreTipoDeDado(read("TipoDeDado", 0).toInt());
-    m_backColor = read("BackColor", WindowBackground).toUInt();
-    m_foreColor = read("ForeColor", WindowText).toUInt();
-    m_enabled = read("Enabled", true).toBool();
-    QWidget::setEnabled(m_enabled);
-    m_name->setFont(readFont("Font"));
-    m_code->setFont(readFont("Font"));
-    m_backStyle = qint16(read("BackStyle", 0).toInt());
-    m_borderStyle = qint16(read("BorderStyle", 1).toInt());
-    m_appearance = qint16(read("Appearance", 1).toInt());
-    m_name->setReadOnly(read("Locked", false).toBool());
-    m_name->setText(read("Text", QString()).toString());
-    setSelStart(read("SelStart", 0).toInt());
-    setSelLength(read("SelLength", 0).toInt());
-    const QString selected = read("SelText", QString()).toString();
-    if (!selected.isEmpty())
-        m_name->insert(selected);
-    m_name->setToolTip(read("ToolTipText", QString()).toString());
-    // The code box takes the name box's looks.
-    m_code->setReadOnly(m_name->isReadOnly());
-    m_code->setToolTip(m_name->toolTip());
+    m_model->setSilent(true);
+    ControlProperties::readProperties(properties(), *this, bag);
     applyBoxColours();
     applyForeColor();
     applyFrame();
-
-    m.setNavigator(read("Navigator", QString()).toString());
-    m.setValorDefault(read("ValorDefault", QVariant()));
-    m.setAutoSelecao(read("AutoSelecao", true).toBool());
-    m.setFormatoID(read("FormatoID", QString()).toString());
-    m.setEnterToTab(read("EnterToTab", true).toBool());
-    m.restoreId(read("ID", QVariant()));
-    m.setNavColumn(read("NavColumn", QString()).toString());
-    m.setTabela(read("Tabela", QStringLiteral("Tabela")).toString());
-
-    m.setQor_AceitaApostrofe(read("Qor_AceitaApostrofe", false).toBool());
-    m.setQor_ExibirBrowse(read("Qor_ExibirBrowse", true).toBool());
-    m.setQor_ExibirID(read("Qor_ExibirID", false).toBool());
-    m.setQor_IDMaxLen(read("Qor_IDMaxlen", 0).toInt());
-    m.setQor_IDWidth(read("Qor_IDWidth", 500).toInt());
-    m.setQor_TipoCaracter(read("Qor_TipoCaracter", 1.0).toFloat());
-    m_linhasLista = roundHalfEven(double(read("Qor_LinhasLista", 10.0).toFloat()));
-    m_posicaoLista = read("Qor_PosicaoLista", 0.0).toFloat();
-    m.setQor_AceitaAspas(read("Qor_AceitaAspas", false).toBool());
-    m.setQor_SubApostrofe(read("Qor_SubApostrofe", QStringLiteral("`")).toString());
-    m.setQor_SubAspas(read("Qor_SubAspas", QStringLiteral("`")).toString());
-    m.setQor_NomeID(read("Qor_NomeID", QStringLiteral("Codigo")).toString());
-    m.setQor_CampoLista(read("Qor_CampoLista", QStringLiteral("Nome")).toString());
-    m.setQor_Lista_SQL(read("Qor_Lista_SQL", OrvBusca1Model::defaultListaSQL()).toString());
-    m.setQor_SQLID(read("Qor_SQLID", OrvBusca1Model::defaultSQLID()).toString());
-    m_listaCols = read("Qor_Lista_Cols", 2).toInt();
-    m_listaFormatString = read("Qor_Lista_Formatstring", defaultListFormatString()).toString();
-    m_listaFormatos = read("Qor_Lista_Formatos", QString()).toString();
-    m.setQor_Lista_ColID(read("Qor_Lista_ColID", 1).toInt());
-    m.setQor_Lista_ColCampo(read("Qor_Lista_ColCampo", 0).toInt());
     applyCodeMaxLength();
-    m_code->setVisible(m.Qor_ExibirID());
-
-    m_backColorList = read("BackColorList", 0).toUInt();
-    m_backColorBkg = read("BackColorBkg", 0).toUInt();
-    m_backColorFixed = read("BackColorFixed", 0).toUInt();
-    m_foreColorFixed = read("ForeColorFixed", 0).toUInt();
-    m_foreColorList = read("ForeColorList", 0).toUInt();
-    m_borderStyleList = read("BorderStyleList", 0.0).toFloat();
-    m_fontList = readFont("FontList");
-    m_larguraForm = qint16(read("LarguraForm", 0).toInt());
-    m.setQor_ExibirSeta(read("Qor_ExibirSeta", true).toBool());
-
-    m.setSilent(wasSilent);
+    m_code->setVisible(m_model->Qor_ExibirID());
+    m_model->setSilent(wasSilent);
     m_silent = wasSilent;
     runLayout();
 }

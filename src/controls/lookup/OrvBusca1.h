@@ -164,6 +164,8 @@ public:
     void InitProperties();
     void ReadProperties(const PropertyBag &bag);
     void WriteProperties(PropertyBag &bag);
+    /// Every saved setting, the model's among the field's own, in the order they are loaded.
+    static PropertyTable<OrvBusca1> properties();
     /// The text the designer shows for a property; empty when it has none.
     static QString propertyDescription(const QString &name);
     /// The initial format string of the list: "<Nome", 59 blanks, "|<Código", 3 blanks.
@@ -246,6 +248,9 @@ private:
     void applyFrame();
     void applyCodeMaxLength();
     void report(const QString &name);
+    /// Reports the setting of Getter under the name the table gives it.
+    template <auto Getter> void reportSetting();
+    template <auto Getter, typename T> void assign(T &member, const T &value);
     QFont ambientFont() const;
     void surfaceMouse(QMouseEvent *event, int kind);
 

@@ -75,7 +75,7 @@ QString OrvBusca1Model::defaultSQLID()
 void OrvBusca1Model::setId(const QVariant &value)
 {
     m_id = isBlank(value) ? QVariant() : value;
-    report(QStringLiteral("ID"));
+    reportSetting<&OrvBusca1Model::Id>();
     setCodeText(Recordset::ValueText(m_id));
 }
 
@@ -538,29 +538,161 @@ int OrvBusca1Model::substituteQuote(int KeyAscii, bool *substituted) const
 
 // ---------------------------------------------------------------- settings
 
-#define CAT44_SETTING(Setter, Type, member, Name)                                                  \
-    void OrvBusca1Model::Setter(Type value)                                                        \
-    {                                                                                              \
-        member = value;                                                                            \
-        report(QStringLiteral(Name));                                                              \
-    }
+template <auto Getter> void OrvBusca1Model::reportSetting()
+{
+    report(ControlProperties::nameOf<Getter>(properties()));
+}
 
-CAT44_SETTING(setTabela, const QString &, m_tabela, "Tabela")
-CAT44_SETTING(setQor_NomeID, const QString &, m_nomeID, "Qor_NomeID")
-CAT44_SETTING(setQor_CampoLista, const QString &, m_campoLista, "Qor_CampoLista")
-CAT44_SETTING(setQor_Lista_SQL, const QString &, m_listaSQL, "Qor_Lista_SQL")
-CAT44_SETTING(setQor_SQLID, const QString &, m_sqlID, "Qor_SQLID")
-CAT44_SETTING(setQor_Lista_ColID, int, m_listaColID, "Qor_Lista_ColID")
-CAT44_SETTING(setQor_Lista_ColCampo, int, m_listaColCampo, "Qor_Lista_ColCampo")
-CAT44_SETTING(setAutoSelecao, bool, m_autoSelecao, "AutoSelecao")
-CAT44_SETTING(setEnterToTab, bool, m_enterToTab, "EnterToTab")
-CAT44_SETTING(setFormatoID, const QString &, m_formatoID, "FormatoID")
-CAT44_SETTING(setQor_AceitaApostrofe, bool, m_aceitaApostrofe, "Qor_AceitaApostrofe")
-CAT44_SETTING(setQor_AceitaAspas, bool, m_aceitaAspas, "Qor_AceitaAspas")
-CAT44_SETTING(setQor_SubApostrofe, const QString &, m_subApostrofe, "Qor_SubApostrofe")
-CAT44_SETTING(setQor_SubAspas, const QString &, m_subAspas, "Qor_SubAspas")
+template <auto Getter, typename T> void OrvBusca1Model::assign(T &member, const T &value)
+{
+    member = value;
+    reportSetting<Getter>();
+}
 
-#undef CAT44_SETTING
+PropertyTable<OrvBusca1Model> OrvBusca1Model::properties()
+{
+    using namespace ControlProperties;
+    using M = OrvBusca1Model;
+    const auto restore
+        = [](M &m, const QVariant &value, const QVariant &) { m.restoreTipoDeDado(value.toInt()); };
+    const auto restoreId
+        = [](M &m, const QVariant &value, const QVariant &) { m.restoreId(value); };
+    static const ControlProperty<M> table[] = {
+        { QLatin1String("TipoDeDado"), key<&M::TipoDeDado>(),
+            [](const M &m) { return QVariant(m.TipoDeDado()); }, restore, 0 },
+        entry<&M::Navigator, &M::setNavigator>(QLatin1String("Navigator"), QString()),
+        entry<&M::ValorDefault, &M::setValorDefault>(QLatin1String("ValorDefault"), QVariant()),
+        entry<&M::AutoSelecao, &M::setAutoSelecao>(QLatin1String("AutoSelecao"), true),
+        entry<&M::FormatoID, &M::setFormatoID>(QLatin1String("FormatoID"), QString()),
+        entry<&M::EnterToTab, &M::setEnterToTab>(QLatin1String("EnterToTab"), true),
+        { QLatin1String("ID"), key<&M::Id>(), [](const M &m) { return m.Id(); }, restoreId,
+            QVariant() },
+        entry<&M::NavColumn, &M::setNavColumn>(QLatin1String("NavColumn"), QString()),
+        entry<&M::Tabela, &M::setTabela>(QLatin1String("Tabela"), QStringLiteral("Tabela")),
+        entry<&M::Qor_AceitaApostrofe, &M::setQor_AceitaApostrofe>(
+            QLatin1String("Qor_AceitaApostrofe"), false),
+        entry<&M::Qor_ExibirBrowse, &M::setQor_ExibirBrowse>(
+            QLatin1String("Qor_ExibirBrowse"), true),
+        entry<&M::Qor_ExibirID, &M::setQor_ExibirID>(QLatin1String("Qor_ExibirID"), false),
+        // Saved under this spelling; reported as Qor_IDMaxLen (see setQor_IDMaxLen).
+        entry<&M::Qor_IDMaxLen, &M::setQor_IDMaxLen>(QLatin1String("Qor_IDMaxlen"), 0),
+        entry<&M::Qor_IDWidth, &M::setQor_IDWidth>(QLatin1String("Qor_IDWidth"), 500),
+        // Single precision, saved as a double.
+        { QLatin1String("Qor_TipoCaracter"), key<&M::Qor_TipoCaracter>(),
+            [](const M &m) { return QVariant(double(m.Qor_TipoCaracter())); },
+            [](M &m, const QVariant &value, const QVariant &) {
+                m.setQor_TipoCaracter(value.toFloat());
+            },
+            1.0 },
+        entry<&M::Qor_AceitaAspas, &M::setQor_AceitaAspas>(QLatin1String("Qor_AceitaAspas"), false),
+        entry<&M::Qor_SubApostrofe, &M::setQor_SubApostrofe>(
+            QLatin1String("Qor_SubApostrofe"), QStringLiteral("`")),
+        entry<&M::Qor_SubAspas, &M::setQor_SubAspas>(
+            QLatin1String("Qor_SubAspas"), QStringLiteral("`")),
+        entry<&M::Qor_NomeID, &M::setQor_NomeID>(
+            QLatin1String("Qor_NomeID"), QStringLiteral("Codigo")),
+        entry<&M::Qor_CampoLista, &M::setQor_CampoLista>(
+            QLatin1String("Qor_CampoLista"), QStringLiteral("Nome")),
+        entry<&M::Qor_Lista_SQL, &M::setQor_Lista_SQL>(
+            QLatin1String("Qor_Lista_SQL"), defaultListaSQL()),
+        entry<&M::Qor_SQLID, &M::setQor_SQLID>(QLatin1String("Qor_SQLID"), defaultSQLID()),
+        entry<&M::Qor_Lista_ColID, &M::setQor_Lista_ColID>(QLatin1String("Qor_Lista_ColID"), 1),
+        entry<&M::Qor_Lista_ColCampo, &M::setQor_Lista_ColCampo>(
+            QLatin1String("Qor_Lista_ColCampo"), 0),
+        entry<&M::Qor_ExibirSeta, &M::setQor_ExibirSeta>(QLatin1String("Qor_ExibirSeta"), true),
+    };
+    return table;
+}
+
+void OrvBusca1Model::setTabela(const QString &value)
+{
+    assign<&OrvBusca1Model::Tabela>(m_tabela, value);
+}
+
+void OrvBusca1Model::setQor_NomeID(const QString &value)
+{
+    assign<&OrvBusca1Model::Qor_NomeID>(m_nomeID, value);
+}
+
+void OrvBusca1Model::setQor_CampoLista(const QString &value)
+{
+    assign<&OrvBusca1Model::Qor_CampoLista>(m_campoLista, value);
+}
+
+void OrvBusca1Model::setQor_Lista_SQL(const QString &value)
+{
+    assign<&OrvBusca1Model::Qor_Lista_SQL>(m_listaSQL, value);
+}
+
+void OrvBusca1Model::setQor_SQLID(const QString &value)
+{
+    assign<&OrvBusca1Model::Qor_SQLID>(m_sqlID, value);
+}
+
+void OrvBusca1Model::setQor_Lista_ColID(int value)
+{
+    assign<&OrvBusca1Model::Qor_Lista_ColID>(m_listaColID, value);
+}
+
+void OrvBusca1Model::setQor_Lista_ColCampo(int value)
+{
+    assign<&OrvBusca1Model::Qor_Lista_ColCampo>(m_listaColCampo, value);
+}
+
+void OrvBusca1Model::setAutoSelecao(bool value)
+{
+    assign<&OrvBusca1Model::AutoSelecao>(m_autoSelecao, value);
+}
+
+void OrvBusca1Model::setEnterToTab(bool value)
+{
+    assign<&OrvBusca1Model::EnterToTab>(m_enterToTab, value);
+}
+
+void OrvBusca1Model::setFormatoID(const QString &value)
+{
+    assign<&OrvBusca1Model::FormatoID>(m_formatoID, value);
+}
+
+void OrvBusca1Model::setQor_AceitaApostrofe(bool value)
+{
+    assign<&OrvBusca1Model::Qor_AceitaApostrofe>(m_aceitaApostrofe, value);
+}
+
+void OrvBusca1Model::setQor_AceitaAspas(bool value)
+{
+    assign<&OrvBusca1Model::Qor_AceitaAspas>(m_aceitaAspas, value);
+}
+
+void OrvBusca1Model::setQor_SubApostrofe(const QString &value)
+{
+    assign<&OrvBusca1Model::Qor_SubApostrofe>(m_subApostrofe, value);
+}
+
+void OrvBusca1Model::setQor_SubAspas(const QString &value)
+{
+    assign<&OrvBusca1Model::Qor_SubAspas>(m_subAspas, value);
+}
+
+void OrvBusca1Model::setValorDefault(const QVariant &value)
+{
+    assign<&OrvBusca1Model::ValorDefault>(m_valorDefault, value);
+}
+
+void OrvBusca1Model::setQor_TipoCaracter(float value)
+{
+    assign<&OrvBusca1Model::Qor_TipoCaracter>(m_tipoCaracter, value);
+}
+
+void OrvBusca1Model::setNavigator(const QString &value)
+{
+    assign<&OrvBusca1Model::Navigator>(m_navigator, value);
+}
+
+void OrvBusca1Model::setNavColumn(const QString &value)
+{
+    assign<&OrvBusca1Model::NavColumn>(m_navColumn, value);
+}
 
 // ---------------------------------------------------------------- behaviour of the boxes
 
@@ -769,10 +901,10 @@ void OrvBusca1Model::restoreSavedNameAfterListAll()
 void OrvBusca1Model::setTipoDeDado(int code)
 {
     m_tipoDeDado = std::min(code, 4);
-    report(QStringLiteral("TipoDeDado"));
+    reportSetting<&OrvBusca1Model::TipoDeDado>();
     if (Recordset::ValueText(m_valorDefault).trimmed().isEmpty() && m_tipoDeDado > 0) {
         m_valorDefault = 0;
-        report(QStringLiteral("ValorDefault"));
+        reportSetting<&OrvBusca1Model::ValorDefault>();
     }
 }
 
@@ -780,7 +912,7 @@ void OrvBusca1Model::setQor_ExibirID(bool value)
 {
     const bool changed = m_exibirID != value;
     m_exibirID = value;
-    report(QStringLiteral("Qor_ExibirID"));
+    reportSetting<&OrvBusca1Model::Qor_ExibirID>();
     if (changed)
         Q_EMIT layoutSettingsChanged();
 }
@@ -789,7 +921,7 @@ void OrvBusca1Model::setQor_ExibirBrowse(bool value)
 {
     const bool changed = m_exibirBrowse != value;
     m_exibirBrowse = value;
-    report(QStringLiteral("Qor_ExibirBrowse"));
+    reportSetting<&OrvBusca1Model::Qor_ExibirBrowse>();
     if (changed)
         Q_EMIT layoutSettingsChanged();
 }
@@ -798,7 +930,7 @@ void OrvBusca1Model::setQor_ExibirSeta(bool value)
 {
     const bool changed = m_exibirSeta != value;
     m_exibirSeta = value;
-    report(QStringLiteral("Qor_ExibirSeta"));
+    reportSetting<&OrvBusca1Model::Qor_ExibirSeta>();
     if (changed)
         Q_EMIT layoutSettingsChanged();
 }
@@ -807,7 +939,7 @@ void OrvBusca1Model::setQor_IDWidth(qint32 value)
 {
     const bool changed = m_idWidth != value;
     m_idWidth = value;
-    report(QStringLiteral("Qor_IDWidth"));
+    reportSetting<&OrvBusca1Model::Qor_IDWidth>();
     if (changed)
         Q_EMIT layoutSettingsChanged();
 }
@@ -815,20 +947,7 @@ void OrvBusca1Model::setQor_IDWidth(qint32 value)
 void OrvBusca1Model::setQor_IDMaxLen(qint32 value)
 {
     m_idMaxLen = value;
+    // Reported under the property's own spelling, not the one it is saved under.
     report(QStringLiteral("Qor_IDMaxLen"));
     Q_EMIT codeMaxLengthChanged(std::max(0, value));
 }
-
-#define CAT44_SETTING(Setter, Type, member, Name)                                                  \
-    void OrvBusca1Model::Setter(Type value)                                                        \
-    {                                                                                              \
-        member = value;                                                                            \
-        report(QStringLiteral(Name));                                                              \
-    }
-
-CAT44_SETTING(setValorDefault, const QVariant &, m_valorDefault, "ValorDefault")
-CAT44_SETTING(setQor_TipoCaracter, float, m_tipoCaracter, "Qor_TipoCaracter")
-CAT44_SETTING(setNavigator, const QString &, m_navigator, "Navigator")
-CAT44_SETTING(setNavColumn, const QString &, m_navColumn, "NavColumn")
-
-#undef CAT44_SETTING

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ControlProperty.h"
 #include "LookupResultList.h"
 #include "LookupStatement.h"
 #include "Result.h"
@@ -131,6 +132,10 @@ public:
     QString Qor_SubAspas() const { return m_subAspas; }
     void setQor_SubAspas(const QString &value);
 
+    /// The settings the model holds, each with the name it is saved and reported under and
+    /// its default; the field's table (OrvBusca1) takes them from here.
+    static PropertyTable<OrvBusca1Model> properties();
+
     /// The initial templates.
     static QString defaultListaSQL();
     static QString defaultSQLID();
@@ -254,6 +259,10 @@ private:
         if (!m_silent)
             Q_EMIT PropertyChanged(name);
     }
+    /// Reports the setting of Getter under the name its table gives it.
+    template <auto Getter> void reportSetting();
+    /// Stores a setting and reports it.
+    template <auto Getter, typename T> void assign(T &member, const T &value);
     /// A typed character in the case that Qor_TipoCaracter asks for.
     int caseOf(int KeyAscii) const;
     /// Enter in the name box: move on when nothing changed since the box got the focus,

@@ -252,20 +252,20 @@ void OrvText::setBackColor(quint32 colour)
     QPalette palette = m_box->palette();
     palette.setColor(QPalette::Base, colourOf(colour));
     m_box->setPalette(palette);
-    report(QStringLiteral("BackColor"));
+    reportSetting<&OrvText::BackColor>();
 }
 
 void OrvText::setBackColorDisabled(quint32 colour)
 {
     m_backColorDisabled = colour;
-    report(QStringLiteral("BackColorDisabled"));
+    reportSetting<&OrvText::BackColorDisabled>();
 }
 
 void OrvText::setForeColor(quint32 colour)
 {
     m_foreColor = colour;
     applyForeColor();
-    report(QStringLiteral("ForeColor"));
+    reportSetting<&OrvText::ForeColor>();
 }
 
 void OrvText::Refresh()
@@ -286,7 +286,7 @@ void OrvText::changeEvent(QEvent *event)
         return;
     m_enabled = on;
     m_box->setEnabled(m_enabled);
-    report(QStringLiteral("Enabled"));
+    reportSetting<&OrvText::Enabled>();
     applyBackground();
 }
 
@@ -300,7 +300,7 @@ void OrvText::setSurfaceEnabled(bool on)
 void OrvText::setB3d(bool on)
 {
     m_b3d = on;
-    report(QStringLiteral("B3d"));
+    reportSetting<&OrvText::B3d>();
     layoutBox();
     update();
 }
@@ -308,7 +308,7 @@ void OrvText::setB3d(bool on)
 void OrvText::setB3dBevel(qint16 rings)
 {
     m_b3dBevel = rings;
-    report(QStringLiteral("B3dBevel"));
+    reportSetting<&OrvText::B3dBevel>();
     layoutBox();
     update();
 }
@@ -316,7 +316,7 @@ void OrvText::setB3dBevel(qint16 rings)
 void OrvText::setB3dSpace(qint16 space)
 {
     m_b3dSpace = space;
-    report(QStringLiteral("B3dSpace"));
+    reportSetting<&OrvText::B3dSpace>();
     layoutBox();
     update();
 }
@@ -324,7 +324,7 @@ void OrvText::setB3dSpace(qint16 space)
 void OrvText::setB3dInset(bool on)
 {
     m_b3dInset = on;
-    report(QStringLiteral("B3dInset"));
+    reportSetting<&OrvText::B3dInset>();
     layoutBox();
     update();
 }
@@ -337,7 +337,7 @@ QFont OrvText::Font() const
 void OrvText::setFont(const QFont &font)
 {
     m_box->setFont(font);
-    report(QStringLiteral("Font"));
+    reportSetting<&OrvText::Font>();
 }
 
 void OrvText::setBorderStyle(qint16 style)
@@ -351,7 +351,7 @@ void OrvText::setBorderStyle(qint16 style)
     }
     m_borderStyle = style;
     applyFrame();
-    report(QStringLiteral("BorderStyle"));
+    reportSetting<&OrvText::BorderStyle>();
 }
 
 void OrvText::setAppearance(qint16 appearance)
@@ -360,7 +360,7 @@ void OrvText::setAppearance(qint16 appearance)
         return;
     m_appearance = appearance;
     applyFrame();
-    report(QStringLiteral("Appearance"));
+    reportSetting<&OrvText::Appearance>();
 }
 
 void OrvText::setAlignment(qint16 alignment)
@@ -371,7 +371,7 @@ void OrvText::setAlignment(qint16 alignment)
     setSurfaceEnabled(true);
     m_alignment = alignment;
     m_box->setAlignment(*horizontal | Qt::AlignVCenter);
-    report(QStringLiteral("Alignment"));
+    reportSetting<&OrvText::Alignment>();
     setSurfaceEnabled(m_enabled);
     applyBackground();
 }
@@ -388,13 +388,13 @@ void OrvText::setPasswordChar(const QString &mask)
         QApplication::sendEvent(m_box, &styleChange);
         m_box->setEchoMode(QLineEdit::Password);
     }
-    report(QStringLiteral("PasswordChar"));
+    reportSetting<&OrvText::PasswordChar>();
 }
 
 void OrvText::setAutoSelection(bool on)
 {
     m_autoSelection = on;
-    report(QStringLiteral("AutoSelection"));
+    reportSetting<&OrvText::AutoSelection>();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -408,7 +408,7 @@ bool OrvText::Locked() const
 void OrvText::setLocked(bool on)
 {
     m_box->setReadOnly(on);
-    report(QStringLiteral("Locked"));
+    reportSetting<&OrvText::Locked>();
 }
 
 QString OrvText::ToolTipText() const
@@ -419,7 +419,7 @@ QString OrvText::ToolTipText() const
 void OrvText::setToolTipText(const QString &tip)
 {
     m_box->setToolTip(tip);
-    report(QStringLiteral("ToolTipText"));
+    reportSetting<&OrvText::ToolTipText>();
 }
 
 qint32 OrvText::SelStart() const
@@ -430,7 +430,7 @@ qint32 OrvText::SelStart() const
 void OrvText::setSelStart(qint32 start)
 {
     BoxSelection::setStart(*m_box, start);
-    report(QStringLiteral("SelStart"));
+    reportSetting<&OrvText::SelStart>();
 }
 
 qint32 OrvText::SelLength() const
@@ -441,7 +441,7 @@ qint32 OrvText::SelLength() const
 void OrvText::setSelLength(qint32 length)
 {
     BoxSelection::setLength(*m_box, length);
-    report(QStringLiteral("SelLength"));
+    reportSetting<&OrvText::SelLength>();
 }
 
 QString OrvText::SelText() const
@@ -452,7 +452,7 @@ QString OrvText::SelText() const
 void OrvText::setSelText(const QString &text)
 {
     m_box->insert(text);
-    report(QStringLiteral("SelText"));
+    reportSetting<&OrvText::SelText>();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -461,67 +461,67 @@ void OrvText::setSelText(const QString &text)
 void OrvText::setRsName(const QString &name)
 {
     m_rsName = name;
-    report(QStringLiteral("RsName"));
+    reportSetting<&OrvText::RsName>();
 }
 
 void OrvText::setRsField(const QString &field)
 {
     m_rsField = field;
-    report(QStringLiteral("RsField"));
+    reportSetting<&OrvText::RsField>();
 }
 
 void OrvText::setRsWrite(bool on)
 {
     m_rsWrite = on;
-    report(QStringLiteral("RsWrite"));
+    reportSetting<&OrvText::RsWrite>();
 }
 
 void OrvText::setBackStyle(qint16 style)
 {
     m_backStyle = style;
-    report(QStringLiteral("BackStyle"));
+    reportSetting<&OrvText::BackStyle>();
 }
 
 void OrvText::setLinkItem(const QString &item)
 {
     m_linkItem = item;
-    report(QStringLiteral("LinkItem"));
+    reportSetting<&OrvText::LinkItem>();
 }
 
 void OrvText::setLinkMode(qint16 mode)
 {
     m_linkMode = mode;
-    report(QStringLiteral("LinkMode"));
+    reportSetting<&OrvText::LinkMode>();
 }
 
 void OrvText::setLinkTimeout(qint16 timeout)
 {
     m_linkTimeout = timeout;
-    report(QStringLiteral("LinkTimeout"));
+    reportSetting<&OrvText::LinkTimeout>();
 }
 
 void OrvText::setLinkTopic(const QString &topic)
 {
     m_linkTopic = topic;
-    report(QStringLiteral("LinkTopic"));
+    reportSetting<&OrvText::LinkTopic>();
 }
 
 void OrvText::setOLEDragMode(qint16 mode)
 {
     m_oleDragMode = mode;
-    report(QStringLiteral("OLEDragMode"));
+    reportSetting<&OrvText::OLEDragMode>();
 }
 
 void OrvText::setOLEDropMode(qint16 mode)
 {
     m_oleDropMode = mode;
-    report(QStringLiteral("OLEDropMode"));
+    reportSetting<&OrvText::OLEDropMode>();
 }
 
 void OrvText::setRightToLeft(bool on)
 {
     m_rightToLeft = on;
-    report(QStringLiteral("RightToLeft"));
+    reportSetting<&OrvText::RightToLeft>();
 }
 
 bool OrvText::CanPropertyChange(const QString &PropertyName) const
@@ -661,6 +661,11 @@ void OrvText::report(const QString &name)
 {
     if (!m_silent)
         Q_EMIT propertyChanged(name);
+}
+
+template <auto Getter> void OrvText::reportSetting()
+{
+    report(ControlProperties::nameOf<Getter>(properties()));
 }
 
 // ---------------------------------------------------------------------------------------

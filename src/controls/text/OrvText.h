@@ -166,6 +166,8 @@ public:
     void InitProperties();
     void ReadProperties(const PropertyBag &bag);
     void WriteProperties(PropertyBag &bag);
+    /// Every saved setting, the model's among the field's own, in the order they are saved.
+    static PropertyTable<OrvText> properties();
 
     /// The text the designer shows for one of the field's own properties; empty for others.
     static QString propertyDescription(const QString &name);
@@ -214,6 +216,8 @@ private:
     void moveFocus(bool forward);
 
     void report(const QString &name);
+    /// Reports the setting of Getter under the name the table gives it.
+    template <auto Getter> void reportSetting();
     /// The surface and the box enabled or not, without touching the Enabled setting.
     void setSurfaceEnabled(bool on);
     void layoutBox();

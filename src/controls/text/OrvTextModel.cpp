@@ -17,10 +17,6 @@ namespace {
 // past this depth the text is still shown but its change handling no longer runs.
 constexpr int MaxChangeDepth = 32;
 
-const QString TextName = QStringLiteral("Text");
-const QString ValueName = QStringLiteral("Value");
-const QString TextSQLName = QStringLiteral("TextSQL");
-
 bool isDigit(int code)
 {
     return code >= '0' && code <= '9';
@@ -53,81 +49,97 @@ void OrvTextModel::setText(const QString &text)
         setBoxText(defaultText());
         ApplyFormat();
     }
-    Q_EMIT propertyChanged(TextName);
+    reportSetting<&OrvTextModel::Text>();
     UpdateValue();
 }
 
 void OrvTextModel::setValue(const QVariant &value)
 {
     m_value = value;
-    Q_EMIT propertyChanged(ValueName);
+    reportSetting<&OrvTextModel::Value>();
 }
 
 void OrvTextModel::setTextSQL(const QVariant &value)
 {
     m_textSQL = value;
-    Q_EMIT propertyChanged(TextSQLName);
+    reportSetting<&OrvTextModel::TextSQL>();
 }
 
 void OrvTextModel::setDataType(qint32 code)
 {
     m_dataType = qMin(code, qint32(Currency));
-    Q_EMIT propertyChanged(QStringLiteral("DataType"));
+    reportSetting<&OrvTextModel::DataType>();
     if (defaultText().trimmed().isEmpty() && m_dataType > String) {
         m_defaultValue = 0;
-        Q_EMIT propertyChanged(QStringLiteral("DefaultValue"));
+        reportSetting<&OrvTextModel::DefaultValue>();
     }
 }
 
 void OrvTextModel::setDefaultValue(const QVariant &value)
 {
     m_defaultValue = value;
-    Q_EMIT propertyChanged(QStringLiteral("DefaultValue"));
+    reportSetting<&OrvTextModel::DefaultValue>();
 }
 
 void OrvTextModel::setTextFormat(const QVariant &pattern)
 {
     m_textFormat = pattern;
-    Q_EMIT propertyChanged(QStringLiteral("TextFormat"));
+    reportSetting<&OrvTextModel::TextFormat>();
 }
 
 void OrvTextModel::setMaxLength(qint32 length)
 {
     m_maxLength = length;
-    Q_EMIT propertyChanged(QStringLiteral("MaxLength"));
+    reportSetting<&OrvTextModel::MaxLength>();
 }
 
 void OrvTextModel::setCharCase(qint32 rule)
 {
     m_charCase = rule;
-    Q_EMIT propertyChanged(QStringLiteral("CharCase"));
+    reportSetting<&OrvTextModel::CharCase>();
 }
 
 void OrvTextModel::setEnterToTab(bool on)
 {
     m_enterToTab = on;
-    Q_EMIT propertyChanged(QStringLiteral("EnterToTab"));
+    reportSetting<&OrvTextModel::EnterToTab>();
+}
+
+template <auto Getter> void OrvTextModel::reportSetting()
+{
+    Q_EMIT propertyChanged(ControlProperties::nameOf<Getter>(properties()));
+}
+
+PropertyTable<OrvTextModel> OrvTextModel::properties()
+{
+    using namespace ControlProperties;
+    using M = OrvTextModel;
+    static const ControlProperty<M> table[] = {
+        entry<&M::Value, &M::setValue>(QLatin1String("Value"), 0),
+        entry<&M::MaxLength, &M::setMaxLength>(QLatin1String("MaxLength"), 0),
+        // The text as saved: its change handling runs with the settings read so far.
+        entry<&M::Text, &M::setBoxText>(QLatin1String("Text"), QStringLiteral("Text1")),
+        entry<&M::CharCase, &M::setCharCase>(QLatin1String("CharCase"), 0),
+        entry<&M::TextSQL, &M::setTextSQL>(QLatin1String("TextSQL"), 0),
+        { QLatin1String("DataType"), key<&M::DataType>(),
+            [](const M &m) { return QVariant(m.DataType()); },
+            [](M &m, const QVariant &value, const QVariant &) { m.restoreDataType(value.toInt()); },
+            0 },
+        entry<&M::EnterToTab, &M::setEnterToTab>(QLatin1String("EnterToTab"), true),
+        entry<&M::DefaultValue, &M::setDefaultValue>(QLatin1String("DefaultValue"), QString()),
+        entry<&M::TextFormat, &M::setTextFormat>(QLatin1String("TextFormat"), QString()),
+    };
+    return table;
 }
 
 void OrvTextModel::ReadProperties(const PropertyBag &bag)
 {
-    const auto read = [&bag](const char *name, const QVariant &defaultValue) {
-        return bag.readProperty(QLatin1String(name), defaultValue);
-    };
-    const QVariant savedValue = read("Value", 0);
-    setValue(savedValue);
-    setMaxLength(read("MaxLength", 0).toInt());
-    // The text as saved: its change handling runs with the settings read so far.
-    setBoxText(read("Text", QStringLiteral("Text1")).toString());
-    setCharCase(read("CharCase", 0).toInt());
-    setTextSQL(read("TextSQL", 0));
-    restoreDataType(read("DataType", 0).toInt());
-    setEnterToTab(read("EnterToTab", true).toBool());
-    setDefaultValue(read("DefaultValue", QString()));
-    setTextFormat(read("TextFormat", QString()));
-    // The text's change handling above derived a Value before the kind was read; the saved
-    // Value stands unless the text reads under the loaded kind.
-    setValue(savedValue);
+    ControlProperties::readProperties(properties(), *this, bag);
+    // The text's change handling derived a Value before the kind was read; the saved Value
+    // stands unless the text reads under the loaded kind.
+    const ControlProperty<OrvTextModel> &value
+        = *ControlProperties::find<&OrvTextModel::Value>(properties());
+    setValue(bag.readProperty(value.name, value.defaultValue));
     UpdateValue();
 }
 
@@ -154,9 +166,9 @@ void OrvTextModel::handleChange()
     else if (m_charCase == LowerCase)
         setBoxText(m_text.toLower());
     UpdateValue();
-    Q_EMIT propertyChanged(TextName);
-    Q_EMIT propertyChanged(TextSQLName);
-    Q_EMIT propertyChanged(ValueName);
+    reportSetting<&OrvTextModel::Text>();
+    reportSetting<&OrvTextModel::TextSQL>();
+    reportSetting<&OrvTextModel::Value>();
 }
 
 void OrvTextModel::keyPress(int &KeyAscii)

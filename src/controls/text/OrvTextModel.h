@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ControlProperty.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -71,6 +73,9 @@ public:
     /// runs with the settings read before it); a missing key gives its default. The saved
     /// value stands unless the text reads under the loaded kind.
     void ReadProperties(const PropertyBag &bag);
+    /// The settings the model holds, each with the name it is saved and reported under and
+    /// its default, in the order they are loaded; the field's table (OrvText) takes them.
+    static PropertyTable<OrvTextModel> properties();
 
     // The inner box.
 
@@ -122,6 +127,8 @@ Q_SIGNALS:
 
 private:
     void handleChange();
+    /// Reports the setting of Getter under the name the table gives it.
+    template <auto Getter> void reportSetting();
 
     HostServices *m_host = nullptr;
     QString m_text;

@@ -47,48 +47,123 @@ void OrvText::InitProperties()
     applyBackground();
 }
 
+PropertyTable<OrvText> OrvText::properties()
+{
+    using namespace ControlProperties;
+    using F = OrvText;
+    using M = OrvTextModel;
+    constexpr auto model = &F::m_model;
+    static const ControlProperty<F> table[] = {
+        member<&F::BackColorDisabled, &F::m_backColorDisabled>(
+            QLatin1String("BackColorDisabled"), DefaultBackColorDisabled),
+        member<&F::BackColor, &F::m_backColor>(QLatin1String("BackColor"), DefaultBackColor),
+        { QLatin1String("ForeColor"), key<&F::ForeColor>(),
+            [](const F &f) { return QVariant(f.m_foreColor); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.m_foreColor = value.toUInt();
+                f.applyForeColor();
+            },
+            DefaultForeColor },
+        { QLatin1String("Enabled"), key<&F::Enabled>(),
+            [](const F &f) { return QVariant(f.m_enabled); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.m_enabled = value.toBool();
+                f.setSurfaceEnabled(f.m_enabled);
+            },
+            true },
+        member<&F::B3d, &F::m_b3d>(QLatin1String("B3d"), false),
+        member<&F::B3dBevel, &F::m_b3dBevel>(QLatin1String("B3dBevel"), qint16(1)),
+        member<&F::B3dSpace, &F::m_b3dSpace>(QLatin1String("B3dSpace"), qint16(1)),
+        member<&F::B3dInset, &F::m_b3dInset>(QLatin1String("B3dInset"), false),
+        loadedApart(forwarded<&M::Value, model>()),
+        member<&F::RsName, &F::m_rsName>(QLatin1String("RsName"), QString()),
+        member<&F::RsField, &F::m_rsField>(QLatin1String("RsField"), QString()),
+        member<&F::RsWrite, &F::m_rsWrite>(QLatin1String("RsWrite"), true),
+        // The default is the font of the window around the field; a saved font that is no
+        // font gives it too.
+        { QLatin1String("Font"), key<&F::Font>(), [](const F &f) { return QVariant(f.Font()); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.box()->setFont(value.metaType() == QMetaType::fromType<QFont>()
+                        ? value.value<QFont>()
+                        : f.ambientFont());
+            },
+            {}, [](const F &f) { return QVariant(f.ambientFont()); } },
+        member<&F::BackStyle, &F::m_backStyle>(QLatin1String("BackStyle"), qint16(1)),
+        // As saved, unclamped.
+        { QLatin1String("BorderStyle"), key<&F::BorderStyle>(),
+            [](const F &f) { return QVariant(f.m_borderStyle); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.m_borderStyle = qint16(value.toInt());
+                f.applyFrame();
+            },
+            qint16(1) },
+        // An alignment that is none is left out; the box takes it while enabled.
+        { QLatin1String("Alignment"), key<&F::Alignment>(),
+            [](const F &f) { return QVariant(f.m_alignment); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                const bool surfaceEnabled = f.QFrame::isEnabled();
+                f.setSurfaceEnabled(true);
+                const qint16 alignment = qint16(value.toInt());
+                if (const auto horizontal = AlignmentCode::horizontal(alignment)) {
+                    f.m_alignment = alignment;
+                    f.box()->setAlignment(*horizontal | Qt::AlignVCenter);
+                }
+                f.setSurfaceEnabled(surfaceEnabled);
+            },
+            qint16(0) },
+        { QLatin1String("Appearance"), key<&F::Appearance>(),
+            [](const F &f) { return QVariant(f.m_appearance); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.m_appearance = qint16(value.toInt());
+                f.applyFrame();
+            },
+            qint16(1) },
+        member<&F::LinkItem, &F::m_linkItem>(QLatin1String("LinkItem"), QString()),
+        member<&F::LinkMode, &F::m_linkMode>(QLatin1String("LinkMode"), qint16(0)),
+        member<&F::LinkTimeout, &F::m_linkTimeout>(QLatin1String("LinkTimeout"), qint16(0)),
+        member<&F::LinkTopic, &F::m_linkTopic>(QLatin1String("LinkTopic"), QString()),
+        { QLatin1String("Locked"), key<&F::Locked>(),
+            [](const F &f) { return QVariant(f.Locked()); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.box()->setReadOnly(value.toBool());
+            },
+            false },
+        loadedApart(forwarded<&M::MaxLength, model>()),
+        member<&F::OLEDragMode, &F::m_oleDragMode>(QLatin1String("OLEDragMode"), qint16(0)),
+        member<&F::OLEDropMode, &F::m_oleDropMode>(QLatin1String("OLEDropMode"), qint16(0)),
+        entry<&F::PasswordChar, &F::setPasswordChar>(QLatin1String("PasswordChar"), QString()),
+        member<&F::RightToLeft, &F::m_rightToLeft>(QLatin1String("RightToLeft"), false),
+        entry<&F::SelLength, &F::setSelLength>(QLatin1String("SelLength"), 0),
+        entry<&F::SelStart, &F::setSelStart>(QLatin1String("SelStart"), 0),
+        { QLatin1String("SelText"), key<&F::SelText>(),
+            [](const F &f) { return QVariant(f.SelText()); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                const QString selected = value.toString();
+                if (!selected.isEmpty() || f.box()->hasSelectedText())
+                    f.box()->insert(selected);
+            },
+            QString() },
+        loadedApart(forwarded<&M::Text, model>()),
+        { QLatin1String("ToolTipText"), key<&F::ToolTipText>(),
+            [](const F &f) { return QVariant(f.ToolTipText()); },
+            [](F &f, const QVariant &value, const QVariant &) {
+                f.box()->setToolTip(value.toString());
+            },
+            QString() },
+        member<&F::AutoSelection, &F::m_autoSelection>(QLatin1String("AutoSelection"), true),
+        loadedApart(forwarded<&M::CharCase, model>()),
+        loadedApart(forwarded<&M::TextSQL, model>()),
+        loadedApart(forwarded<&M::DataType, model>()),
+        loadedApart(forwarded<&M::EnterToTab, model>()),
+        loadedApart(forwarded<&M::DefaultValue, model>()),
+        loadedApart(forwarded<&M::TextFormat, model>()),
+    };
+    return table;
+}
+
 void OrvText::WriteProperties(PropertyBag &bag)
 {
-    bag.writeProperty(
-        QStringLiteral("BackColorDisabled"), m_backColorDisabled, DefaultBackColorDisabled);
-    bag.writeProperty(QStringLiteral("BackColor"), m_backColor, DefaultBackColor);
-    bag.writeProperty(QStringLiteral("ForeColor"), m_foreColor, DefaultForeColor);
-    bag.writeProperty(QStringLiteral("Enabled"), m_enabled, true);
-    bag.writeProperty(QStringLiteral("B3d"), m_b3d, false);
-    bag.writeProperty(QStringLiteral("B3dBevel"), m_b3dBevel, qint16(1));
-    bag.writeProperty(QStringLiteral("B3dSpace"), m_b3dSpace, qint16(1));
-    bag.writeProperty(QStringLiteral("B3dInset"), m_b3dInset, false);
-    bag.writeProperty(QStringLiteral("Value"), Value(), 0);
-    bag.writeProperty(QStringLiteral("RsName"), m_rsName, QString());
-    bag.writeProperty(QStringLiteral("RsField"), m_rsField, QString());
-    bag.writeProperty(QStringLiteral("RsWrite"), m_rsWrite, true);
-    bag.writeProperty(QStringLiteral("Font"), Font(), ambientFont());
-    bag.writeProperty(QStringLiteral("BackStyle"), m_backStyle, qint16(1));
-    bag.writeProperty(QStringLiteral("BorderStyle"), m_borderStyle, qint16(1));
-    bag.writeProperty(QStringLiteral("Alignment"), m_alignment, qint16(0));
-    bag.writeProperty(QStringLiteral("Appearance"), m_appearance, qint16(1));
-    bag.writeProperty(QStringLiteral("LinkItem"), m_linkItem, QString());
-    bag.writeProperty(QStringLiteral("LinkMode"), m_linkMode, qint16(0));
-    bag.writeProperty(QStringLiteral("LinkTimeout"), m_linkTimeout, qint16(0));
-    bag.writeProperty(QStringLiteral("LinkTopic"), m_linkTopic, QString());
-    bag.writeProperty(QStringLiteral("Locked"), Locked(), false);
-    bag.writeProperty(QStringLiteral("MaxLength"), MaxLength(), 0);
-    bag.writeProperty(QStringLiteral("OLEDragMode"), m_oleDragMode, qint16(0));
-    bag.writeProperty(QStringLiteral("OLEDropMode"), m_oleDropMode, qint16(0));
-    bag.writeProperty(QStringLiteral("PasswordChar"), m_passwordChar, QString());
-    bag.writeProperty(QStringLiteral("RightToLeft"), m_rightToLeft, false);
-    bag.writeProperty(QStringLiteral("SelLength"), SelLength(), 0);
-    bag.writeProperty(QStringLiteral("SelStart"), SelStart(), 0);
-    bag.writeProperty(QStringLiteral("SelText"), SelText(), QString());
-    bag.writeProperty(QStringLiteral("Text"), Text(), QStringLiteral("Text1"));
-    bag.writeProperty(QStringLiteral("ToolTipText"), ToolTipText(), QString());
-    bag.writeProperty(QStringLiteral("AutoSelection"), m_autoSelection, true);
-    bag.writeProperty(QStringLiteral("CharCase"), CharCase(), 0);
-    bag.writeProperty(QStringLiteral("TextSQL"), TextSQL(), 0);
-    bag.writeProperty(QStringLiteral("DataType"), DataType(), 0);
-    bag.writeProperty(QStringLiteral("EnterToTab"), EnterToTab(), true);
-    bag.writeProperty(QStringLiteral("DefaultValue"), DefaultValue(), QString());
-    bag.writeProperty(QStringLiteral("TextFormat"), TextFormat(), QString());
+    ControlProperties::writeProperties(properties(), *this, bag);
 
     setSurfaceEnabled(m_enabled);
     m_model->UpdateValue();
@@ -97,69 +172,12 @@ void OrvText::WriteProperties(PropertyBag &bag)
 
 void OrvText::ReadProperties(const PropertyBag &bag)
 {
-    const auto read = [&bag](const char *name, const QVariant &defaultValue) {
-        return bag.readProperty(QLatin1String(name), defaultValue);
-    };
-    const auto readShort = [&read](const char *name, qint16 defaultValue) {
-        return qint16(read(name, defaultValue).toInt());
-    };
     const bool wasSilent = m_silent;
     m_silent = true;
-
-    m_backColorDisabled = read("BackColorDisabled", DefaultBackColorDisabled).toUInt();
-    m_backColor = read("BackColor", DefaultBackColor).toUInt();
-    m_foreColor = read("ForeColor", DefaultForeColor).toUInt();
-    applyForeColor();
-    m_enabled = read("Enabled", true).toBool();
-    setSurfaceEnabled(m_enabled);
-
-    m_b3d = read("B3d", false).toBool();
-    m_b3dBevel = readShort("B3dBevel", 1);
-    m_b3dSpace = readShort("B3dSpace", 1);
-    m_b3dInset = read("B3dInset", false).toBool();
-    m_rsName = read("RsName", QString()).toString();
-    m_rsField = read("RsField", QString()).toString();
-    m_rsWrite = read("RsWrite", true).toBool();
-
-    const QVariant font = read("Font", ambientFont());
-    box()->setFont(
-        font.metaType() == QMetaType::fromType<QFont>() ? font.value<QFont>() : ambientFont());
-    m_backStyle = readShort("BackStyle", 1);
-    m_borderStyle = readShort("BorderStyle", 1); // as saved, unclamped
-    applyFrame();
-
-    const bool surfaceEnabled = QFrame::isEnabled();
-    setSurfaceEnabled(true);
-    const qint16 alignment = readShort("Alignment", 0);
-    if (const std::optional<Qt::Alignment> horizontal = AlignmentCode::horizontal(alignment)) {
-        m_alignment = alignment;
-        box()->setAlignment(*horizontal | Qt::AlignVCenter);
-    }
-    setSurfaceEnabled(surfaceEnabled);
-
-    m_appearance = readShort("Appearance", 1);
-    applyFrame();
-    m_linkItem = read("LinkItem", QString()).toString();
-    m_linkMode = readShort("LinkMode", 0);
-    m_linkTimeout = readShort("LinkTimeout", 0);
-    m_linkTopic = read("LinkTopic", QString()).toString();
-    box()->setReadOnly(read("Locked", false).toBool());
-    m_oleDragMode = readShort("OLEDragMode", 0);
-    m_oleDropMode = readShort("OLEDropMode", 0);
-
-    setPasswordChar(read("PasswordChar", QString()).toString());
-    m_rightToLeft = read("RightToLeft", false).toBool();
-    setSelLength(read("SelLength", 0).toInt());
-    setSelStart(read("SelStart", 0).toInt());
-    const QString selected = read("SelText", QString()).toString();
-    if (!selected.isEmpty() || box()->hasSelectedText())
-        box()->insert(selected);
-
-    // The value, the length, the text and the rules that read it are the model's.
+    ControlProperties::readProperties(properties(), *this, bag);
+    // The value, the length, the text and the rules that read it are the model's, loaded
+    // with its own steps.
     m_model->ReadProperties(bag);
-
-    box()->setToolTip(read("ToolTipText", QString()).toString());
-    m_autoSelection = read("AutoSelection", true).toBool();
 
     m_silent = wasSilent;
     // Derived once more now that the load is over, so that the change is reported.
