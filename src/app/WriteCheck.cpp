@@ -27,3 +27,17 @@ WriteCheck::Decision WriteCheck::beforeWriting(const StockDeclaration &declarati
         return { true, std::nullopt };
     return { false, answer.goTo };
 }
+
+WriteCheck::Review WriteCheck::onDemand(const StockDeclaration &declaration)
+{
+    const Verdict verdict = judge(declaration);
+    if (verdict.writableWithoutAsking())
+        return { true, std::nullopt };
+    return { false,
+        m_dialogs.checkFindings(verdict.findings, DeskDialogs::CheckMoment::OnDemand).goTo };
+}
+
+QString WriteCheck::noProblemMessage()
+{
+    return DeclarationChecker::noProblemMessage();
+}

@@ -4,6 +4,7 @@
 #include "StockFinding.h"
 
 #include <QList>
+#include <QString>
 
 #include <optional>
 
@@ -42,6 +43,18 @@ public:
     /// The window's check before "Gravar o arquivo": the findings shown, when there are any,
     /// for the clerk to correct or to write anyway.
     Decision beforeWriting(const StockDeclaration &declaration);
+
+    /// What the check on demand ("Conferir a declaração") came to.
+    struct Review
+    {
+        bool clean = false; ///< nothing found: the window says so (noProblemMessage)
+        std::optional<StockFinding> goTo; ///< the finding chosen, to be corrected
+    };
+    /// The check on demand: the findings shown, when there are any, for the clerk to choose
+    /// one to correct.
+    Review onDemand(const StockDeclaration &declaration);
+    /// What the window says when the check found nothing.
+    static QString noProblemMessage();
 
 private:
     DeskDialogs &m_dialogs;

@@ -4,7 +4,6 @@
 #include "Cat44Form.h"
 #include "Cat44WindowModel.h"
 #include "ColourNumber.h"
-#include "DeclarationChecker.h"
 #include "QtDeskDialogs.h"
 #include "ThrottledProgress.h"
 #include "WriteCheck.h"
@@ -614,16 +613,12 @@ bool frmCat44::cmdGravarClick()
 
 bool frmCat44::checkDeclaration()
 {
-    const QList<StockFinding> findings = DeclarationChecker::check(m_model->declaration());
-    if (findings.isEmpty()) {
-        m_host->message(DeclarationChecker::noProblemMessage());
-        return true;
-    }
-    const DeskDialogs::FindingsAnswer answer
-        = m_dialogs->checkFindings(findings, DeskDialogs::CheckMoment::OnDemand);
-    if (answer.goTo)
-        goToFinding(*answer.goTo);
-    return false;
+    const WriteCheck::Review review = WriteCheck(*m_dialogs).onDemand(m_model->declaration());
+    if (review.clean)
+        m_host->message(WriteCheck::noProblemMessage());
+    else if (review.goTo)
+        goToFinding(*review.goTo);
+    return review.clean;
 }
 
 void frmCat44::goToFinding(const StockFinding &finding)

@@ -99,6 +99,36 @@ private Q_SLOTS:
         if (chooses)
             QCOMPARE(decision.goTo->field, std::optional<StockField>(StockField::CNPJ));
     }
+
+    /// "Conferir a declaração" (F7): nothing found is said, not shown; what is found is shown
+    /// whatever its kind, and the finding the clerk picks is the one to correct.
+    void onDemandShowsWhatIsFound_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("chooses");
+        QTest::addColumn<bool>("clean");
+        QTest::newRow("sound: said clean") << "" << false << true;
+        QTest::newRow("aviso, closed") << "total" << false << false;
+        QTest::newRow("erro, finding chosen") << "cnpj" << true << false;
+    }
+    void onDemandShowsWhatIsFound()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, chooses);
+        QFETCH(bool, clean);
+        const StockDeclaration d = declaration(fault);
+        const QList<StockFinding> found = WriteCheck::judge(d).findings;
+        AnsweringDeskDialogs dialogs;
+        dialogs.findingsAnswer.writeAnyway = true; // offered only before writing: ignored here
+        if (chooses)
+            dialogs.findingsAnswer.goTo = found.value(0);
+        const WriteCheck::Review review = WriteCheck(dialogs).onDemand(d);
+        QCOMPARE(review.clean, clean);
+        QCOMPARE(dialogs.findingsShown.isEmpty(), clean);
+        if (!clean)
+            QCOMPARE(dialogs.findingsShown.front(), found);
+        QCOMPARE(review.goTo.has_value(), chooses);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_WriteCheck)
