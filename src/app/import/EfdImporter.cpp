@@ -52,13 +52,14 @@ Result<QString> EfdImporter::apply(Cat44WindowModel &window, EfdInventory &inven
     if (!inventory.ok())
         return Result<QString>::fail(EfdInventory::problemsMessage(inventory.problems()));
     if (progress) {
-        const Result<bool> filled = ItemImporter::replaceCancellable(window, inventory, progress);
+        const Result<bool> filled = ItemImporter::replaceCancellable(
+            window, inventory, progress, ItemImporter::Totals::DueOnly);
         if (!filled)
             return Result<QString>::fail(filled.message());
         if (!filled.value())
             return QString(); // cancelled: the grid is back, the fields not yet touched
-    } else if (const Result<void> applied
-               = ItemImporter::apply(window, inventory, ItemImporter::Mode::Replace);
+    } else if (const Result<void> applied = ItemImporter::apply(
+                   window, inventory, ItemImporter::Mode::Replace, ItemImporter::Totals::DueOnly);
                !applied) {
         return Result<QString>::fail(applied.message());
     }
@@ -71,6 +72,7 @@ Result<QString> EfdImporter::apply(Cat44WindowModel &window, EfdInventory &inven
     window.txtData().setText(header.data);
     for (StockField which : { StockField::SaldoCredor, StockField::QtdParcelas })
         window.field(which).setText(window.firstText(which));
+    // Once, with the Saldo credor the declaration starts with (the fill left it to here).
     window.CalculaICMSRecolher();
 
     const EfdInventoryInfo &chosen = inventory.inventories().at(inventory.chosen());

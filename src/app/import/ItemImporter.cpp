@@ -88,20 +88,21 @@ Result<void> ItemImporter::apply(Cat44WindowModel &window, const QList<StockItem
     return apply(window, source, mode);
 }
 
-Result<void> ItemImporter::apply(Cat44WindowModel &window, StockItemSource &items, Mode mode)
+Result<void> ItemImporter::apply(
+    Cat44WindowModel &window, StockItemSource &items, Mode mode, Totals totals)
 {
-    const Result<bool> done = fill(window, items, mode, {});
+    const Result<bool> done = fill(window, items, mode, {}, totals);
     return done ? Result<void>() : Result<void>(done.failure());
 }
 
 Result<bool> ItemImporter::replaceCancellable(
-    Cat44WindowModel &window, StockItemSource &items, const Progress &progress)
+    Cat44WindowModel &window, StockItemSource &items, const Progress &progress, Totals totals)
 {
-    return fill(window, items, Mode::Replace, progress);
+    return fill(window, items, Mode::Replace, progress, totals);
 }
 
-Result<bool> ItemImporter::fill(
-    Cat44WindowModel &window, StockItemSource &items, Mode mode, const Progress &progress)
+Result<bool> ItemImporter::fill(Cat44WindowModel &window, StockItemSource &items, Mode mode,
+    const Progress &progress, Totals totals)
 {
     OrvGrade1Model &grade = window.Grade();
     const qsizetype count = items.count();
@@ -132,6 +133,7 @@ Result<bool> ItemImporter::fill(
         }
     }
     bulk.commit();
-    window.CalculaTotais();
+    window.CalculaTotais(
+        Cat44WindowModel::GivenTotals { .icmsRecolher = totals == Totals::DueOnly });
     return true;
 }

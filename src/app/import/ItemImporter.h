@@ -24,17 +24,22 @@ class ItemImporter
 {
 public:
     using Mode = ImportMode;
+    /// What the import values after its rows: the ICMS due and the ICMS to pay, or the due
+    /// alone when the caller changes a field the ICMS to pay depends on (an EFD's import puts
+    /// its own Saldo credor) and then computes it once itself.
+    enum class Totals { DueAndToPay, DueOnly };
 
     static Result<void> apply(Cat44WindowModel &window, const QList<StockItem> &items, Mode mode);
     /// The items of a source, handed over one at a time (read twice: checked, then put in).
-    static Result<void> apply(Cat44WindowModel &window, StockItemSource &items, Mode mode);
+    static Result<void> apply(Cat44WindowModel &window, StockItemSource &items, Mode mode,
+        Totals totals = Totals::DueAndToPay);
 
     /// Rows put in so far and in all; false cancels.
     using Progress = std::function<bool(qint64 done, qint64 total)>;
     /// apply() in place of the grid's items, reporting its progress: false when the clerk
     /// cancelled, and then the grid holds again what it held before.
-    static Result<bool> replaceCancellable(
-        Cat44WindowModel &window, StockItemSource &items, const Progress &progress);
+    static Result<bool> replaceCancellable(Cat44WindowModel &window, StockItemSource &items,
+        const Progress &progress, Totals totals = Totals::DueAndToPay);
 
     // ---- for an import that is handed its items one at a time (ItemImportStream) ----
     /// The last row the grid can hold.
@@ -51,6 +56,6 @@ public:
         Cat44WindowModel &window, GridBulkFill &fill, int row, const StockItemTexts &item);
 
 private:
-    static Result<bool> fill(
-        Cat44WindowModel &window, StockItemSource &items, Mode mode, const Progress &progress);
+    static Result<bool> fill(Cat44WindowModel &window, StockItemSource &items, Mode mode,
+        const Progress &progress, Totals totals);
 };

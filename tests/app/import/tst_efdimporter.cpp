@@ -370,6 +370,21 @@ private Q_SLOTS:
         QVERIFY(!done.value().isEmpty());
         QCOMPARE(DeclarationJson::toJson(window.declaration()), cleanObject());
     }
+
+    /// The ICMS to pay is worked out once, from the Saldo credor the import puts: never from
+    /// the one the window held before, whose difference may not even fit the money range.
+    void icmsToPayFromTheImportsOwnSaldoCredor()
+    {
+        RecordingHostServices host;
+        QTemporaryDir dir;
+        Cat44WindowModel window(host, dir.path());
+        window.txtSaldoCredor().setText(QStringLiteral("-922337203685477"));
+        EfdInventory inventory = EfdInventory::read(clean(), {});
+        const Result<QString> done = EfdImporter::apply(window, inventory);
+        QVERIFY(done.ok());
+        QCOMPARE(host.messages, QStringList());
+        QCOMPARE(DeclarationJson::toJson(window.declaration()), cleanObject());
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_EfdImporter)
