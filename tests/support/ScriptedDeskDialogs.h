@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeskDialogs.h"
+#include "AnsweringDeskDialogs.h"
 #include "ItemImporter.h"
 #include "QtDeskDialogs.h"
 
@@ -11,7 +11,7 @@
 /// choice is cancelled; the check's findings are left to correct. The catalogue's questions (a
 /// firm from the list, the connection's text) are the desktop's own dialogs, which the tests
 /// answer with keys. Include it only where the test links the windows' library.
-class ScriptedDeskDialogs : public DeskDialogs
+class ScriptedDeskDialogs : public AnsweringDeskDialogs
 {
 public:
     QString open;
@@ -20,22 +20,8 @@ public:
 
     QString openFile(const QString &, const QString &, const QString &) override { return open; }
     QString saveFile(const QString &, const QString &, const QString &) override { return save; }
-    std::optional<ItemImporter::Mode> importMode(qsizetype, int) override { return {}; }
     void showProblems(const QString &, const QString &details) override { problems << details; }
-    bool print(const SummaryReport &) override { return false; }
     Unsaved unsavedChanges(const QString &) override { return Unsaved::Discard; }
-    std::optional<qsizetype> chooseInventory(const QList<EfdInventoryInfo> &, qsizetype) override
-    {
-        return std::nullopt;
-    }
-    std::optional<QHash<QString, QString>> unitForms(
-        const QList<std::pair<QString, qint64>> &) override
-    {
-        return std::nullopt;
-    }
-    bool progress(const QString &, qint64, qint64) override { return true; }
-    void endProgress() override { }
-    FindingsAnswer checkFindings(const QList<StockFinding> &, CheckMoment) override { return {}; }
     std::optional<qsizetype> chooseFirm(const QList<CatalogFirm> &firms) override
     {
         return m_desktop.chooseFirm(firms);

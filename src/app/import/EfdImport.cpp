@@ -3,28 +3,7 @@
 #include "EfdImportChoices.h"
 #include "EfdImporter.h"
 
-#include "HostServices.h"
-
-namespace {
-
-/// The hourglass for as long as it lives.
-class Busy
-{
-public:
-    explicit Busy(HostServices &host)
-        : m_host(host)
-    {
-        m_host.setBusy(true);
-    }
-    ~Busy() { m_host.setBusy(false); }
-    Busy(const Busy &) = delete;
-    Busy &operator=(const Busy &) = delete;
-
-private:
-    HostServices &m_host;
-};
-
-} // namespace
+#include "BusyPointer.h"
 
 EfdImport::EfdImport(EfdImportChoices &choices, HostServices &host)
     : m_choices(choices)
@@ -36,7 +15,7 @@ bool EfdImport::readWith(
     const QString &path, const EfdInventory::Options &options, const QHash<QString, QString> &units)
 {
     {
-        const Busy busy(m_host);
+        const BusyPointer busy(m_host);
         m_inventory = EfdInventory::readFile(path, options, [this](qint64 done, qint64 total) {
             return m_choices.progress(QStringLiteral("Lendo o arquivo da EFD..."), done, total);
         });
@@ -91,7 +70,7 @@ Result<EfdImport::Reading> EfdImport::read(const QString &path, const Request &r
 
 Result<QString> EfdImport::apply(Cat44WindowModel &window)
 {
-    const Busy busy(m_host);
+    const BusyPointer busy(m_host);
     const Result<QString> done
         = EfdImporter::apply(window, *m_inventory, [this](qint64 rows, qint64 total) {
               return m_choices.progress(QStringLiteral("Pondo os itens na grade..."), rows, total);
