@@ -1,7 +1,10 @@
 #include "WriteCheck.h"
 
+#include "Cat44WindowModel.h"
 #include "DeclarationChecker.h"
+#include "GridStockItems.h"
 #include "StockDeclaration.h"
+#include "StockItemBuilder.h"
 
 #include <algorithm>
 
@@ -14,6 +17,32 @@ bool WriteCheck::Verdict::writableUnattended() const
 WriteCheck::Verdict WriteCheck::judge(const StockDeclaration &declaration)
 {
     return { DeclarationChecker::check(declaration) };
+}
+
+WriteCheck::Tally WriteCheck::scan(const Cat44WindowModel &window,
+    const std::function<void(const StockFinding &)> &found, QDate today)
+{
+    Tally tally;
+    DeclarationChecker checker(
+        [&tally, &found](StockFinding &&f) {
+            (f.severity == StockFinding::Severity::Erro ? tally.erros : tally.avisos) += 1;
+            found(f);
+        },
+        today);
+    // The fields as declaration() reads them; the items one at a time, each dropped once
+    // checked, so that the builder's blocks are freed as it goes.
+    StockDeclaration fields;
+    for (StockField f : StockFields)
+        fields.setText(f, window.field(f).Text());
+    GridStockItems items(window.Grade());
+    const qsizetype count = items.count();
+    checker.expectItems(count);
+    checker.checkHeader(fields.header);
+    StockItemBuilder builder;
+    for (qsizetype i = 0; i < count; ++i)
+        checker.checkItem(builder.make(items.item(i)));
+    checker.checkTotals(fields.totals);
+    return tally;
 }
 
 WriteCheck::Decision WriteCheck::beforeWriting(const StockDeclaration &declaration)

@@ -3,11 +3,15 @@
 #include "DeskDialogs.h"
 #include "StockFinding.h"
 
+#include <QDate>
+
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class Cat44WindowModel;
 struct StockDeclaration;
 
 /// The check before a stock file is written. Nothing found: the file is written without
@@ -28,6 +32,22 @@ public:
         bool writableUnattended() const;
     };
     static Verdict judge(const StockDeclaration &declaration);
+
+    /// How many of each kind a check found.
+    struct Tally
+    {
+        qint64 erros = 0;
+        qint64 avisos = 0;
+
+        bool clean() const { return erros == 0 && avisos == 0; }
+        /// No erro: written where no clerk can be asked.
+        bool writableUnattended() const { return erros == 0; }
+    };
+    /// The check of what the window shows, row by row as the grid holds it, each finding
+    /// handed to `found` as it is found: no copy of the whole declaration and no list of its
+    /// findings, so that a million items, each with its aviso, check in little memory.
+    static Tally scan(const Cat44WindowModel &window,
+        const std::function<void(const StockFinding &)> &found, QDate today = QDate::currentDate());
 
     /// What the window does once the clerk has answered.
     struct Decision

@@ -8,6 +8,7 @@
 #include "DeclarationJson.h"
 #include "DeclarationJsonLoader.h"
 #include "StockFileChecker.h"
+#include "WriteCheck.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -68,41 +69,35 @@ private:
     bool m_first = true;
 };
 
-/// Prints each finding, counted by its severity.
-void printCounted(
-    FindingPrinter &printer, const QList<StockFinding> &findings, qint64 &erros, qint64 &avisos)
-{
-    for (const StockFinding &f : findings) {
-        (f.severity == StockFinding::Severity::Erro ? erros : avisos) += 1;
-        printer.print(f);
-    }
-}
-
 /// Closes the list: the document's end, then the count on the error stream; the exit status.
-int finishReport(FindingPrinter &printer, qint64 erros, qint64 avisos, QTextStream &err)
+int finishReport(FindingPrinter &printer, const WriteCheck::Tally &tally, QTextStream &err)
 {
-    if (!printer.finish(erros, avisos)) {
+    if (!printer.finish(tally.erros, tally.avisos)) {
         ConsoleHostServices::print(err, QStringLiteral("Falha na escrita da saída padrão."));
         return CommandLine::Failure;
     }
-    if (erros == 0 && avisos == 0)
+    if (tally.clean())
         ConsoleHostServices::print(err, DeclarationChecker::noProblemMessage());
     else
         ConsoleHostServices::print(
-            err, QStringLiteral("%1 erro(s), %2 aviso(s).").arg(erros).arg(avisos));
-    return erros > 0 ? CommandLine::Failure : CommandLine::Success;
+            err, QStringLiteral("%1 erro(s), %2 aviso(s).").arg(tally.erros).arg(tally.avisos));
+    return tally.writableUnattended() ? CommandLine::Success : CommandLine::Failure;
+}
+
+/// Prints what the window shows as it is checked, and closes the list.
+int printWindow(FindingPrinter &printer, const Cat44WindowModel &window, QTextStream &err)
+{
+    const WriteCheck::Tally tally
+        = WriteCheck::scan(window, [&printer](const StockFinding &f) { printer.print(f); });
+    return finishReport(printer, tally, err);
 }
 
 } // namespace
 
-int CheckCommand::printFindings(
-    const QList<StockFinding> &findings, QTextStream &out, QTextStream &err)
+int CheckCommand::printFindings(const Cat44WindowModel &window, QTextStream &out, QTextStream &err)
 {
     FindingPrinter printer(out, false);
-    qint64 erros = 0;
-    qint64 avisos = 0;
-    printCounted(printer, findings, erros, avisos);
-    return finishReport(printer, erros, avisos, err);
+    return printWindow(printer, window, err);
 }
 
 int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStream &err)
@@ -119,9 +114,6 @@ int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
     const bool json = args.isSet(JsonOption);
 
     FindingPrinter printer(out, json);
-    const auto sink = [&printer](StockFinding &&f) { printer.print(f); };
-    qint64 erros = 0;
-    qint64 avisos = 0;
     if (DeclarationJson::isDeclarationFile(path)) {
         ConsoleHostServices host(err);
         Cat44WindowModel window(host);
@@ -133,17 +125,14 @@ int CheckCommand::run(const QStringList &arguments, QTextStream &out, QTextStrea
             ConsoleHostServices::print(err, read.message());
             return CommandLine::Failure;
         }
-        printCounted(printer, DeclarationChecker::check(window.declaration()), erros, avisos);
-    } else {
-        const Result<StockFileChecker::Summary> summary = StockFileChecker::checkFile(path, sink);
-        if (!summary) {
-            printer.finish(0, 0);
-            ConsoleHostServices::print(err, summary.message());
-            return CommandLine::Failure;
-        }
-        erros = summary->erros;
-        avisos = summary->avisos;
+        return printWindow(printer, window, err);
     }
-
-    return finishReport(printer, erros, avisos, err);
+    const Result<StockFileChecker::Summary> summary
+        = StockFileChecker::checkFile(path, [&printer](StockFinding &&f) { printer.print(f); });
+    if (!summary) {
+        printer.finish(0, 0);
+        ConsoleHostServices::print(err, summary.message());
+        return CommandLine::Failure;
+    }
+    return finishReport(printer, { summary->erros, summary->avisos }, err);
 }

@@ -1,11 +1,9 @@
 #pragma once
 
-#include "StockFinding.h"
-
-#include <QList>
 #include <QString>
 #include <QStringList>
 
+class Cat44WindowModel;
 class QTextStream;
 
 /// `cat44 check FILE|DECL.json [--json]`: lists what the declaration checker finds in a stock
@@ -21,8 +19,9 @@ class CheckCommand
 public:
     /// `arguments` after the word "check".
     static int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
-    /// The findings of a declaration, printed as run() prints them: one line each on `out`,
-    /// the closing count on `err`. Failure with an erro, or when `out` cannot be written.
-    static int printFindings(
-        const QList<StockFinding> &findings, QTextStream &out, QTextStream &err);
+    /// The findings of what the window shows, printed as run() prints them as they are found:
+    /// one line each on `out`, the closing count on `err`. Failure with an erro (where no
+    /// clerk can be asked, a file is not written then: WriteCheck), or when `out` cannot be
+    /// written.
+    static int printFindings(const Cat44WindowModel &window, QTextStream &out, QTextStream &err);
 };

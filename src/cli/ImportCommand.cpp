@@ -14,7 +14,6 @@
 #include "ItemImportStream.h"
 #include "ItemsCsv.h"
 #include "RegularFile.h"
-#include "WriteCheck.h"
 
 #include "DateText.h"
 
@@ -219,9 +218,7 @@ int ImportCommand::run(const QStringList &arguments, QTextStream &out, QTextStre
         return CommandLine::Success;
     // The window's check before "Gravar", where no clerk can be asked to write anyway: the
     // findings printed as `check` prints them, and a file with an erro not written.
-    const WriteCheck::Verdict verdict = WriteCheck::judge(window.declaration());
-    if (CheckCommand::printFindings(verdict.findings, out, err) != CommandLine::Success
-        || !verdict.writableUnattended())
+    if (CheckCommand::printFindings(window, out, err) != CommandLine::Success)
         return CommandLine::Failure;
     window.txtNomeArquivo().setText(args.value(StockFileOption));
     return window.cmdGravarClick() ? CommandLine::Success : CommandLine::Failure;

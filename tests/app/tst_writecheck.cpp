@@ -2,9 +2,14 @@
 
 #include "WriteCheck.h"
 
-#include "AnsweringDeskDialogs.h"
+#include "Cat44WindowModel.h"
+#include "DeclarationChecker.h"
 #include "StockDeclaration.h"
 
+#include "AnsweringDeskDialogs.h"
+#include "RecordingHostServices.h"
+
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -63,6 +68,37 @@ private Q_SLOTS:
         QCOMPARE(verdict.findings.size(), findings);
         QCOMPARE(verdict.writableWithoutAsking(), withoutAsking);
         QCOMPARE(verdict.writableUnattended(), unattended);
+    }
+
+    /// The check of the window, row by row, finds what the check of its whole declaration
+    /// finds, in the same order, and counts it.
+    void scanOfTheWindowFindsWhatTheDeclarationHas_data() { verdict_data(); }
+    void scanOfTheWindowFindsWhatTheDeclarationHas()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, unattended);
+        RecordingHostServices host;
+        QTemporaryDir dir;
+        Cat44WindowModel window(host, dir.path());
+        const StockDeclaration d = declaration(fault);
+        for (StockField f : StockFields)
+            window.field(f).setText(d.text(f));
+        window.Grade().setRows(3); // two items: the one given and a row of defaults
+        window.Grade().InitRow(2);
+        for (StockColumn c : StockColumns)
+            window.Grade().setTextMatrix(1, stockColumnName(c), d.items.front().view(c).toString());
+
+        QList<StockFinding> scanned;
+        const QDate today(2026, 1, 15);
+        const WriteCheck::Tally tally = WriteCheck::scan(
+            window, [&scanned](const StockFinding &f) { scanned.append(f); }, today);
+        const QList<StockFinding> judged = DeclarationChecker::check(window.declaration(), today);
+        QVERIFY(!judged.isEmpty()); // the row of defaults is never clean
+        QCOMPARE(scanned, judged);
+        QCOMPARE(tally.erros + tally.avisos, qint64(judged.size()));
+        QCOMPARE(tally.writableUnattended(), WriteCheck::Verdict { judged }.writableUnattended());
+        if (!unattended)
+            QVERIFY(!tally.writableUnattended());
     }
 
     void windowAsksOnlyWhenSomethingIsFound_data()
